@@ -1,0 +1,34 @@
+# Set-up, build and test. `make run` and `make test` install what is missing first.
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# CI builds with warnings as errors.
+WERROR ?= $(if $(CI),ON,OFF)
+
+BUILD_PACKAGES := cmake g++ make
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev
+
+.PHONY: run test build build-tests setup setup-test clean
+
+run: setup build
+	./$(BUILD_DIR)/customizer
+
+test: setup-test build-tests
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+setup:
+	@tools/install-packages $(BUILD_PACKAGES)
+
+setup-test:
+	@tools/install-packages $(TEST_PACKAGES)
+
+build:
+	cmake -S . -B $(BUILD_DIR) -DCUSTOMIZER_WERROR=$(WERROR)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target customizer
+
+build-tests:
+	cmake -S . -B $(BUILD_DIR) -DCUSTOMIZER_WERROR=$(WERROR) -DCUSTOMIZER_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR)

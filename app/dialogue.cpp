@@ -1,0 +1,74 @@
+#include "app/dialogue.h"
+
+#include "runtime/exit_status.h"
+
+std::optional<std::string> takeTypedItem(std::string_view text) {
+  if (text.empty() || (text[0] != '\'' && text[0] != '"')) {
+    return std::string(text.substr(0, text.find(',')));
+  }
+  const char quote = text[0];
+  std::string item;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != quote) {
+      item += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == quote) {
+      item += quote;
+      ++i;
+    } else {
+      return item;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+class Prompter {
+ public:
+  Prompter(SystemServices& system, ConsoleWriter& console, ErrorTrap& trap)
+      : system_(system), console_(console), trap_(trap) {}
+
+  std::string ask(std::string_view prompt) {
+    return trap_.retry([&] {
+      console_.print(prompt);
+      std::optional<std::string> item = takeTypedItem(readTypedLine());
+      if (!item) trap_.raise('$', exit_status::kUnknownFailure);
+      return *item;
+    });
+  }
+
+ private:
+  // One line from the keyboard, with the previous line as its template. The line
+  // input ends the line with a CR of its own; the LF is ours.
+  std::string readTypedLine() {
+    std::optional<std::string> line = system_.readLine(typedLine_, kTypedLineMax);
+    console_.resetColumn();
+    if (!line) {
+      console_.newLine();
+      endProgram(exit_status::kInputEnded);
+    }
+    console_.put('\n');
+    typedLine_ = *line;
+    // The typed text is a NUL-terminated string: a NUL typed into it ends it.
+    return typedLine_.substr(0, typedLine_.find('\0'));
+  }
+
+  SystemServices& system_;
+  ConsoleWriter& console_;
+  ErrorTrap& trap_;
+  std::string typedLine_;
+};
+
+}  // namespace
+
+TypedNames startDialogue(SystemServices& system, ConsoleWriter& console, ErrorTrap& trap) {
+  console.newLine();
+  console.print(kBanner);
+  console.newLine();
+  Prompter prompter(system, console, trap);
+  TypedNames names;
+  names.editName = prompter.ask(kEditPrompt);
+  names.dataName = prompter.ask(kDataPrompt);
+  console.newLine();
+  return names;
+}

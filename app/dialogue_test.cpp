@@ -1,0 +1,91 @@
+#include "app/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "runtime/exit_status.h"
+#include "tests/memory_system.h"
+
+namespace {
+
+struct ItemCase {
+  std::string typed;
+  std::optional<std::string> item;
+};
+
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << '[' << c.typed << ']'; }
+
+class TypedItemCases : public testing::TestWithParam<ItemCase> {};
+
+TEST_P(TypedItemCases, TakesTheItem) {
+  EXPECT_EQ(takeTypedItem(GetParam().typed), GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, TypedItemCases,
+    testing::Values(ItemCase{"a,b", "a"}, ItemCase{"'a,b'", "a,b"}, ItemCase{"'it''s'", "it's"},
+                    ItemCase{"\"x\"y", "x"}, ItemCase{"\"say \"\"hi\"\"\"", "say \"hi\""},
+                    ItemCase{"'a\"b'", "a\"b"}, ItemCase{"'abc", std::nullopt},
+                    ItemCase{"'", std::nullopt}, ItemCase{"'ab''", std::nullopt},
+                    ItemCase{"''", ""}, ItemCase{"", ""}, ItemCase{"   ", "   "},
+                    ItemCase{" ed , x", " ed "}, ItemCase{",x", ""}, ItemCase{"ab'c'", "ab'c'"}));
+
+const std::string kStart = "\r\nCustomizer for Brimla-Editor series(KOVRA)\r\n";
+
+struct Dialogue {
+  MemorySystem system;
+  ConsoleWriter console{system};
+  ErrorTrap trap{console};
+
+  TypedNames run() { return startDialogue(system, console, trap); }
+};
+
+TEST(Dialogue, AsksForBothNamesAndLeavesAnEmptyLine) {
+  Dialogue d;
+  d.system.typedLines = {"ed", "'my set'"};
+  const TypedNames names = d.run();
+  EXPECT_EQ(names.editName, "ed");
+  EXPECT_EQ(names.dataName, "my set");
+  EXPECT_EQ(d.system.console, kStart + "Edit name: ed\r\nData file: 'my set'\r\n\r\n");
+  EXPECT_EQ(d.system.templates, (std::vector<std::string>{"", "ed"}));
+}
+
+TEST(Dialogue, BadQuoteRepromptsOnTheSameLineWithTheRejectedLineAsTemplate) {
+  Dialogue d;
+  d.system.typedLines = {"'abc", "\"x", "ED", "SET"};
+  const TypedNames names = d.run();
+  EXPECT_EQ(names.editName, "ED");
+  EXPECT_EQ(names.dataName, "SET");
+  EXPECT_EQ(d.system.console, kStart +
+                                  "Edit name: 'abc\r\n$ error Edit name: \"x\r\n"
+                                  "$ error Edit name: ED\r\nData file: SET\r\n\r\n");
+  EXPECT_EQ(d.system.templates, (std::vector<std::string>{"", "'abc", "\"x", "ED"}));
+}
+
+TEST(Dialogue, BadQuoteAtTheSecondPromptAsksForTheDataFileAgain) {
+  Dialogue d;
+  d.system.typedLines = {"ED", "'", "SET"};
+  d.run();
+  EXPECT_EQ(d.system.console,
+            kStart + "Edit name: ED\r\nData file: '\r\n$ error Data file: SET\r\n\r\n");
+}
+
+TEST(Dialogue, TypedNulEndsTheText) {
+  Dialogue d;
+  d.system.typedLines = {std::string("ed\0x", 4), "d"};
+  EXPECT_EQ(d.run().editName, "ed");
+}
+
+TEST(Dialogue, EndOfInputAtEitherPromptEndsTheRunWithStatus1) {
+  for (const std::deque<std::string>& lines :
+       {std::deque<std::string>{}, std::deque<std::string>{"ED"},
+        std::deque<std::string>{"'open"}}) {
+    MemorySystem system;
+    system.typedLines = lines;
+    EXPECT_EQ(runProgram(system), exit_status::kInputEnded);
+    EXPECT_TRUE(system.console.ends_with(": \r\n")) << system.console;
+    EXPECT_TRUE(system.opened.empty());
+  }
+}
+
+}  // namespace

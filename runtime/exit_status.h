@@ -1,0 +1,21 @@
+// The program's exit statuses. Failures of file operations end with the system's
+// error number instead (see exitStatusForError).
+#pragma once
+
+namespace exit_status {
+inline constexpr int kSuccess = 0;
+// Standard input ended while a prompt was waiting for a name.
+inline constexpr int kInputEnded = 1;
+// A failure for which the system gave no usable error number.
+inline constexpr int kUnknownFailure = 1;
+// The edit file or the data file was refused as a whole ("Data error").
+inline constexpr int kDataError = 251;
+// At least one setting line was in error.
+inline constexpr int kLineErrors = 255;
+}  // namespace exit_status
+
+// The exit status for a failed system call: its error number where that fits in a
+// status byte and is not 0, else kUnknownFailure. No failure ever ends with 0.
+inline int exitStatusForError(int error) {
+  return error > 0 && error < 256 ? error : exit_status::kUnknownFailure;
+}

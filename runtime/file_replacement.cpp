@@ -1,0 +1,81 @@
+#include "runtime/file_replacement.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+
+#include <memory>
+
+namespace {
+
+// The error number of the call that just failed; never 0.
+int lastError() { return errno != 0 ? errno : EIO; }
+
+int writeAll(const OsCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    errno = 0;
+    const ssize_t written = calls.write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return lastError();
+    if (written == 0) return ENOSPC;
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int writeInPlace(const OsCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
+  if (const int error = writeAll(calls, fd, bytes)) return error;
+  return calls.fsync(fd) == 0 ? 0 : lastError();
+}
+
+int syncDirectory(const OsCalls& calls, const std::string& directory) {
+  const int fd = calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return lastError();
+  int error = 0;
+  // Some file systems cannot flush a directory at all; the rename stands anyway.
+  if (calls.fsync(fd) != 0 && errno != EINVAL) error = lastError();
+  calls.close(fd);
+  return error;
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes the new file next to `target` and renames it over `target`.
+int replaceByRename(const OsCalls& calls, int fd, const std::string& target,
+                    const struct stat& old, std::span<const std::uint8_t> bytes) {
+  const std::string directory = directoryOf(target);
+  std::string temporary = directory + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
+  const int newFd = calls.mkstemp(temporary.data());
+  if (newFd < 0) {
+    const int error = lastError();
+    const bool cannotCreateHere = error == EACCES || error == EPERM || error == EROFS;
+    return cannotCreateHere ? writeInPlace(calls, fd, bytes) : error;
+  }
+  int error = writeAll(calls, newFd, bytes);
+  if (error == 0 && calls.fchmod(newFd, old.st_mode & 07777) != 0) error = lastError();
+  // Keeping the owner is only possible with the right to give files away.
+  if (error == 0) calls.fchown(newFd, old.st_uid, old.st_gid);
+  if (error == 0 && calls.fsync(newFd) != 0) error = lastError();
+  if (calls.close(newFd) != 0 && error == 0) error = lastError();
+  if (error == 0 && calls.rename(temporary.c_str(), target.c_str()) != 0) error = lastError();
+  if (error != 0) {
+    calls.unlink(temporary.c_str());
+    return error;
+  }
+  return syncDirectory(calls, directory);
+}
+
+}  // namespace
+
+int replaceFileContents(const OsCalls& calls, int fd, const std::string& path,
+                        std::span<const std::uint8_t> bytes) {
+  struct stat old;
+  if (calls.fstat(fd, &old) != 0) return lastError();
+  const std::unique_ptr<char, decltype(&free)> target(calls.realpath(path.c_str(), nullptr), &free);
+  if (!target) return lastError();
+  return replaceByRename(calls, fd, target.get(), old, bytes);
+}

@@ -1,0 +1,51 @@
+// PosixSystem: SystemServices on a POSIX host. The console is the output file
+// (standard output), the keyboard the input file (standard input): on a terminal
+// through TerminalLineEditor, otherwise one line up to each LF. File names are
+// found as lookUpName says; a file's contents are replaced as replaceFileContents
+// says. Every call to the OS goes through the OsCalls table.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "runtime/os_calls.h"
+#include "runtime/system.h"
+#include "runtime/terminal_line_editor.h"
+
+class PosixSystem : public SystemServices {
+ public:
+  explicit PosixSystem(OsCalls calls, int inputFd = 0, int outputFd = 1);
+  ~PosixSystem() override;
+
+  PosixSystem(const PosixSystem&) = delete;
+  PosixSystem& operator=(const PosixSystem&) = delete;
+
+  std::optional<std::string> readLine(std::string_view previous, std::size_t maxChars) override;
+  void putConsole(std::uint8_t byte) override;
+  SysResult<FileHandle> open(const std::string& name, Access access) override;
+  SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
+  int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  void close(FileHandle file) override;
+
+  // Sends what the console holds to the output file.
+  void flushConsole();
+
+ private:
+  // A line of piped input: up to LF, a CR before the LF dropped, at most maxChars
+  // characters kept. A last line without LF counts too.
+  std::optional<std::string> readPipedLine(std::size_t maxChars);
+  // The next byte of piped input, or -1 at its end.
+  int nextInputByte();
+
+  OsCalls calls_;
+  int inputFd_;
+  int outputFd_;
+  TerminalLineEditor terminal_;
+  std::string pendingOutput_;
+  std::array<char, 4096> input_{};
+  std::size_t inputPos_ = 0;
+  std::size_t inputEnd_ = 0;
+  // The path behind each file opened for writing, for its replacement.
+  std::map<FileHandle, std::string> writePaths_;
+};

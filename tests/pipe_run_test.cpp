@@ -1,0 +1,53 @@
+// Whole runs of the program as a process, with the answers piped in.
+#include <gtest/gtest.h>
+
+#include "tests/process_runner.h"
+
+namespace {
+
+const std::string kStart = "\r\nCustomizer for Brimla-Editor series(KOVRA)\r\n";
+
+struct PipeCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  int status;
+};
+
+void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.name; }
+
+class PipedRuns : public testing::TestWithParam<PipeCase> {};
+
+TEST_P(PipedRuns, PrintExactlyTheDialogue) {
+  TempDir dir;
+  const ProcessResult result = runCustomizer(GetParam().input, dir.path());
+  EXPECT_EQ(result.out, GetParam().output);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, PipedRuns,
+    testing::Values(
+        PipeCase{"BadQuoteReprompts", "'abc\nED\nSET\n",
+                 kStart + "Edit name: 'abc\r\n$ error Edit name: ED\r\nData file: SET\r\n\r\n", 0},
+        PipeCase{"CrLfLineEnds", "ED\r\nSET\r\n",
+                 kStart + "Edit name: ED\r\nData file: SET\r\n\r\n", 0},
+        PipeCase{"LastLineWithoutLineEnd", "ED\nSET",
+                 kStart + "Edit name: ED\r\nData file: SET\r\n\r\n", 0},
+        PipeCase{"LongLineKeeps127Characters", std::string(200, 'a') + "\nSET\n",
+                 kStart + "Edit name: " + std::string(127, 'a') +
+                     "\r\nData file: SET\r\n\r\n",
+                 0},
+        PipeCase{"CrAfterThe127thCharacterIsDropped", std::string(127, 'a') + "\r\nSET\n",
+                 kStart + "Edit name: " + std::string(127, 'a') +
+                     "\r\nData file: SET\r\n\r\n",
+                 0},
+        PipeCase{"NoInput", "", kStart + "Edit name: \r\n", 1},
+        PipeCase{"InputEndsAtTheSecondPrompt", "ED\n", kStart + "Edit name: ED\r\nData file: \r\n",
+                 1},
+        PipeCase{"InputEndsAfterABadQuote", "'abc\n",
+                 kStart + "Edit name: 'abc\r\n$ error Edit name: \r\n", 1}),
+    [](const testing::TestParamInfo<PipeCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Helpers for tests that run the program as a real process on a real file system.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh directory, removed with everything in it at the end of its scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProcessResult {
+  std::string out;
+  std::string err;
+  // The exit status, or 128 plus the signal that ended the process.
+  int status = -1;
+};
+
+// Runs the program in `workDir` with `input` as its standard input (a file, not a
+// terminal) and `args` after the program's name.
+ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
+                            const std::vector<std::string>& args = {});
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& contents);
