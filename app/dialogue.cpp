@@ -25,8 +25,8 @@ namespace {
 
 class Prompter {
  public:
-  Prompter(SystemServices& system, ConsoleWriter& console, ErrorTrap& trap)
-      : system_(system), console_(console), trap_(trap) {}
+  explicit Prompter(const RunContext& run)
+      : system_(run.system), console_(run.console), trap_(run.trap) {}
 
   std::string ask(std::string_view prompt) {
     return trap_.retry([&] {
@@ -61,14 +61,14 @@ class Prompter {
 
 }  // namespace
 
-TypedNames startDialogue(SystemServices& system, ConsoleWriter& console, ErrorTrap& trap) {
-  console.newLine();
-  console.print(kBanner);
-  console.newLine();
-  Prompter prompter(system, console, trap);
+TypedNames startDialogue(const RunContext& run) {
+  run.console.newLine();
+  run.console.print(kBanner);
+  run.console.newLine();
+  Prompter prompter(run);
   TypedNames names;
   names.editName = prompter.ask(kEditPrompt);
   names.dataName = prompter.ask(kDataPrompt);
-  console.newLine();
+  run.console.newLine();
   return names;
 }

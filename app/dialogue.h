@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/console_writer.h"
-#include "runtime/error_trap.h"
-#include "runtime/system.h"
+#include "runtime/run_context.h"
 
 inline constexpr std::string_view kBanner = "Customizer for Brimla-Editor series(KOVRA)";
 inline constexpr std::string_view kEditPrompt = "Edit name: ";
@@ -30,4 +28,4 @@ std::optional<std::string> takeTypedItem(std::string_view text);
 // Greets the user and asks for the edit name and the data name. A badly quoted
 // answer raises run-time error $ and the same question is asked again; the end of
 // the input ends the program with exit_status::kInputEnded.
-TypedNames startDialogue(SystemServices& system, ConsoleWriter& console, ErrorTrap& trap);
+TypedNames startDialogue(const RunContext& run);

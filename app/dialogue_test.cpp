@@ -37,7 +37,7 @@ struct Dialogue {
   ConsoleWriter console{system};
   ErrorTrap trap{console};
 
-  TypedNames run() { return startDialogue(system, console, trap); }
+  TypedNames run() { return startDialogue({system, console, trap}); }
 };
 
 TEST(Dialogue, AsksForBothNamesAndLeavesAnEmptyLine) {

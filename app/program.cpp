@@ -1,15 +1,18 @@
 #include "app/program.h"
 
 #include "app/dialogue.h"
+#include "customizer/edit_image.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
-#include "runtime/exit_status.h"
 
 int runProgram(SystemServices& system) {
   ConsoleWriter console(system);
   ErrorTrap trap(console);
+  const RunContext run{system, console, trap};
   return ErrorTrap::runToEnd([&] {
-    startDialogue(system, console, trap);
-    return exit_status::kSuccess;
+    const TypedNames names = startDialogue(run);
+    EditImage image;
+    loadEditImage(image, names.editName, run);
+    finishAndWriteBack(image, run);
   });
 }

@@ -1,5 +1,7 @@
 #include "runtime/error_trap.h"
 
+#include "runtime/exit_status.h"
+
 void endProgram(int exitStatus) { throw ProgramEnd{exitStatus}; }
 
 void ErrorTrap::raise(char letter, int exitStatus) {
@@ -8,12 +10,13 @@ void ErrorTrap::raise(char letter, int exitStatus) {
   throw RuntimeError{letter, exitStatus};
 }
 
-int ErrorTrap::runToEnd(const std::function<int()>& body) {
+int ErrorTrap::runToEnd(const std::function<void()>& body) {
   try {
-    return body();
+    body();
   } catch (const RuntimeError& error) {
     return error.exitStatus;
   } catch (const ProgramEnd& end) {
     return end.exitStatus;
   }
+  return exit_status::kUnknownFailure;  // a run must say how it ended
 }

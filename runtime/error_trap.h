@@ -43,9 +43,9 @@ class ErrorTrap {
     }
   }
 
-  // The default trap: runs the whole program and returns its exit status, the
-  // status that `body` returns or the one that ended it.
-  static int runToEnd(const std::function<int()>& body);
+  // The default trap: runs the whole program, which always ends by endProgram or
+  // a run-time error, and returns its exit status.
+  static int runToEnd(const std::function<void()>& body);
 
  private:
   ConsoleWriter& console_;

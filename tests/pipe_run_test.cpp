@@ -1,4 +1,5 @@
-// Whole runs of the program as a process, with the answers piped in.
+// Whole runs of the program as a process, with the answers piped in. No edit
+// file exists here, so every run that gets both names ends with run-time error E.
 #include <gtest/gtest.h>
 
 #include "tests/process_runner.h"
@@ -30,19 +31,19 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogue, PipedRuns,
     testing::Values(
         PipeCase{"BadQuoteReprompts", "'abc\nED\nSET\n",
-                 kStart + "Edit name: 'abc\r\n$ error Edit name: ED\r\nData file: SET\r\n\r\n", 0},
+                 kStart + "Edit name: 'abc\r\n$ error Edit name: ED\r\nData file: SET\r\n\r\nE error ", 2},
         PipeCase{"CrLfLineEnds", "ED\r\nSET\r\n",
-                 kStart + "Edit name: ED\r\nData file: SET\r\n\r\n", 0},
+                 kStart + "Edit name: ED\r\nData file: SET\r\n\r\nE error ", 2},
         PipeCase{"LastLineWithoutLineEnd", "ED\nSET",
-                 kStart + "Edit name: ED\r\nData file: SET\r\n\r\n", 0},
+                 kStart + "Edit name: ED\r\nData file: SET\r\n\r\nE error ", 2},
         PipeCase{"LongLineKeeps127Characters", std::string(200, 'a') + "\nSET\n",
                  kStart + "Edit name: " + std::string(127, 'a') +
-                     "\r\nData file: SET\r\n\r\n",
-                 0},
+                     "\r\nData file: SET\r\n\r\nE error ",
+                 2},
         PipeCase{"CrAfterThe127thCharacterIsDropped", std::string(127, 'a') + "\r\nSET\n",
                  kStart + "Edit name: " + std::string(127, 'a') +
-                     "\r\nData file: SET\r\n\r\n",
-                 0},
+                     "\r\nData file: SET\r\n\r\nE error ",
+                 2},
         PipeCase{"NoInput", "", kStart + "Edit name: \r\n", 1},
         PipeCase{"InputEndsAtTheSecondPrompt", "ED\n", kStart + "Edit name: ED\r\nData file: \r\n",
                  1},
