@@ -13,7 +13,9 @@ struct ItemCase {
   std::optional<std::string> item;
 };
 
-void PrintTo(const ItemCase& c, std::ostream* os) { *os << '[' << c.typed << ']'; }
+void PrintTo(const ItemCase& c, std::ostream* os) {
+  *os << '[' << c.typed << ']';
+}
 
 class TypedItemCases : public testing::TestWithParam<ItemCase> {};
 

@@ -45,9 +45,9 @@ inline constexpr Field sfKeys{"sfKeys", 0x2784, 188};
 
 // Every place that a setting writes. No other byte of the file is ever changed.
 inline constexpr std::array kFieldMap = {
-    field::blinkJump, field::tab,   field::indent,   field::insert, field::color,
-    field::bcolor,    field::fcolor, field::ccolor,  field::blink,  field::wwrap,
-    field::keyNames,  field::fKeys, field::sfKeys};
+    field::blinkJump, field::tab,    field::indent, field::insert, field::color,
+    field::bcolor,    field::fcolor, field::ccolor, field::blink,  field::wwrap,
+    field::keyNames,  field::fKeys,  field::sfKeys};
 
 // One of the two areas into which key strings are packed, each ended by NUL.
 struct KeyArea {

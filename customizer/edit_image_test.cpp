@@ -18,7 +18,9 @@ struct NameCase {
   bool typedEmpty;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << '[' << c.typed << ']'; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << '[' << c.typed << ']';
+}
 
 class NormaliseNameCases : public testing::TestWithParam<NameCase> {};
 
@@ -35,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"..\\ed", ".ARY", "..\\ED", false},
                     NameCase{"dir.d/ed", ".ARY", "DIR.D/ED", false},
                     NameCase{"sub/Set", ".DAT", "SUB/SET.DAT", false},
-                    NameCase{"ed.", ".ARY", "ED.", false},
-                    NameCase{"", ".ARY", ".ARY", true}, NameCase{"", ".DAT", ".DAT", true},
+                    NameCase{"ed.", ".ARY", "ED.", false}, NameCase{"", ".ARY", ".ARY", true},
+                    NameCase{"", ".DAT", ".DAT", true},
                     NameCase{" a b ", ".DAT", " A B .DAT", false},
                     NameCase{"\x82\x61\x62", ".ARY", "\x82\x61\x42.ARY", false},
                     NameCase{"\x82\x82\x61", ".ARY", "\x82\x82\x61.ARY", false},
@@ -75,7 +77,9 @@ struct LoadCase {
   int status;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LoadFailures : public testing::TestWithParam<LoadCase> {};
 
@@ -110,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "2B02    Data error\r\nend\r\n", 251},
                     LoadCase{"LongerThanTheBuffer", resized(makeEditFile(), 20000), 0,
                              "2EE2    Data error\r\nend\r\n", 251},
-                    LoadCase{"WrongVersionWord", wrongVersion(), 0,
-                             "2B01    Data error\r\nend\r\n", 251}),
+                    LoadCase{"WrongVersionWord", wrongVersion(), 0, "2B01    Data error\r\nend\r\n",
+                             251}),
     [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST(WriteBack, EmptiesTheKeyAreasAndChangesNothingElse) {
@@ -124,7 +128,8 @@ TEST(WriteBack, EmptiesTheKeyAreasAndChangesNothingElse) {
   ASSERT_EQ(after.size(), kEditFileLength);
   EXPECT_EQ(changesOutsideFieldMap(before, after), std::vector<std::size_t>{});
   for (const Field& area : {field::fKeys, field::sfKeys}) {
-    for (std::size_t i = area.offset; i < area.end(); ++i) EXPECT_EQ(after[i], 0) << i;
+    for (std::size_t i = area.offset; i < area.end(); ++i)
+      EXPECT_EQ(after[i], 0) << i;
   }
   // The settings' single places are left alone when no line sets them.
   EXPECT_EQ(after[field::tab.offset], before[field::tab.offset]);

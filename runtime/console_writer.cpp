@@ -26,7 +26,8 @@ void ConsoleWriter::newLine() {
 }
 
 void ConsoleWriter::print(std::string_view text) {
-  for (char c : text) put(static_cast<std::uint8_t>(c));
+  for (char c : text)
+    put(static_cast<std::uint8_t>(c));
 }
 
 void ConsoleWriter::tab() {
@@ -37,7 +38,8 @@ void ConsoleWriter::tab() {
 
 void ConsoleWriter::printHexWord(std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) put(kDigits[(value >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4)
+    put(kDigits[(value >> shift) & 0xF]);
 }
 
 void ConsoleWriter::printNumber(std::int16_t value) {

@@ -19,7 +19,9 @@ struct WriterCase {
 
 const std::string kCrLf = "\r\n";
 
-void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriterCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConsoleWriterCases : public testing::TestWithParam<WriterCase> {};
 
@@ -66,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(8, ' ') + kCrLf, 0},
         WriterCase{"TabAtColumn79PutsOneAndWraps", 79, [](ConsoleWriter& w) { w.tab(); },
                    " " + kCrLf, 0},
-        WriterCase{"NumberAtColumn76FitsExactly", 76,
-                   [](ConsoleWriter& w) { w.printNumber(188); }, " 188" + kCrLf, 0},
+        WriterCase{"NumberAtColumn76FitsExactly", 76, [](ConsoleWriter& w) { w.printNumber(188); },
+                   " 188" + kCrLf, 0},
         WriterCase{"NumberAtColumn77MovesToANewLine", 77,
                    [](ConsoleWriter& w) { w.printNumber(188); }, kCrLf + " 188 ", 5},
         WriterCase{"NegativeNumberAtColumn78", 78, [](ConsoleWriter& w) { w.printNumber(-5); },
@@ -75,17 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"NumberWithRoomGetsATrailingBlank", 7,
                    [](ConsoleWriter& w) { w.printNumber(188); }, " 188 ", 12},
         WriterCase{"Zero", 0, [](ConsoleWriter& w) { w.printNumber(0); }, " 0 ", 3},
-        WriterCase{"SmallestNumber", 0, [](ConsoleWriter& w) { w.printNumber(-32768); },
-                   "-32768 ", 7},
+        WriterCase{"SmallestNumber", 0, [](ConsoleWriter& w) { w.printNumber(-32768); }, "-32768 ",
+                   7},
         WriterCase{"HexWordHasLeadingZeros", 0, [](ConsoleWriter& w) { w.printHexWord(255); },
                    "00FF", 4},
         WriterCase{"HexWord101", 0, [](ConsoleWriter& w) { w.printHexWord(101); }, "0065", 4},
-        WriterCase{"HexWordAllOnes", 0, [](ConsoleWriter& w) { w.printHexWord(0xFFFF); },
-                   "FFFF", 4},
-        WriterCase{"HexWordIgnoresTheFitRule", 78,
-                   [](ConsoleWriter& w) { w.printHexWord(0x2B01); }, "2B" + kCrLf + "01", 2},
-        WriterCase{"ResetColumnPutsNothing", 40, [](ConsoleWriter& w) { w.resetColumn(); }, "",
-                   0}),
+        WriterCase{"HexWordAllOnes", 0, [](ConsoleWriter& w) { w.printHexWord(0xFFFF); }, "FFFF",
+                   4},
+        WriterCase{"HexWordIgnoresTheFitRule", 78, [](ConsoleWriter& w) { w.printHexWord(0x2B01); },
+                   "2B" + kCrLf + "01", 2},
+        WriterCase{"ResetColumnPutsNothing", 40, [](ConsoleWriter& w) { w.resetColumn(); }, "", 0}),
     [](const testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "runtime/exit_status.h"
 
-void endProgram(int exitStatus) { throw ProgramEnd{exitStatus}; }
+void endProgram(int exitStatus) {
+  throw ProgramEnd{exitStatus};
+}
 
 void ErrorTrap::raise(char letter, int exitStatus) {
   console_.put(static_cast<std::uint8_t>(letter));

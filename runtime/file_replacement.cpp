@@ -9,7 +9,9 @@
 namespace {
 
 // The error number of the call that just failed; never 0.
-int lastError() { return errno != 0 ? errno : EIO; }
+int lastError() {
+  return errno != 0 ? errno : EIO;
+}
 
 int writeAll(const OsCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -45,8 +47,8 @@ std::string directoryOf(const std::string& path) {
 }
 
 // Writes the new file next to `target` and renames it over `target`.
-int replaceByRename(const OsCalls& calls, int fd, const std::string& target,
-                    const struct stat& old, std::span<const std::uint8_t> bytes) {
+int replaceByRename(const OsCalls& calls, int fd, const std::string& target, const struct stat& old,
+                    std::span<const std::uint8_t> bytes) {
   const std::string directory = directoryOf(target);
   std::string temporary = directory + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
   const int newFd = calls.mkstemp(temporary.data());

@@ -9,7 +9,9 @@
 namespace {
 constexpr std::size_t kOutputChunk = 4096;
 
-int lastError() { return errno != 0 ? errno : EIO; }
+int lastError() {
+  return errno != 0 ? errno : EIO;
+}
 }  // namespace
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
@@ -18,7 +20,9 @@ PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
       outputFd_(outputFd),
       terminal_(calls_, inputFd, outputFd) {}
 
-PosixSystem::~PosixSystem() { flushConsole(); }
+PosixSystem::~PosixSystem() {
+  flushConsole();
+}
 
 void PosixSystem::putConsole(std::uint8_t byte) {
   pendingOutput_ += static_cast<char>(byte);

@@ -98,9 +98,12 @@ TerminalLineEditor::KeyPress TerminalLineEditor::readEscapeSequence() {
   if (introducer == -1) return {Key::escape, 0};
   if (introducer == 'O') {
     switch (readByte(kEscapeSequenceWaitMs)) {
-      case 'P': return {Key::copyOne, 0};
-      case 'R': return {Key::copyRest, 0};
-      default: return {Key::none, 0};
+      case 'P':
+        return {Key::copyOne, 0};
+      case 'R':
+        return {Key::copyRest, 0};
+      default:
+        return {Key::none, 0};
     }
   }
   if (introducer != '[') return {Key::none, 0};
@@ -126,11 +129,15 @@ TerminalLineEditor::KeyPress TerminalLineEditor::readKey() {
   if (byte < 0) return {Key::inputGone, 0};
   switch (byte) {
     case '\r':
-    case '\n': return {Key::enter, 0};
+    case '\n':
+      return {Key::enter, 0};
     case 0x08:
-    case 0x7F: return {Key::erase, 0};
-    case 0x04: return {Key::endOfInput, 0};
-    case kEscape: return readEscapeSequence();
+    case 0x7F:
+      return {Key::erase, 0};
+    case 0x04:
+      return {Key::endOfInput, 0};
+    case kEscape:
+      return readEscapeSequence();
     default:
       if (byte < 0x20) return {Key::none, 0};
       return {Key::character, static_cast<char>(byte)};
@@ -164,8 +171,12 @@ std::optional<std::string> TerminalLineEditor::readLine(std::string_view previou
   for (;;) {
     const KeyPress press = readKey();
     switch (press.key) {
-      case Key::character: add(press.character); break;
-      case Key::enter: echo("\r"); return line;
+      case Key::character:
+        add(press.character);
+        break;
+      case Key::enter:
+        echo("\r");
+        return line;
       case Key::erase:
         if (!line.empty()) {
           line.pop_back();
@@ -174,7 +185,8 @@ std::optional<std::string> TerminalLineEditor::readLine(std::string_view previou
         }
         break;
       case Key::escape:
-        for (std::size_t i = 0; i < line.size(); ++i) echo("\b \b");
+        for (std::size_t i = 0; i < line.size(); ++i)
+          echo("\b \b");
         line.clear();
         templatePos = 0;
         break;
@@ -191,8 +203,10 @@ std::optional<std::string> TerminalLineEditor::readLine(std::string_view previou
       case Key::endOfInput:
         if (line.empty()) return std::nullopt;
         break;
-      case Key::inputGone: return std::nullopt;
-      case Key::none: break;
+      case Key::inputGone:
+        return std::nullopt;
+      case Key::none:
+        break;
     }
   }
 }

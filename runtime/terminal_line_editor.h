@@ -25,8 +25,18 @@ class TerminalLineEditor {
   std::optional<std::string> readLine(std::string_view previous, std::size_t maxChars);
 
  private:
-  enum class Key { character, enter, erase, escape, copyOne, copyRest, skipOne, endOfInput,
-                   inputGone, none };
+  enum class Key {
+    character,
+    enter,
+    erase,
+    escape,
+    copyOne,
+    copyRest,
+    skipOne,
+    endOfInput,
+    inputGone,
+    none
+  };
   struct KeyPress {
     Key key;
     char character;

@@ -9,7 +9,8 @@ Bytes makeEditFile(unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> nonZeroByte(1, 255);
   Bytes file(kEditFileLength);
-  for (std::uint8_t& byte : file) byte = static_cast<std::uint8_t>(nonZeroByte(random));
+  for (std::uint8_t& byte : file)
+    byte = static_cast<std::uint8_t>(nonZeroByte(random));
   file[field::version.offset] = kVersionWord & 0xFF;
   file[field::version.offset + 1] = kVersionWord >> 8;
   return file;

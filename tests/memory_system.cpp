@@ -8,8 +8,7 @@ int MemorySystem::nextFileCall() {
   return planned == failures_.end() ? 0 : planned->second;
 }
 
-std::optional<std::string> MemorySystem::readLine(std::string_view previous,
-                                                  std::size_t maxChars) {
+std::optional<std::string> MemorySystem::readLine(std::string_view previous, std::size_t maxChars) {
   templates.emplace_back(previous);
   if (typedLines.empty()) return std::nullopt;
   std::string line = typedLines.front().substr(0, maxChars);

@@ -15,7 +15,9 @@ struct PipeCase {
   int status;
 };
 
-void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PipeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PipedRuns : public testing::TestWithParam<PipeCase> {};
 
@@ -30,20 +32,22 @@ TEST_P(PipedRuns, PrintExactlyTheDialogue) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, PipedRuns,
     testing::Values(
-        PipeCase{"BadQuoteReprompts", "'abc\nED\nSET\n",
-                 kStart + "Edit name: 'abc\r\n$ error Edit name: ED\r\nData file: SET\r\n\r\nE error ", 2},
+        PipeCase{
+            "BadQuoteReprompts", "'abc\nED\nSET\n",
+            kStart + "Edit name: 'abc\r\n$ error Edit name: ED\r\nData file: SET\r\n\r\nE error ",
+            2},
         PipeCase{"CrLfLineEnds", "ED\r\nSET\r\n",
                  kStart + "Edit name: ED\r\nData file: SET\r\n\r\nE error ", 2},
         PipeCase{"LastLineWithoutLineEnd", "ED\nSET",
                  kStart + "Edit name: ED\r\nData file: SET\r\n\r\nE error ", 2},
-        PipeCase{"LongLineKeeps127Characters", std::string(200, 'a') + "\nSET\n",
-                 kStart + "Edit name: " + std::string(127, 'a') +
-                     "\r\nData file: SET\r\n\r\nE error ",
-                 2},
-        PipeCase{"CrAfterThe127thCharacterIsDropped", std::string(127, 'a') + "\r\nSET\n",
-                 kStart + "Edit name: " + std::string(127, 'a') +
-                     "\r\nData file: SET\r\n\r\nE error ",
-                 2},
+        PipeCase{
+            "LongLineKeeps127Characters", std::string(200, 'a') + "\nSET\n",
+            kStart + "Edit name: " + std::string(127, 'a') + "\r\nData file: SET\r\n\r\nE error ",
+            2},
+        PipeCase{
+            "CrAfterThe127thCharacterIsDropped", std::string(127, 'a') + "\r\nSET\n",
+            kStart + "Edit name: " + std::string(127, 'a') + "\r\nData file: SET\r\n\r\nE error ",
+            2},
         PipeCase{"NoInput", "", kStart + "Edit name: \r\n", 1},
         PipeCase{"InputEndsAtTheSecondPrompt", "ED\n", kStart + "Edit name: ED\r\nData file: \r\n",
                  1},

@@ -41,7 +41,8 @@ ProcessResult runCustomizer(const std::string& input, const std::filesystem::pat
   std::vector<std::string> argv = {CUSTOMIZER_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> rawArgv;
-  for (std::string& arg : argv) rawArgv.push_back(arg.data());
+  for (std::string& arg : argv)
+    rawArgv.push_back(arg.data());
   rawArgv.push_back(nullptr);
 
   const pid_t child = fork();

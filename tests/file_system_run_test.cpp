@@ -1,0 +1,101 @@
+// Whole runs as a process on a real file system: how names are found and how the
+// edit file is replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "customizer/edit_image.h"
+#include "tests/edit_file_fixture.h"
+#include "tests/process_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeEditText(unsigned seed = 3) {
+  const Bytes file = makeEditFile(seed);
+  return std::string(file.begin(), file.end());
+}
+
+// A directory with a data file, in which the program is run.
+struct WorkDir {
+  TempDir dir;
+  WorkDir() { writeFile(dir / "SET.DAT", "tab = 8\n"); }
+
+  ProcessResult run(const std::string& editName) const {
+    return runCustomizer(editName + "\nset\n", dir.path());
+  }
+};
+
+// True when `after` is `before` customised: rewritten inside the field map only.
+bool customised(const std::string& before, const std::string& after) {
+  const Bytes b(before.begin(), before.end()), a(after.begin(), after.end());
+  return a.size() == kEditFileLength && a != b && changesOutsideFieldMap(b, a).empty();
+}
+
+TEST(NameLookup, FindsTheFileWhateverTheCaseOfItsName) {
+  for (const std::string name : {"ed.ary", "ED.ARY", "Ed.Ary"}) {
+    WorkDir work;
+    const std::string before = makeEditText();
+    writeFile(work.dir / name, before);
+    const ProcessResult result = work.run("ed");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(customised(before, readFile(work.dir / name))) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(work.dir.path()), fs::directory_iterator()), 2);
+  }
+}
+
+TEST(NameLookup, FindsEachComponentOfAPath) {
+  WorkDir work;
+  fs::create_directories(work.dir / "Games" / "editor");
+  const std::string before = makeEditText();
+  writeFile(work.dir / "Games" / "editor" / "ed.ary", before);
+  const ProcessResult result = work.run((work.dir / "games" / "Editor" / "ed").string());
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(customised(before, readFile(work.dir / "Games" / "editor" / "ed.ary")));
+}
+
+TEST(NameLookup, SeveralInexactMatchesCountAsNotFound) {
+  WorkDir work;
+  writeFile(work.dir / "ed.ary", makeEditText());
+  writeFile(work.dir / "Ed.Ary", makeEditText());
+  const ProcessResult result = work.run("ed");
+  EXPECT_TRUE(result.out.ends_with("\r\n\r\nE error ")) << result.out;
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST(EditFileRun, ADirectoryAsEditFileIsARunTimeError) {
+  WorkDir work;
+  fs::create_directory(work.dir / "ED.ARY");
+  const ProcessResult result = work.run("ed");
+  EXPECT_TRUE(result.out.ends_with("\r\n\r\nE error ")) << result.out;
+  EXPECT_EQ(result.status, EISDIR);
+}
+
+TEST(EditFileRun, ReplacementKeepsThePermissionBits) {
+  WorkDir work;
+  const std::string before = makeEditText();
+  writeFile(work.dir / "ED.ARY", before);
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+  fs::permissions(work.dir / "ED.ARY", mode);
+  const ProcessResult result = work.run("ed");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(customised(before, readFile(work.dir / "ED.ARY")));
+  EXPECT_EQ(fs::status(work.dir / "ED.ARY").permissions(), mode);
+}
+
+TEST(EditFileRun, ASymbolicLinkStaysAndItsTargetIsReplaced) {
+  WorkDir work;
+  fs::create_directory(work.dir / "store");
+  const std::string before = makeEditText();
+  writeFile(work.dir / "store" / "real.ary", before);
+  fs::create_symlink("store/real.ary", work.dir / "ED.ARY");
+  const ProcessResult result = work.run("ed");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(fs::is_symlink(work.dir / "ED.ARY"));
+  EXPECT_EQ(fs::read_symlink(work.dir / "ED.ARY"), "store/real.ary");
+  EXPECT_TRUE(customised(before, readFile(work.dir / "store" / "real.ary")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(work.dir / "store"), fs::directory_iterator()), 1);
+}
+
+}  // namespace
