@@ -8,13 +8,20 @@ WERROR ?= $(if $(CI),ON,OFF)
 BUILD_PACKAGES := cmake g++ make
 TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev
 
-.PHONY: run test build build-tests setup setup-test clean
+.PHONY: run test bench build build-tests setup setup-test clean
 
 run: setup build
 	./$(BUILD_DIR)/customizer
 
 test: setup-test build-tests
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks of reading data files; built with optimisation, outside the tests.
+bench:
+	@tools/install-packages $(BUILD_PACKAGES) libbenchmark-dev
+	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_BENCHMARKS=ON
+	cmake --build $(BUILD_DIR)-bench -j $(JOBS) --target customizer_benchmarks
+	./$(BUILD_DIR)-bench/customizer_benchmarks
 
 setup:
 	@tools/install-packages $(BUILD_PACKAGES)

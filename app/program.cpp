@@ -2,6 +2,8 @@
 
 #include "app/dialogue.h"
 #include "customizer/edit_image.h"
+#include "customizer/settings.h"
+#include "datafile/line_reader.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
 
@@ -13,6 +15,9 @@ int runProgram(SystemServices& system) {
     const TypedNames names = startDialogue(run);
     EditImage image;
     loadEditImage(image, names.editName, run);
-    finishAndWriteBack(image, run);
+    LineReader reader(run);
+    reader.open(names.dataName);
+    const std::vector<std::string> lines = collectSettingLines(reader, run);
+    interpretAll(lines, image, run);
   });
 }

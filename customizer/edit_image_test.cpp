@@ -4,10 +4,9 @@
 
 #include <cerrno>
 
-#include "app/program.h"
 #include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
-#include "tests/memory_system.h"
+#include "tests/memory_run.h"
 
 namespace {
 
@@ -45,24 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"\x7F\x61", ".ARY", "\x7F\x41.ARY", false},
                     NameCase{"\xFFz{", ".ARY", "\xFFz{.ARY", false}));
 
-const std::string kAfterNames =
-    "\r\nCustomizer for Brimla-Editor series(KOVRA)\r\nEdit name: ed\r\nData file: set\r\n\r\n";
-
-// A run through the in-memory system with the answers "ed" and "set".
-struct EditRun {
-  MemorySystem system;
-  int status = -1;
-
-  explicit EditRun(std::optional<Bytes> editFile) {
-    system.typedLines = {"ed", "set"};
-    if (editFile) system.files["ED.ARY"] = *editFile;
+// A run whose data file sets one switch; `editFile` replaces the made-up edit
+// file, or removes it.
+MemoryRun editRun(std::optional<Bytes> editFile) {
+  MemoryRun run("insert =1\n");
+  if (editFile) {
+    run.system.files["ED.ARY"] = run.editBefore = *editFile;
+  } else {
+    run.system.files.erase("ED.ARY");
   }
-  EditRun& go() {
-    status = runProgram(system);
-    return *this;
-  }
-  std::string shown() const { return system.console.substr(kAfterNames.size()); }
-};
+  return run;
+}
 
 Bytes resized(Bytes file, std::size_t length) {
   file.resize(length, 0x55);
@@ -85,7 +77,7 @@ class LoadFailures : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadFailures, EndTheRunWithoutWriting) {
   const LoadCase& c = GetParam();
-  EditRun run(c.editFile);
+  MemoryRun run = editRun(c.editFile);
   if (c.failCall != 0) run.system.failFileCall(c.failCall, EIO);
   run.go();
   EXPECT_EQ(run.shown(), c.shown);
@@ -119,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST(WriteBack, EmptiesTheKeyAreasAndChangesNothingElse) {
-  const Bytes before = makeEditFile();
-  EditRun run(before);
+  MemoryRun run("insert =1\n");
+  const Bytes before = run.editBefore;
   run.go();
   EXPECT_EQ(run.shown(), "Sf-key: 188 bytes free\r\nFunction complete!!\r\n");
   EXPECT_EQ(run.status, exit_status::kSuccess);
@@ -133,14 +125,21 @@ TEST(WriteBack, EmptiesTheKeyAreasAndChangesNothingElse) {
   }
   // The settings' single places are left alone when no line sets them.
   EXPECT_EQ(after[field::tab.offset], before[field::tab.offset]);
-  EXPECT_EQ(run.system.opened, (std::vector<std::string>{"ED.ARY", "ED.ARY"}));
+  EXPECT_EQ(run.system.opened, (std::vector<std::string>{"ED.ARY", "SET.DAT", "ED.ARY"}));
+}
+
+// The number of file operations of a valid run; the last three are the
+// write-back's open, replace and close.
+int fileCallsOfAValidRun() {
+  MemoryRun run("insert =1\n");
+  return run.go().system.fileCalls();
 }
 
 TEST(WriteBack, FailureReportsWriteErrorAndKeepsTheFile) {
-  // File operations of a valid run: open, read, close, open, replace, close.
-  for (const int failing : {4, 5}) {
-    const Bytes before = makeEditFile();
-    EditRun run(before);
+  const int calls = fileCallsOfAValidRun();
+  for (const int failing : {calls - 2, calls - 1}) {
+    MemoryRun run("insert =1\n");
+    const Bytes before = run.editBefore;
     run.system.failFileCall(failing, ENOSPC);
     run.go();
     EXPECT_EQ(run.shown(), "Sf-key: 188 bytes free\r\nwrite error\r\n");
@@ -150,8 +149,9 @@ TEST(WriteBack, FailureReportsWriteErrorAndKeepsTheFile) {
 }
 
 TEST(WriteBack, FailedClosesAreOfNoInterest) {
-  for (const int failing : {3, 6}) {
-    EditRun run(makeEditFile());
+  // The edit file's close after the load, and after the write-back.
+  for (const int failing : {3, fileCallsOfAValidRun()}) {
+    MemoryRun run("insert =1\n");
     run.system.failFileCall(failing, EIO);
     EXPECT_EQ(run.go().status, exit_status::kSuccess);
   }

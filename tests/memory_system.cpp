@@ -31,7 +31,7 @@ SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_
   if (handle == handles_.end() || handle->second.access != Access::read) return {0, EBADF};
   const Bytes& contents = files[handle->second.name];
   const std::size_t start = std::min(handle->second.position, contents.size());
-  const std::size_t count = std::min(buffer.size(), contents.size() - start);
+  const std::size_t count = std::min({buffer.size(), contents.size() - start, readLimit});
   std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
   handle->second.position = start + count;
   return {count, 0};

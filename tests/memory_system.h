@@ -3,6 +3,7 @@
 // operation can be planned to fail.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -25,6 +26,8 @@ class MemorySystem : public SystemServices {
   std::string console;
   // The names opened, in order.
   std::vector<std::string> opened;
+  // The most bytes one read delivers, as from a pipe that brings data in pieces.
+  std::size_t readLimit = SIZE_MAX;
 
   // Makes the `nth` file operation (open, read, replace or close, counted from 1)
   // fail with `error`.

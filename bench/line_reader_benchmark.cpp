@@ -1,0 +1,88 @@
+// The cost of reading and collecting a data file: it must grow linearly with the
+// file, and the memory it takes must not grow with the number of comment lines.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "customizer/settings.h"
+#include "datafile/line_reader.h"
+#include "tests/memory_system.h"
+
+namespace {
+// The heap in use and its peak, counted by the replaced operator new below.
+std::size_t g_heapInUse = 0;
+std::size_t g_heapPeak = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size + sizeof(std::max_align_t));
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(block) = size;
+  g_heapInUse += size;
+  if (g_heapInUse > g_heapPeak) g_heapPeak = g_heapInUse;
+  return static_cast<char*>(block) + sizeof(std::max_align_t);
+}
+
+void operator delete(void* pointer) noexcept {
+  if (pointer == nullptr) return;
+  void* block = static_cast<char*>(pointer) - sizeof(std::max_align_t);
+  g_heapInUse -= *static_cast<std::size_t*>(block);
+  std::free(block);
+}
+
+void operator delete(void* pointer, std::size_t) noexcept {
+  operator delete(pointer);
+}
+
+namespace {
+
+// Collects the setting lines of `file` and records the heap the collection took
+// beyond the file itself.
+void collect(benchmark::State& state, const std::string& file) {
+  MemorySystem system;
+  system.files["SET.DAT"] = Bytes(file.begin(), file.end());
+  std::size_t extraHeap = 0;
+  for (auto _ : state) {
+    ConsoleWriter console(system);
+    ErrorTrap trap(console);
+    const RunContext run{system, console, trap};
+    const std::size_t before = g_heapInUse;
+    g_heapPeak = before;
+    LineReader reader(run);
+    reader.open("set");
+    benchmark::DoNotOptimize(collectSettingLines(reader, run));
+    extraHeap = g_heapPeak - before;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  state.counters["peak_heap_bytes"] = static_cast<double>(extraHeap);
+  state.SetComplexityN(state.range(0));
+}
+
+void commentLines(benchmark::State& state) {
+  std::string file;
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    file += "; a comment line\n";
+  collect(state, file + "tab = 8\n");
+}
+
+void oneLongSettingLine(benchmark::State& state) {
+  collect(state, "tab = 8 " + std::string(static_cast<std::size_t>(state.range(0)), 'x') + "\n");
+}
+
+}  // namespace
+
+BENCHMARK(commentLines)
+    ->Arg(250'000)
+    ->Arg(500'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(oneLongSettingLine)
+    ->Arg(2'500'000)
+    ->Arg(5'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();

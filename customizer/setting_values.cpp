@@ -1,0 +1,61 @@
+#include "customizer/setting_values.h"
+
+namespace {
+
+std::optional<int> hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return std::nullopt;
+}
+
+bool isDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+unsigned char code(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
+std::optional<std::string_view> rawValue(std::string_view rest) {
+  const std::size_t equals = rest.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  return rest.substr(equals + 1);
+}
+
+std::optional<std::string_view> valueStart(std::string_view rest) {
+  std::optional<std::string_view> value = rawValue(rest);
+  if (!value) return std::nullopt;
+  while (!value->empty() && code(value->front()) >= 0x01 && code(value->front()) <= 0x20) {
+    value->remove_prefix(1);
+  }
+  if (value->empty()) return std::nullopt;
+  return value;
+}
+
+std::uint8_t digitValue(char c) {
+  return static_cast<std::uint8_t>(code(c) - 0x30);
+}
+
+std::optional<std::uint16_t> numberValue(std::string_view value) {
+  std::size_t next = 0;
+  std::uint16_t number = 0;
+  if (value.front() == '&') {
+    for (next = 1; next < value.size() && hexDigit(value[next]); ++next) {
+      number = static_cast<std::uint16_t>(number << 4 | *hexDigit(value[next]));
+    }
+    if (next == 1) return std::nullopt;
+  } else {
+    if (!isDecimalDigit(value.front())) return std::nullopt;
+    number = static_cast<std::uint16_t>(value.front() - '0');
+    next = 1;
+    if (next < value.size() && isDecimalDigit(value[next])) {
+      number = static_cast<std::uint16_t>(number * 10 + (value[next] - '0'));
+      ++next;
+    }
+  }
+  if (next < value.size() && value[next] != ';' && code(value[next]) > 0x20) return std::nullopt;
+  return number;
+}

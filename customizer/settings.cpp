@@ -1,0 +1,167 @@
+#include "customizer/settings.h"
+
+#include <array>
+#include <optional>
+
+#include "customizer/setting_values.h"
+#include "runtime/exit_status.h"
+
+namespace {
+
+using Handler = LineOutcome (*)(EditImage& image, std::string_view rest);
+
+LineOutcome outcome(bool accepted) {
+  return accepted ? LineOutcome::accepted : LineOutcome::error;
+}
+
+// Runs `store` on the first value character; `store` says whether it took it.
+template <class Store>
+LineOutcome withDigit(std::string_view rest, Store store) {
+  const std::optional<std::string_view> value = valueStart(rest);
+  return outcome(value && store(value->front()));
+}
+
+template <class Store>
+LineOutcome withNumber(std::string_view rest, Store store) {
+  const std::optional<std::string_view> value = valueStart(rest);
+  if (!value) return LineOutcome::error;
+  const std::optional<std::uint16_t> number = numberValue(*value);
+  return outcome(number && store(*number));
+}
+
+// "0" and "1" as the bytes that switch a setting off and on.
+std::optional<std::uint8_t> switchByte(char c) {
+  if (c == '0') return 0x00;
+  if (c == '1') return 0xFF;
+  return std::nullopt;
+}
+
+LineOutcome setSwitch(EditImage& image, std::string_view rest, const Field& place) {
+  return withDigit(rest, [&](char c) {
+    const std::optional<std::uint8_t> byte = switchByte(c);
+    if (byte) image.put(place, *byte);
+    return byte.has_value();
+  });
+}
+
+LineOutcome setTab(EditImage& image, std::string_view rest) {
+  return withDigit(rest, [&](char c) {
+    if (c != '4' && c != '8') return false;
+    image.put(field::tab, static_cast<std::uint8_t>(c - '0' - 1));
+    return true;
+  });
+}
+
+LineOutcome setInsert(EditImage& image, std::string_view rest) {
+  return setSwitch(image, rest, field::insert);
+}
+
+LineOutcome setIndent(EditImage& image, std::string_view rest) {
+  return setSwitch(image, rest, field::indent);
+}
+
+LineOutcome setBlink(EditImage& image, std::string_view rest) {
+  constexpr std::uint8_t kJumpIfEqual = 0x74, kJumpIfNotEqual = 0x75;
+  return withDigit(rest, [&](char c) {
+    const std::optional<std::uint8_t> byte = switchByte(c);
+    if (!byte) return false;
+    image.put(field::blink, *byte);
+    image.put(field::blinkJump, c == '0' ? kJumpIfEqual : kJumpIfNotEqual);
+    return true;
+  });
+}
+
+// Only the first character counts, whatever it is.
+LineOutcome setColor(EditImage& image, std::string_view rest) {
+  return withDigit(rest, [&](char c) {
+    const std::uint8_t value = digitValue(c);
+    image.put(field::color, value, 0);
+    image.put(field::color, value, 1);
+    return true;
+  });
+}
+
+template <const Field& place>
+LineOutcome setLowByte(EditImage& image, std::string_view rest) {
+  return withNumber(rest, [&](std::uint16_t number) {
+    image.put(place, static_cast<std::uint8_t>(number & 0xFF));
+    return true;
+  });
+}
+
+// The stored word is the width minus 1; 0 (all ones) turns word wrap off.
+LineOutcome setWordWrap(EditImage& image, std::string_view rest) {
+  constexpr std::uint8_t kNarrowest = 31;
+  return withNumber(rest, [&](std::uint16_t number) {
+    const auto stored = static_cast<std::uint16_t>(number - 1);
+    const bool off = (stored & 0x8000) != 0;
+    if (!off && (stored & 0xFF) < kNarrowest) return false;
+    image.putWord(field::wwrap, stored);
+    return true;
+  });
+}
+
+LineOutcome notYetKnown(EditImage&, std::string_view) {
+  return LineOutcome::error;
+}
+
+struct Keyword {
+  std::string_view name;
+  Handler handler;
+};
+
+constexpr std::array<Keyword, 10> kKeywords = {{
+    {"tab", setTab},
+    {"insert", setInsert},
+    {"indent", setIndent},
+    {"blink", setBlink},
+    {"color", setColor},
+    {"bcolor", setLowByte<field::bcolor>},
+    {"ccolor", setLowByte<field::ccolor>},
+    {"fcolor", setLowByte<field::fcolor>},
+    {"fkname", notYetKnown},
+    {"wwrap", setWordWrap},
+}};
+
+}  // namespace
+
+std::vector<std::string> collectSettingLines(LineReader& reader, const RunContext& run) {
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = reader.readLine()) {
+    const std::size_t start = line->find_first_not_of(" \t");
+    if (start == std::string::npos || (*line)[start] == ';') continue;
+    line->erase(0, start);
+    lines.push_back(std::move(*line));
+    if (lines.size() > kMaxSettingLines) dataError(run, kTooManyLinesCode);
+  }
+  if (lines.empty()) dataError(run, kNoSettingLinesCode);
+  return lines;
+}
+
+LineOutcome interpretLine(std::string_view line, EditImage& image) {
+  std::size_t length = 0;
+  while (length < line.size() && static_cast<unsigned char>(line[length]) >= 0x30)
+    ++length;
+  if (length >= kKeywordLimit) return LineOutcome::error;
+  const std::string_view keyword = line.substr(0, length);
+  const std::string_view rest = line.substr(length);
+  for (const Keyword& known : kKeywords) {
+    if (known.name == keyword) return known.handler(image, rest);
+  }
+  return LineOutcome::error;
+}
+
+void interpretAll(const std::vector<std::string>& lines, EditImage& image, const RunContext& run) {
+  bool anyError = false;
+  for (const std::string& line : lines) {
+    const LineOutcome result = interpretLine(line, image);
+    if (result == LineOutcome::accepted) continue;
+    anyError = true;
+    if (result == LineOutcome::overflow) run.console.print("Over ");
+    run.console.print("error: ");
+    run.console.print(line);
+    run.console.newLine();
+  }
+  if (anyError) endProgram(exit_status::kLineErrors);
+  finishAndWriteBack(image, run);
+}

@@ -1,0 +1,38 @@
+// Setting lines: collecting them from the data file and interpreting them into
+// the edit image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "customizer/edit_image.h"
+#include "datafile/line_reader.h"
+#include "runtime/run_context.h"
+
+inline constexpr std::size_t kMaxSettingLines = 100;
+inline constexpr std::uint16_t kTooManyLinesCode = 0x0065;
+inline constexpr std::uint16_t kNoSettingLinesCode = 0xFFFF;
+// A keyword has fewer characters than this.
+inline constexpr std::size_t kKeywordLimit = 100;
+
+// What interpreting one line came to. An overflow is an error line whose key
+// string did not fit into its area.
+enum class LineOutcome { accepted, error, overflow };
+
+// Reads every line of the data file and keeps the setting lines, each from its
+// first character that is neither a blank nor a TAB; blank lines and lines whose
+// first such character is ";" are left out. A 101st setting line, or none at all,
+// ends the run with a Data error.
+std::vector<std::string> collectSettingLines(LineReader& reader, const RunContext& run);
+
+// Interprets one setting line into `image`: the keyword runs up to the first
+// character below 0x30 and names the handler that reads the value.
+LineOutcome interpretLine(std::string_view line, EditImage& image);
+
+// Interprets every line in order and reports each error line after "error: ".
+// With any error line the program ends with exit_status::kLineErrors and the
+// edit file untouched; otherwise the image is finished and written back.
+[[noreturn]] void interpretAll(const std::vector<std::string>& lines, EditImage& image,
+                               const RunContext& run);
