@@ -1,6 +1,5 @@
 #include "customizer/edit_image.h"
 
-#include <algorithm>
 #include <cassert>
 #include <span>
 
@@ -17,10 +16,8 @@ constexpr std::string_view kWriteError = "write error";
 }
 
 void zeroFrom(EditImage& image, const KeyArea& area) {
-  if (area.fill < area.end) {
-    std::fill(image.bytes.begin() + static_cast<std::ptrdiff_t>(area.fill),
-              image.bytes.begin() + area.end, std::uint8_t{0});
-  }
+  for (std::size_t at = area.fill; at < area.end(); ++at)
+    image.put(area.place, 0, at - area.start());
 }
 }  // namespace
 

@@ -51,15 +51,16 @@ inline constexpr std::array kFieldMap = {
 
 // One of the two areas into which key strings are packed, each ended by NUL.
 struct KeyArea {
-  explicit KeyArea(const Field& place) : start(place.offset), end(place.end()), fill(start) {}
+  explicit KeyArea(const Field& area) : place(area), fill(area.offset) {}
 
-  std::uint16_t start;
-  std::uint16_t end;  // the first byte past the area
-  // Just past the last string stored; may pass `end` once a string did not fit.
+  std::uint16_t start() const { return place.offset; }
+  std::uint16_t end() const { return place.end(); }  // the first byte past the area
+  std::size_t freeBytes() const { return fill < end() ? end() - fill : 0; }
+
+  Field place;
+  // Just past the last string stored; may pass end() once a string did not fit.
   std::size_t fill;
   int nextKey = 1;  // the number of the key that must be defined next
-
-  std::size_t freeBytes() const { return fill < end ? end - fill : 0; }
 };
 
 struct EditImage {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "customizer/key_strings.h"
 #include "customizer/setting_values.h"
 #include "runtime/exit_status.h"
 
@@ -101,10 +102,6 @@ LineOutcome setWordWrap(EditImage& image, std::string_view rest) {
   });
 }
 
-LineOutcome notYetKnown(EditImage&, std::string_view) {
-  return LineOutcome::error;
-}
-
 struct Keyword {
   std::string_view name;
   Handler handler;
@@ -119,7 +116,7 @@ constexpr std::array<Keyword, 10> kKeywords = {{
     {"bcolor", setLowByte<field::bcolor>},
     {"ccolor", setLowByte<field::ccolor>},
     {"fcolor", setLowByte<field::fcolor>},
-    {"fkname", notYetKnown},
+    {"fkname", setKeyNames},
     {"wwrap", setWordWrap},
 }};
 
@@ -148,6 +145,8 @@ LineOutcome interpretLine(std::string_view line, EditImage& image) {
   for (const Keyword& known : kKeywords) {
     if (known.name == keyword) return known.handler(image, rest);
   }
+  if (keyword.starts_with('f')) return defineFKey(image, keyword, rest);
+  if (keyword.starts_with('s')) return defineSfKey(image, keyword, rest);
   return LineOutcome::error;
 }
 

@@ -137,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "error: tab = 6\r\nerror: #x\r\nerror: tab=8\r\n", 255},
         RunCase{"FormFeedStartsASettingLine", "\x0c\n", "error: \x0c\r\n", 255},
         RunCase{"LongErrorLineWrapsAt80", kLongLine + "\n",
-                "error: " + kLongLine.substr(0, 73) + "\r\n" + kLongLine.substr(73) + "\r\n", 255},
-        RunCase{"KeyLinesAreErrorsForNow", "f1 =dir\n", "error: f1 =dir\r\n", 255}),
+                "error: " + kLongLine.substr(0, 73) + "\r\n" + kLongLine.substr(73) + "\r\n", 255}),
     [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 TEST(SettingRun, TheLastOfRepeatedKeywordsWins) {
