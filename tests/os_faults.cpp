@@ -2,19 +2,37 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 namespace {
 
+// Makes the call, unless the plan hits it: then it fails with the plan's error,
+// or the process is killed before or after it.
+template <class R, class Call>
+R planned(FaultPlan& plan, const std::string& name, R failure, Call call) {
+  if (!plan.hits(name)) return call();
+  switch (plan.action) {
+    case FaultPlan::Action::fail:
+      errno = plan.error;
+      return failure;
+    case FaultPlan::Action::killBefore:
+      kill(getpid(), SIGKILL);
+      break;
+    case FaultPlan::Action::killAfter:
+      call();
+      kill(getpid(), SIGKILL);
+      break;
+  }
+  return failure;
+}
+
 template <class R, class... A>
 void wrap(std::function<R(A...)>& entry, const char* name, FaultPlan& plan, R failure) {
   entry = [real = entry, name, &plan, failure](A... args) -> R {
-    if (plan.fails(name)) {
-      errno = plan.error;
-      return failure;
-    }
-    return real(args...);
+    return planned(plan, name, failure, [&] { return real(args...); });
   };
 }
 
@@ -22,13 +40,9 @@ template <class R, class... A>
 void wrapUnlessConsole(std::function<R(int, A...)>& entry, const char* name, FaultPlan& plan,
                        R failure) {
   entry = [real = entry, name, &plan, failure](int fd, A... args) -> R {
-    const bool console =
-        std::find(plan.consoleFds.begin(), plan.consoleFds.end(), fd) != plan.consoleFds.end();
-    if (!console && plan.fails(name)) {
-      errno = plan.error;
-      return failure;
-    }
-    return real(fd, args...);
+    const auto& console = plan.consoleFds;
+    if (std::find(console.begin(), console.end(), fd) != console.end()) return real(fd, args...);
+    return planned(plan, name, failure, [&] { return real(fd, args...); });
   };
 }
 
@@ -37,11 +51,8 @@ void wrapUnlessConsole(std::function<R(int, A...)>& entry, const char* name, Fau
 OsCalls withFaults(OsCalls real, FaultPlan& plan) {
   OsCalls calls = std::move(real);
   calls.open = [real = calls.open, &plan](const char* path, int flags, mode_t mode) {
-    if (plan.fails((flags & O_ACCMODE) == O_WRONLY ? "open for writing" : "open")) {
-      errno = plan.error;
-      return -1;
-    }
-    return real(path, flags, mode);
+    const char* name = (flags & O_ACCMODE) == O_WRONLY ? "open for writing" : "open";
+    return planned(plan, name, -1, [&] { return real(path, flags, mode); });
   };
   wrapUnlessConsole(calls.read, "read", plan, ssize_t{-1});
   wrapUnlessConsole(calls.write, "write", plan, ssize_t{-1});

@@ -1,4 +1,5 @@
-// Fault injection into the table of OS calls: the Nth file call of a run fails.
+// Fault injection into the table of OS calls: the Nth file call of a run fails,
+// or the process is killed right before or right after it.
 #pragma once
 
 #include <string>
@@ -7,22 +8,25 @@
 #include "runtime/os_calls.h"
 
 struct FaultPlan {
-  // The call that fails, counted from 1; 0 lets every call through.
-  int failAt = 0;
-  // The error number the failing call reports.
+  enum class Action { fail, killBefore, killAfter };
+
+  // The call that is hit, counted from 1; 0 lets every call through.
+  int hitAt = 0;
+  Action action = Action::fail;
+  // The error number a failing call reports.
   int error = 5;  // EIO
   // Every counted call, in order: its name, and for open whether it was for writing.
   std::vector<std::string> log;
   // Descriptors whose reads and writes are the console's, not counted.
   std::vector<int> consoleFds;
 
-  // Counts a call; true when it is the one that must fail.
-  bool fails(const std::string& name) {
+  // Counts a call; true when it is the one to hit.
+  bool hits(const std::string& name) {
     log.push_back(name);
-    return static_cast<int>(log.size()) == failAt;
+    return static_cast<int>(log.size()) == hitAt;
   }
-  bool failed() const { return failAt != 0 && static_cast<int>(log.size()) >= failAt; }
+  bool hit() const { return hitAt != 0 && static_cast<int>(log.size()) >= hitAt; }
 };
 
-// `real` with every file call counted by `plan`, and the planned one failing.
+// `real` with every file call counted by `plan` and the planned one hit.
 OsCalls withFaults(OsCalls real, FaultPlan& plan);

@@ -34,7 +34,7 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
 }
 
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
-                            const std::vector<std::string>& args) {
+                            const std::vector<std::string>& args, bool stdinClosed) {
   TempDir streams;
   writeFile(streams / "in", input);
   const std::string in = streams / "in", out = streams / "out", err = streams / "err";
@@ -52,6 +52,7 @@ ProcessResult runCustomizer(const std::string& input, const std::filesystem::pat
     const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (inFd < 0 || outFd < 0 || errFd < 0 || chdir(workDir.c_str()) != 0) _exit(126);
     dup2(inFd, 0);
+    if (stdinClosed) close(0);
     dup2(outFd, 1);
     dup2(errFd, 2);
     execv(rawArgv[0], rawArgv.data());

@@ -28,9 +28,10 @@ struct ProcessResult {
 };
 
 // Runs the program in `workDir` with `input` as its standard input (a file, not a
-// terminal) and `args` after the program's name.
+// terminal; with `stdinClosed` no standard input at all) and `args` after the
+// program's name.
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
-                            const std::vector<std::string>& args = {});
+                            const std::vector<std::string>& args = {}, bool stdinClosed = false);
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& contents);
