@@ -8,13 +8,37 @@ WERROR ?= $(if $(CI),ON,OFF)
 BUILD_PACKAGES := cmake g++ make
 TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev
 
-.PHONY: run test bench build build-tests setup setup-test clean
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := cmake clang libclang-rt-dev make
+
+.PHONY: run test check-sanitize fuzz bench build build-tests setup setup-test clean
 
 run: setup build
 	./$(BUILD_DIR)/customizer
 
 test: setup-test build-tests
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# any finding fails it.
+check-sanitize: setup-test
+	cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=Debug -DCUSTOMIZER_WERROR=$(WERROR) \
+		-DCUSTOMIZER_TESTS=ON -DCUSTOMIZER_SANITIZE=ON
+	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
+	cd $(BUILD_DIR)-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Fuzzes whole runs for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a long run),
+# starting from the seeds in fuzz/corpus; any finding fails it.
+fuzz:
+	@tools/install-packages $(FUZZ_PACKAGES)
+	cmake -S . -B $(BUILD_DIR)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCUSTOMIZER_WERROR=$(WERROR) -DCUSTOMIZER_FUZZ=ON
+	cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target customizer_fuzzer
+	mkdir -p $(BUILD_DIR)-fuzz/corpus
+	./$(BUILD_DIR)-fuzz/customizer_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+		-timeout=10 -print_final_stats=1 -artifact_prefix=$(BUILD_DIR)-fuzz/ \
+		$(BUILD_DIR)-fuzz/corpus fuzz/corpus
 
 # Benchmarks of reading data files; built with optimisation, outside the tests.
 bench:

@@ -8,8 +8,14 @@ int MemorySystem::nextFileCall() {
   return planned == failures_.end() ? 0 : planned->second;
 }
 
+void MemorySystem::putConsole(std::uint8_t byte) {
+  console += static_cast<char>(byte);
+  writerOutput += static_cast<char>(byte);
+}
+
 std::optional<std::string> MemorySystem::readLine(std::string_view previous, std::size_t maxChars) {
   templates.emplace_back(previous);
+  writerOutput += '\r';
   if (typedLines.empty()) return std::nullopt;
   std::string line = typedLines.front().substr(0, maxChars);
   typedLines.pop_front();

@@ -24,6 +24,9 @@ class MemorySystem : public SystemServices {
   std::map<std::string, Bytes> files;
   // Every byte shown on the console, the echo of typed lines included.
   std::string console;
+  // The bytes that came through the program's own console output, with a CR for
+  // each line input in place of its echo (which ends with a CR).
+  std::string writerOutput;
   // The names opened, in order.
   std::vector<std::string> opened;
   // The most bytes one read delivers, as from a pipe that brings data in pieces.
@@ -36,7 +39,7 @@ class MemorySystem : public SystemServices {
   int fileCalls() const { return fileCalls_; }
 
   std::optional<std::string> readLine(std::string_view previous, std::size_t maxChars) override;
-  void putConsole(std::uint8_t byte) override { console += static_cast<char>(byte); }
+  void putConsole(std::uint8_t byte) override;
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
