@@ -23,7 +23,7 @@ class TerminalSession {
     if (pid_ == 0) {
       if (chdir(workDir.c_str()) != 0) _exit(126);
       // The trap keeps the shell alive through a Ctrl-C that ends the program.
-      const std::string script = std::string("trap true INT; '") + CUSTOMIZER_BINARY +
+      const std::string script = std::string("trap true INT TERM; '") + CUSTOMIZER_BINARY +
                                  "'; echo \"[status $?]\"; stty -a; echo '[done]'";
       execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -37,6 +37,9 @@ class TerminalSession {
     }
     if (master_ >= 0) close(master_);
   }
+
+  // Sends `signal` to the shell and the program, as a terminal's job control would.
+  void signalAll(int signal) { kill(-pid_, signal); }
 
   void type(const std::string& keys) {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -112,6 +115,30 @@ TEST(TerminalRun, CtrlCAtAPromptRestoresTheTerminal) {
   EXPECT_NE(session.screen().find("[status 130]"), std::string::npos) << session.screen();
   EXPECT_NE(session.screen().find(" icanon "), std::string::npos) << session.screen();
   EXPECT_NE(session.screen().find(" echo "), std::string::npos) << session.screen();
+}
+
+TEST(TerminalRun, SigtermAtAPromptRestoresTheTerminal) {
+  TempDir dir;
+  TerminalSession session(dir.path());
+  ASSERT_TRUE(session.waitFor("Edit name: "));
+  session.type("ab");
+  ASSERT_TRUE(session.waitFor("Edit name: ab"));
+  session.signalAll(SIGTERM);
+  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
+  EXPECT_NE(session.screen().find("[status 143]"), std::string::npos) << session.screen();
+  EXPECT_NE(session.screen().find(" icanon "), std::string::npos) << session.screen();
+  EXPECT_NE(session.screen().find(" echo "), std::string::npos) << session.screen();
+}
+
+TEST(TerminalRun, The128thCharacterIsRefusedWithABell) {
+  TempDir dir;
+  TerminalSession session(dir.path());
+  ASSERT_TRUE(session.waitFor("Edit name: "));
+  session.type(std::string(129, 'a') + "\r");
+  ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
+  EXPECT_NE(session.screen().find("Edit name: " + std::string(127, 'a') + "\a\a\r"),
+            std::string::npos)
+      << session.screen();
 }
 
 TEST(TerminalRun, CtrlDOnAnEmptyLineEndsTheRun) {
