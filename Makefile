@@ -6,18 +6,31 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 
 BUILD_PACKAGES := cmake g++ make
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev groff-base
 
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := cmake clang libclang-rt-dev make
 
-.PHONY: run test check-sanitize fuzz bench build build-tests setup setup-test clean
+PREFIX ?= /usr/local
+DEMO_DIR := $(BUILD_DIR)/demo
+
+.PHONY: run test install demo check-sanitize fuzz bench build build-tests setup setup-test clean
 
 run: setup build
 	./$(BUILD_DIR)/customizer
 
 test: setup-test build-tests
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Installs the program and its manual page under $(DESTDIR)$(PREFIX).
+install: setup build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Runs the program on a blank test image with examples/settings.dat.
+demo: setup build
+	mkdir -p $(DEMO_DIR)
+	tools/make-demo-image $(DEMO_DIR)/DEMO.ARY
+	cd $(DEMO_DIR) && printf 'demo\n../../examples/settings.dat\n' | ../customizer
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any finding fails it.

@@ -8,6 +8,8 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kInputEnded = 1;
 // A failure for which the system gave no usable error number.
 inline constexpr int kUnknownFailure = 1;
+// The command line held an argument the program does not know.
+inline constexpr int kBadArguments = 2;
 // The edit file or the data file was refused as a whole ("Data error").
 inline constexpr int kDataError = 251;
 // At least one setting line was in error.
