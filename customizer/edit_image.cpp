@@ -7,7 +7,12 @@
 
 namespace {
 constexpr std::string_view kEditExtension = ".ARY";
+constexpr std::string_view kDataError = "Data error";
+constexpr std::string_view kDataErrorEnd = "end";
+constexpr std::string_view kSfKeyReport = "Sf-key:";
+constexpr std::string_view kBytesFree = "bytes free";
 constexpr std::string_view kWriteError = "write error";
+constexpr std::string_view kComplete = "Function complete!!";
 
 [[noreturn]] void writeError(const RunContext& run, int error) {
   run.console.print(kWriteError);
@@ -66,9 +71,9 @@ void loadEditImage(EditImage& image, std::string_view editName, const RunContext
 void dataError(const RunContext& run, std::uint16_t code) {
   run.console.printHexWord(code);
   run.console.tab();
-  run.console.print("Data error");
+  run.console.print(kDataError);
   run.console.newLine();
-  run.console.print("end");
+  run.console.print(kDataErrorEnd);
   run.console.newLine();
   endProgram(exit_status::kDataError);
 }
@@ -76,9 +81,9 @@ void dataError(const RunContext& run, std::uint16_t code) {
 void finishAndWriteBack(EditImage& image, const RunContext& run) {
   zeroFrom(image, image.fKeys);
   zeroFrom(image, image.sfKeys);
-  run.console.print("Sf-key:");
+  run.console.print(kSfKeyReport);
   run.console.printNumber(static_cast<std::int16_t>(image.sfKeys.freeBytes()));
-  run.console.print("bytes free");
+  run.console.print(kBytesFree);
   run.console.newLine();
 
   const SysResult<FileHandle> file = run.system.open(image.name, Access::write);
@@ -87,7 +92,7 @@ void finishAndWriteBack(EditImage& image, const RunContext& run) {
       run.system.replaceContents(file.value, std::span(image.bytes).first(image.length));
   run.system.close(file.value);
   if (error != 0) writeError(run, error);
-  run.console.print("Function complete!!");
+  run.console.print(kComplete);
   run.console.newLine();
   endProgram(exit_status::kSuccess);
 }

@@ -11,6 +11,9 @@ namespace {
 
 using Handler = LineOutcome (*)(EditImage& image, std::string_view rest);
 
+constexpr std::string_view kErrorLine = "error: ";
+constexpr std::string_view kOverflow = "Over ";
+
 LineOutcome outcome(bool accepted) {
   return accepted ? LineOutcome::accepted : LineOutcome::error;
 }
@@ -156,8 +159,8 @@ void interpretAll(const std::vector<std::string>& lines, EditImage& image, const
     const LineOutcome result = interpretLine(line, image);
     if (result == LineOutcome::accepted) continue;
     anyError = true;
-    if (result == LineOutcome::overflow) run.console.print("Over ");
-    run.console.print("error: ");
+    if (result == LineOutcome::overflow) run.console.print(kOverflow);
+    run.console.print(kErrorLine);
     run.console.print(line);
     run.console.newLine();
   }

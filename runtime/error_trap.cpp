@@ -2,13 +2,17 @@
 
 #include "runtime/exit_status.h"
 
+namespace {
+constexpr std::string_view kErrorWord = " error ";
+}  // namespace
+
 void endProgram(int exitStatus) {
   throw ProgramEnd{exitStatus};
 }
 
 void ErrorTrap::raise(char letter, int exitStatus) {
   console_.put(static_cast<std::uint8_t>(letter));
-  console_.print(" error ");
+  console_.print(kErrorWord);
   throw RuntimeError{letter, exitStatus};
 }
 

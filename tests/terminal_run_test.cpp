@@ -82,6 +82,15 @@ class TerminalSession {
 
 constexpr const char* kF3 = "\x1bOR";
 
+// The program has ended with `status`, and the shell's `stty -a` shows the
+// terminal back in canonical mode with echo.
+void expectEndedAndRestored(const TerminalSession& session, int status) {
+  const std::string& screen = session.screen();
+  EXPECT_NE(screen.find("[status " + std::to_string(status) + "]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" icanon "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" echo "), std::string::npos) << screen;
+}
+
 TEST(TerminalRun, F3RecallsTheRejectedLineAndTheTerminalIsRestored) {
   TempDir dir;
   TerminalSession session(dir.path());
@@ -102,8 +111,8 @@ TEST(TerminalRun, F3RecallsTheRejectedLineAndTheTerminalIsRestored) {
   ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
   EXPECT_NE(session.screen().find("Data file: zz\b \b\b \bxb\r"), std::string::npos)
       << session.screen();
-  EXPECT_NE(session.screen().find(" icanon "), std::string::npos) << session.screen();
-  EXPECT_NE(session.screen().find(" echo "), std::string::npos) << session.screen();
+  // No edit file XB.ARY exists here.
+  expectEndedAndRestored(session, 2);
 }
 
 TEST(TerminalRun, CtrlCAtAPromptRestoresTheTerminal) {
@@ -112,9 +121,7 @@ TEST(TerminalRun, CtrlCAtAPromptRestoresTheTerminal) {
   ASSERT_TRUE(session.waitFor("Edit name: "));
   session.type("ab\x03");
   ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_NE(session.screen().find("[status 130]"), std::string::npos) << session.screen();
-  EXPECT_NE(session.screen().find(" icanon "), std::string::npos) << session.screen();
-  EXPECT_NE(session.screen().find(" echo "), std::string::npos) << session.screen();
+  expectEndedAndRestored(session, 130);
 }
 
 TEST(TerminalRun, SigtermAtAPromptRestoresTheTerminal) {
@@ -125,9 +132,7 @@ TEST(TerminalRun, SigtermAtAPromptRestoresTheTerminal) {
   ASSERT_TRUE(session.waitFor("Edit name: ab"));
   session.signalAll(SIGTERM);
   ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_NE(session.screen().find("[status 143]"), std::string::npos) << session.screen();
-  EXPECT_NE(session.screen().find(" icanon "), std::string::npos) << session.screen();
-  EXPECT_NE(session.screen().find(" echo "), std::string::npos) << session.screen();
+  expectEndedAndRestored(session, 143);
 }
 
 TEST(TerminalRun, The128thCharacterIsRefusedWithABell) {
