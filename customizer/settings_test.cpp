@@ -28,17 +28,20 @@ constexpr LineOutcome kError = LineOutcome::error;
 
 class SettingLineCases : public testing::TestWithParam<LineCase> {};
 
+// The line is interpreted into two images that differ in every byte, so that
+// every byte it stores shows as a change in at least one of them.
 TEST_P(SettingLineCases, StoreTheirValueOrNothing) {
-  EditImage image;
-  const Bytes before = makeEditFile();
-  std::copy(before.begin(), before.end(), image.bytes.begin());
-  EXPECT_EQ(interpretLine(GetParam().line, image), GetParam().outcome);
+  Bytes inverted = makeEditFile();
+  for (std::uint8_t& byte : inverted) byte = static_cast<std::uint8_t>(~byte);
   Stored changed;
-  for (std::uint16_t i = 0; i < before.size(); ++i) {
-    if (image.bytes[i] != before[i]) changed[i] = image.bytes[i];
+  for (const Bytes& before : {makeEditFile(), inverted}) {
+    EditImage image;
+    std::copy(before.begin(), before.end(), image.bytes.begin());
+    EXPECT_EQ(interpretLine(GetParam().line, image), GetParam().outcome);
+    for (std::uint16_t i = 0; i < before.size(); ++i) {
+      if (image.bytes[i] != before[i]) changed[i] = image.bytes[i];
+    }
   }
-  // The made-up file holds no zero byte and may hold any other, so a stored byte
-  // that equals the old one would not show; the fixture's seed avoids that.
   EXPECT_EQ(changed, GetParam().stored);
 }
 

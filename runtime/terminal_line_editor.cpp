@@ -50,6 +50,9 @@ class RawMode {
     sigemptyset(&handler.sa_mask);
     for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
       ::sigaction(kRestoringSignals[i], &handler, &previous_[i]);
+      // A signal the program was started to ignore stays ignored.
+      if (previous_[i].sa_handler == SIG_IGN)
+        ::sigaction(kRestoringSignals[i], &previous_[i], nullptr);
     }
     g_rawActive = 1;
     active_ = calls_.tcsetattr(fd, TCSANOW, &g_rawSettings) == 0;
