@@ -8,11 +8,6 @@
 
 namespace {
 
-// The error number of the call that just failed; never 0.
-int lastError() {
-  return errno != 0 ? errno : EIO;
-}
-
 int writeAll(const OsCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     errno = 0;

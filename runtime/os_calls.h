@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cerrno>
 #include <functional>
 
 struct OsCalls {
@@ -36,3 +37,8 @@ struct OsCalls {
 
   static OsCalls real();
 };
+
+// The error number of the OS call that just failed; never 0.
+inline int lastError() {
+  return errno != 0 ? errno : EIO;
+}

@@ -9,9 +9,6 @@
 namespace {
 constexpr std::size_t kOutputChunk = 4096;
 
-int lastError() {
-  return errno != 0 ? errno : EIO;
-}
 }  // namespace
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)

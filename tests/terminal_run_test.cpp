@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "tests/process_runner.h"
@@ -115,24 +116,29 @@ TEST(TerminalRun, F3RecallsTheRejectedLineAndTheTerminalIsRestored) {
   expectEndedAndRestored(session, 2);
 }
 
-TEST(TerminalRun, CtrlCAtAPromptRestoresTheTerminal) {
-  TempDir dir;
-  TerminalSession session(dir.path());
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  session.type("ab\x03");
-  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  expectEndedAndRestored(session, 130);
-}
-
-TEST(TerminalRun, SigtermAtAPromptRestoresTheTerminal) {
-  TempDir dir;
-  TerminalSession session(dir.path());
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  session.type("ab");
-  ASSERT_TRUE(session.waitFor("Edit name: ab"));
-  session.signalAll(SIGTERM);
-  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  expectEndedAndRestored(session, 143);
+// A signal while a line is being typed ends the program by that signal and
+// gives the terminal its settings back.
+TEST(TerminalRun, ASignalAtAPromptRestoresTheTerminal) {
+  struct SignalCase {
+    const char* name;
+    std::function<void(TerminalSession&)> send;
+    int status;
+  };
+  const SignalCase cases[] = {
+      {"Ctrl-C", [](TerminalSession& s) { s.type("\x03"); }, 130},
+      {"SIGTERM", [](TerminalSession& s) { s.signalAll(SIGTERM); }, 143},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TerminalSession session(dir.path());
+    ASSERT_TRUE(session.waitFor("Edit name: "));
+    session.type("ab");
+    ASSERT_TRUE(session.waitFor("Edit name: ab"));
+    c.send(session);
+    ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
+    expectEndedAndRestored(session, c.status);
+  }
 }
 
 TEST(TerminalRun, The128thCharacterIsRefusedWithABell) {
