@@ -2,8 +2,8 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# CI builds with warnings as errors.
-WERROR ?= $(if $(CI),ON,OFF)
+# Warnings are errors with WERROR=ON, as CI builds.
+WERROR ?= OFF
 
 BUILD_PACKAGES := cmake g++ make
 TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev groff-base

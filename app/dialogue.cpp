@@ -28,24 +28,32 @@ class Prompter {
   explicit Prompter(const RunContext& run)
       : system_(run.system), console_(run.console), trap_(run.trap) {}
 
-  std::string ask(std::string_view prompt) {
-    return trap_.retry([&] {
-      console_.print(prompt);
-      std::optional<std::string> item = takeTypedItem(readTypedLine());
-      if (!item) trap_.raise('$', exit_status::kUnknownFailure);
-      return *item;
-    });
+  // The answer to `prompt`, or nothing when the input has ended.
+  std::optional<std::string> ask(std::string_view prompt) {
+    for (;;) {
+      // The prompt's trap: a run-time error here asks the same question again.
+      try {
+        console_.print(prompt);
+        const std::optional<std::string> text = readTypedLine();
+        if (!text) return std::nullopt;
+        std::optional<std::string> item = takeTypedItem(*text);
+        if (!item) trap_.raise('$', exit_status::kUnknownFailure);
+        return item;
+      } catch (const RuntimeError&) {
+      }
+    }
   }
 
  private:
-  // One line from the keyboard, with the previous line as its template. The line
-  // input ends the line with a CR of its own; the LF is ours.
-  std::string readTypedLine() {
+  // One line from the keyboard, with the previous line as its template, or nothing
+  // when the input has ended. The line input ends the line with a CR of its own;
+  // the LF is ours.
+  std::optional<std::string> readTypedLine() {
     std::optional<std::string> line = system_.readLine(typedLine_, kTypedLineMax);
     console_.resetColumn();
     if (!line) {
       console_.newLine();
-      endProgram(exit_status::kInputEnded);
+      return std::nullopt;
     }
     console_.put('\n');
     typedLine_ = *line;
@@ -61,14 +69,15 @@ class Prompter {
 
 }  // namespace
 
-TypedNames startDialogue(const RunContext& run) {
+std::optional<TypedNames> startDialogue(const RunContext& run) {
   run.console.newLine();
   run.console.print(kBanner);
   run.console.newLine();
   Prompter prompter(run);
-  TypedNames names;
-  names.editName = prompter.ask(kEditPrompt);
-  names.dataName = prompter.ask(kDataPrompt);
+  std::optional<std::string> editName = prompter.ask(kEditPrompt);
+  if (!editName) return std::nullopt;
+  std::optional<std::string> dataName = prompter.ask(kDataPrompt);
+  if (!dataName) return std::nullopt;
   run.console.newLine();
-  return names;
+  return TypedNames{std::move(*editName), std::move(*dataName)};
 }

@@ -32,14 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemCase{"''", ""}, ItemCase{"", ""}, ItemCase{"   ", "   "},
                     ItemCase{" ed , x", " ed "}, ItemCase{",x", ""}, ItemCase{"ab'c'", "ab'c'"}));
 
-const std::string kStart = "\r\nCustomizer for Brimla-Editor series(KOVRA)\r\n";
+const std::string kStart = "\r\n" + std::string(kBanner) + "\r\n";
 
 struct Dialogue {
   MemorySystem system;
   ConsoleWriter console{system};
   ErrorTrap trap{console};
 
-  TypedNames run() { return startDialogue({system, console, trap}); }
+  TypedNames run() { return startDialogue({system, console, trap}).value(); }
 };
 
 TEST(Dialogue, AsksForBothNamesAndLeavesAnEmptyLine) {

@@ -1,23 +1,34 @@
 #include "app/program.h"
 
 #include "app/dialogue.h"
+#include "customizer/data_error.h"
 #include "customizer/edit_image.h"
 #include "customizer/settings.h"
+#include "customizer/write_back.h"
 #include "datafile/line_reader.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
+#include "runtime/exit_status.h"
 
 int runProgram(SystemServices& system) {
   ConsoleWriter console(system);
   ErrorTrap trap(console);
   const RunContext run{system, console, trap};
-  return ErrorTrap::runToEnd([&] {
-    const TypedNames names = startDialogue(run);
-    EditImage image;
-    loadEditImage(image, names.editName, run);
+  // The default trap: a run-time error or a Data error ends the run here, after
+  // its report, with every file it opened closed on the way.
+  try {
+    const std::optional<TypedNames> names = startDialogue(run);
+    if (!names) return exit_status::kInputEnded;
+    EditImage image = loadEditImage(names->editName, run);
     LineReader reader(run);
-    reader.open(names.dataName);
+    reader.open(names->dataName);
     const std::vector<std::string> lines = collectSettingLines(reader, run);
-    interpretAll(lines, image, run);
-  });
+    KeyAreas keys;
+    if (!interpretAll(lines, image, keys, run)) return exit_status::kLineErrors;
+    return finishAndWriteBack(image, keys, run);
+  } catch (const RuntimeError& error) {
+    return error.exitStatus;
+  } catch (const DataError&) {
+    return exit_status::kDataError;
+  }
 }

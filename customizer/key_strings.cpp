@@ -75,11 +75,20 @@ LineOutcome setKeyNames(EditImage& image, std::string_view rest) {
   return LineOutcome::accepted;
 }
 
-LineOutcome defineFKey(EditImage& image, std::string_view keyword, std::string_view rest) {
-  return defineKey(image, image.fKeys, keyword, 1, rest);
+LineOutcome defineFKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
+                       std::string_view rest) {
+  return defineKey(image, keys.fKeys, keyword, 1, rest);
 }
 
-LineOutcome defineSfKey(EditImage& image, std::string_view keyword, std::string_view rest) {
+LineOutcome defineSfKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
+                        std::string_view rest) {
   if (keyword.size() < 2 || keyword[1] != 'f') return LineOutcome::error;
-  return defineKey(image, image.sfKeys, keyword, 2, rest);
+  return defineKey(image, keys.sfKeys, keyword, 2, rest);
+}
+
+void zeroFreeKeySpace(EditImage& image, const KeyAreas& keys) {
+  for (const KeyArea* area : {&keys.fKeys, &keys.sfKeys}) {
+    for (std::size_t at = area->fill; at < area->end(); ++at)
+      image.put(area->place, 0, at - area->start());
+  }
 }

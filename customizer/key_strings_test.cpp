@@ -4,9 +4,11 @@
 
 #include <optional>
 
+#include "customizer/settings.h"
 #include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_run.h"
+#include "tests/test_cases.h"
 
 namespace {
 
@@ -16,18 +18,13 @@ constexpr LineOutcome kOver = LineOutcome::overflow;
 
 using Outcomes = std::vector<LineOutcome>;
 
-struct KeyCase {
-  const char* name;
+struct KeyCase : NamedCase {
   std::vector<std::string> lines;
   Outcomes outcomes;
   std::string fKeys;   // what the F-key area starts with afterwards
   std::string sfKeys;  // the same for the Sf-key area
   std::optional<std::string> keyNames = std::nullopt;
 };
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 std::string nul(const std::string& text) {
   return text + '\0';
@@ -42,9 +39,10 @@ TEST_P(KeyStringCases, StoreExactlyTheirBytes) {
   const Bytes before = makeEditFile();
   EditImage image;
   std::copy(before.begin(), before.end(), image.bytes.begin());
+  KeyAreas keys;
   Outcomes outcomes;
   for (const std::string& line : c.lines)
-    outcomes.push_back(interpretLine(line, image));
+    outcomes.push_back(interpretLine(line, image, keys));
   EXPECT_EQ(outcomes, c.outcomes);
 
   Bytes expected = before;
@@ -140,18 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 (" ^M;" + k70).substr(0, 60)},
         KeyCase{"KeyNamesWithoutEquals", {"fkname " + k70}, {kError}, "", ""}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+    kCaseName);
 
-struct KeyRunCase {
-  const char* name;
+struct KeyRunCase : NamedCase {
   std::string dataFile;
   std::string shown;
   int status;
 };
-
-void PrintTo(const KeyRunCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class KeyRuns : public testing::TestWithParam<KeyRunCase> {};
 
@@ -173,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyRunCase{"OverAndAPlainError",
                                "f1 =" + std::string(79, 'a') + "\nf2 =\nf4 =x\n",
                                "Over error: f2 =\r\nerror: f4 =x\r\n", 255}),
-    [](const testing::TestParamInfo<KeyRunCase>& info) { return info.param.name; });
+    kCaseName);
 
 TEST(KeyRun, AreasHoldExactlyTheDefinedKeysFollowedByZeros) {
   MemoryRun run("f1 =ab\nsf1 =c\nsf2 =\n");

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string_view>
 
+// What interpreting one setting line came to. An overflow is an error line whose
+// key string did not fit into its area.
+enum class LineOutcome { accepted, error, overflow };
+
 // The value after the first "=" of `rest`, from its first character above 0x20.
 // Nothing when there is no "=" or nothing follows the blanks and control
 // characters after it.

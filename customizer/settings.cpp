@@ -3,9 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "customizer/key_strings.h"
-#include "customizer/setting_values.h"
-#include "runtime/exit_status.h"
+#include "customizer/data_error.h"
 
 namespace {
 
@@ -132,13 +130,13 @@ std::vector<std::string> collectSettingLines(LineReader& reader, const RunContex
     if (start == std::string::npos || (*line)[start] == ';') continue;
     line->erase(0, start);
     lines.push_back(std::move(*line));
-    if (lines.size() > kMaxSettingLines) dataError(run, kTooManyLinesCode);
+    if (lines.size() > kMaxSettingLines) dataError(run.console, kTooManyLinesCode);
   }
-  if (lines.empty()) dataError(run, kNoSettingLinesCode);
+  if (lines.empty()) dataError(run.console, kNoSettingLinesCode);
   return lines;
 }
 
-LineOutcome interpretLine(std::string_view line, EditImage& image) {
+LineOutcome interpretLine(std::string_view line, EditImage& image, KeyAreas& keys) {
   std::size_t length = 0;
   while (length < line.size() && static_cast<unsigned char>(line[length]) >= 0x30)
     ++length;
@@ -148,22 +146,22 @@ LineOutcome interpretLine(std::string_view line, EditImage& image) {
   for (const Keyword& known : kKeywords) {
     if (known.name == keyword) return known.handler(image, rest);
   }
-  if (keyword.starts_with('f')) return defineFKey(image, keyword, rest);
-  if (keyword.starts_with('s')) return defineSfKey(image, keyword, rest);
+  if (keyword.starts_with('f')) return defineFKey(image, keys, keyword, rest);
+  if (keyword.starts_with('s')) return defineSfKey(image, keys, keyword, rest);
   return LineOutcome::error;
 }
 
-void interpretAll(const std::vector<std::string>& lines, EditImage& image, const RunContext& run) {
-  bool anyError = false;
+bool interpretAll(const std::vector<std::string>& lines, EditImage& image, KeyAreas& keys,
+                  const RunContext& run) {
+  bool allAccepted = true;
   for (const std::string& line : lines) {
-    const LineOutcome result = interpretLine(line, image);
+    const LineOutcome result = interpretLine(line, image, keys);
     if (result == LineOutcome::accepted) continue;
-    anyError = true;
+    allAccepted = false;
     if (result == LineOutcome::overflow) run.console.print(kOverflow);
     run.console.print(kErrorLine);
     run.console.print(line);
     run.console.newLine();
   }
-  if (anyError) endProgram(exit_status::kLineErrors);
-  finishAndWriteBack(image, run);
+  return allAccepted;
 }

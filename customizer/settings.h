@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "customizer/edit_image.h"
+#include "customizer/key_strings.h"
+#include "customizer/setting_values.h"
 #include "datafile/line_reader.h"
 #include "runtime/run_context.h"
 
@@ -17,22 +19,17 @@ inline constexpr std::uint16_t kNoSettingLinesCode = 0xFFFF;
 // A keyword has fewer characters than this.
 inline constexpr std::size_t kKeywordLimit = 100;
 
-// What interpreting one line came to. An overflow is an error line whose key
-// string did not fit into its area.
-enum class LineOutcome { accepted, error, overflow };
-
 // Reads every line of the data file and keeps the setting lines, each from its
 // first character that is neither a blank nor a TAB; blank lines and lines whose
 // first such character is ";" are left out. A 101st setting line, or none at all,
-// ends the run with a Data error.
+// is a Data error.
 std::vector<std::string> collectSettingLines(LineReader& reader, const RunContext& run);
 
 // Interprets one setting line into `image`: the keyword runs up to the first
 // character below 0x30 and names the handler that reads the value.
-LineOutcome interpretLine(std::string_view line, EditImage& image);
+LineOutcome interpretLine(std::string_view line, EditImage& image, KeyAreas& keys);
 
-// Interprets every line in order and reports each error line after "error: ".
-// With any error line the program ends with exit_status::kLineErrors and the
-// edit file untouched; otherwise the image is finished and written back.
-[[noreturn]] void interpretAll(const std::vector<std::string>& lines, EditImage& image,
-                               const RunContext& run);
+// Interprets every line in order, from empty key areas, and reports each error
+// line after "error: ". Returns true when every line was accepted.
+[[nodiscard]] bool interpretAll(const std::vector<std::string>& lines, EditImage& image,
+                                KeyAreas& keys, const RunContext& run);

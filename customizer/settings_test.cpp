@@ -7,6 +7,7 @@
 #include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_run.h"
+#include "tests/test_cases.h"
 
 namespace {
 
@@ -32,12 +33,14 @@ class SettingLineCases : public testing::TestWithParam<LineCase> {};
 // every byte it stores shows as a change in at least one of them.
 TEST_P(SettingLineCases, StoreTheirValueOrNothing) {
   Bytes inverted = makeEditFile();
-  for (std::uint8_t& byte : inverted) byte = static_cast<std::uint8_t>(~byte);
+  for (std::uint8_t& byte : inverted)
+    byte = static_cast<std::uint8_t>(~byte);
   Stored changed;
   for (const Bytes& before : {makeEditFile(), inverted}) {
     EditImage image;
     std::copy(before.begin(), before.end(), image.bytes.begin());
-    EXPECT_EQ(interpretLine(GetParam().line, image), GetParam().outcome);
+    KeyAreas keys;
+    EXPECT_EQ(interpretLine(GetParam().line, image, keys), GetParam().outcome);
     for (std::uint16_t i = 0; i < before.size(); ++i) {
       if (image.bytes[i] != before[i]) changed[i] = image.bytes[i];
     }
@@ -93,16 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"wwrap = &8001", kAccepted, {{0x261E, 0x00}, {0x261F, 0x80}}},
         LineCase{"wwrap = &0", kAccepted, {{0x261E, 0xFF}, {0x261F, 0xFF}}}));
 
-struct RunCase {
-  const char* name;
+struct RunCase : NamedCase {
   std::string dataFile;
   std::string shown;
   int status;
 };
-
-void PrintTo(const RunCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 std::string settingLines(int count) {
   std::string lines;
@@ -120,6 +118,7 @@ TEST_P(SettingRuns, ReportAndEnd) {
   run.go();
   EXPECT_EQ(run.shown(), GetParam().shown);
   EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_EQ(run.system.openFiles(), 0u);
   if (run.status != exit_status::kSuccess) {
     EXPECT_EQ(run.editAfter(), run.editBefore);
   }
@@ -141,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"FormFeedStartsASettingLine", "\x0c\n", "error: \x0c\r\n", 255},
         RunCase{"LongErrorLineWrapsAt80", kLongLine + "\n",
                 "error: " + kLongLine.substr(0, 73) + "\r\n" + kLongLine.substr(73) + "\r\n", 255}),
-    [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+    kCaseName);
 
 TEST(SettingRun, TheLastOfRepeatedKeywordsWins) {
   MemoryRun run("tab = 4\ntab = 8\ncolor = 1\n");

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <span>
 
-#include "customizer/edit_image.h"
 #include "runtime/exit_status.h"
+#include "runtime/file_name.h"
 
 namespace {
-constexpr std::string_view kDataExtension = ".DAT";
 // The name of a missing file: what an empty name reports, so it never ends with 0.
 constexpr int kNoSuchFile = 2;
 constexpr char kEndOfFileMark = 0x1A;

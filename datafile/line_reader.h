@@ -16,7 +16,12 @@
 
 class LineReader {
  public:
-  explicit LineReader(const RunContext& run) : run_(run) {}
+  explicit LineReader(RunContext run) : run_(run) {}
+  // A run that ends early, by a run-time error or a Data error, closes the file.
+  ~LineReader() { closeFile(); }
+
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
 
   // Normalises `dataName` with ".DAT" and opens the file. An empty name, or a
   // file that cannot be opened, raises run-time error F.
@@ -33,7 +38,7 @@ class LineReader {
   int peekByte();
   void closeFile();
 
-  const RunContext& run_;
+  RunContext run_;
   FileHandle file_ = -1;
   bool open_ = false;
   std::array<std::uint8_t, kChunkSize> chunk_{};

@@ -7,20 +7,16 @@
 #include "runtime/exit_status.h"
 #include "tests/memory_run.h"
 #include "tests/memory_system.h"
+#include "tests/test_cases.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct ReaderCase {
-  const char* name;
+struct ReaderCase : NamedCase {
   std::string file;
   Lines lines;
 };
-
-void PrintTo(const ReaderCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // Every line of `file`, read through the in-memory system with reads of at most
 // `readLimit` bytes.
@@ -68,20 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"EmptyFile", "", {}},
         ReaderCase{
             "LongLineIsDeliveredWhole", std::string(300, 'y') + "\n", {std::string(300, 'y')}}),
-    [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+    kCaseName);
 
-struct OpenCase {
-  const char* name;
+struct OpenCase : NamedCase {
   std::string typedDataName;
   bool dataFileExists;
-  int failCall;  // with EACCES, 0 for none
+  std::optional<MemorySystem::FileOp> failing;  // on SET.DAT, with EACCES
   std::string shown;
   int status;
 };
-
-void PrintTo(const OpenCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DataFileFailures : public testing::TestWithParam<OpenCase> {};
 
@@ -90,20 +81,21 @@ TEST_P(DataFileFailures, EndTheRunWithARunTimeError) {
   MemoryRun run("tab = 8\n");
   run.system.typedLines = {"ed", c.typedDataName};
   if (!c.dataFileExists) run.system.files.erase("SET.DAT");
-  if (c.failCall != 0) run.system.failFileCall(c.failCall, EACCES);
+  if (c.failing) run.system.failWhen(*c.failing, "SET.DAT", EACCES);
   run.go();
   EXPECT_TRUE(run.system.console.ends_with("\r\n\r\n" + c.shown)) << run.system.console;
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.editAfter(), run.editBefore);
 }
 
-// The edit file takes the file operations 1 to 3; the data file's open is the 4th.
 INSTANTIATE_TEST_SUITE_P(
     DataFile, DataFileFailures,
-    testing::Values(OpenCase{"EmptyNameNeverEndsWithStatus0", "", true, 0, "F error ", 2},
-                    OpenCase{"Missing", "set", false, 0, "F error ", ENOENT},
-                    OpenCase{"OpenFails", "set", true, 4, "F error ", EACCES},
-                    OpenCase{"ReadFails", "set", true, 5, "E error ", EACCES}),
-    [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+    testing::Values(
+        OpenCase{"EmptyNameNeverEndsWithStatus0", "", true, std::nullopt, "F error ", 2},
+        OpenCase{"Missing", "set", false, std::nullopt, "F error ", ENOENT},
+        OpenCase{"OpenFails", "set", true, MemorySystem::FileOp::openForReading, "F error ",
+                 EACCES},
+        OpenCase{"ReadFails", "set", true, MemorySystem::FileOp::read, "E error ", EACCES}),
+    kCaseName);
 
 }  // namespace

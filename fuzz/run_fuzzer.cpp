@@ -83,5 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(system.console.ends_with("Function complete!!\r\n"), "success is reported");
   }
   require(wrapsAt80(system.writerOutput), "the console wraps at 80 columns");
+  require(system.openFiles() == 0, "every file the run opened is closed");
   return 0;
 }

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "tests/memory_system.h"
+#include "tests/test_cases.h"
 
 namespace {
 
-struct WriterCase {
-  const char* name;
+struct WriterCase : NamedCase {
   unsigned startColumn;  // reached by printing that many 'x' first
   std::function<void(ConsoleWriter&)> action;
   std::string expectedOutput;  // after the 'x's
@@ -18,10 +18,6 @@ struct WriterCase {
 };
 
 const std::string kCrLf = "\r\n";
-
-void PrintTo(const WriterCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ConsoleWriterCases : public testing::TestWithParam<WriterCase> {};
 
@@ -87,6 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"HexWordIgnoresTheFitRule", 78, [](ConsoleWriter& w) { w.printHexWord(0x2B01); },
                    "2B" + kCrLf + "01", 2},
         WriterCase{"ResetColumnPutsNothing", 40, [](ConsoleWriter& w) { w.resetColumn(); }, "", 0}),
-    [](const testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+    kCaseName);
 
 }  // namespace

@@ -6,33 +6,26 @@
 
 #include <memory>
 
+#include "runtime/write_all.h"
+
 namespace {
 
-int writeAll(const OsCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    errno = 0;
-    const ssize_t written = calls.write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return lastError();
-    if (written == 0) return ENOSPC;
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return 0;
+std::string_view asText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 int writeInPlace(const OsCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
-  if (const int error = writeAll(calls, fd, bytes)) return error;
+  if (const int error = writeAll(calls, fd, asText(bytes))) return error;
   return calls.fsync(fd) == 0 ? 0 : lastError();
 }
 
-int syncDirectory(const OsCalls& calls, const std::string& directory) {
+// Makes the rename durable where it can. It is done by then: a folder that cannot
+// be opened (no read permission) or flushed does not undo it.
+void syncDirectory(const OsCalls& calls, const std::string& directory) {
   const int fd = calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return lastError();
-  int error = 0;
-  // Some file systems cannot flush a directory at all; the rename stands anyway.
-  if (calls.fsync(fd) != 0 && errno != EINVAL) error = lastError();
+  if (fd < 0) return;
+  calls.fsync(fd);
   calls.close(fd);
-  return error;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -52,7 +45,7 @@ int replaceByRename(const OsCalls& calls, int fd, const std::string& target, con
     const bool cannotCreateHere = error == EACCES || error == EPERM || error == EROFS;
     return cannotCreateHere ? writeInPlace(calls, fd, bytes) : error;
   }
-  int error = writeAll(calls, newFd, bytes);
+  int error = writeAll(calls, newFd, asText(bytes));
   if (error == 0 && calls.fchmod(newFd, old.st_mode & 07777) != 0) error = lastError();
   // Keeping the owner is only possible with the right to give files away.
   if (error == 0) calls.fchown(newFd, old.st_uid, old.st_gid);
@@ -63,7 +56,8 @@ int replaceByRename(const OsCalls& calls, int fd, const std::string& target, con
     calls.unlink(temporary.c_str());
     return error;
   }
-  return syncDirectory(calls, directory);
+  syncDirectory(calls, directory);
+  return 0;
 }
 
 }  // namespace

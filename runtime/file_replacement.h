@@ -11,7 +11,8 @@
 // with `bytes`. The new contents go to a new file of an unpredictable name in the
 // same directory, created exclusively, written in full, flushed to the disk and
 // given the old file's permission bits (and owner where allowed); it is then
-// renamed over the old file and the directory is flushed. A symbolic link at
+// renamed over the old file, and the directory is flushed as far as it can be (a
+// run whose rename succeeded has succeeded). A symbolic link at
 // `path` stays: the file it points to is replaced. Only where no file can be
 // created in that directory is `fd` written in place. On any failure the new file
 // is removed and the old one is left as it was. Returns 0 or the error number.

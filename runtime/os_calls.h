@@ -1,6 +1,11 @@
-// OsCalls: the table of every POSIX call that the system services make. The real
+// OsCalls: the table of the POSIX calls that the system services make. The real
 // table calls the C library; a test replaces any entry, for example to make the
 // Nth call of a run fail.
+//
+// Not in the table: the line editor's signal calls (sigaction, sigprocmask,
+// raise) and the tcsetattr that its signal handler makes. A handler cannot reach
+// an object, and a call through the table could run code that is not safe in a
+// handler; these calls only keep the terminal usable and touch no file.
 #pragma once
 
 #include <dirent.h>

@@ -5,6 +5,7 @@
 
 #include "runtime/file_replacement.h"
 #include "runtime/name_lookup.h"
+#include "runtime/write_all.h"
 
 namespace {
 constexpr std::size_t kOutputChunk = 4096;
@@ -27,13 +28,8 @@ void PosixSystem::putConsole(std::uint8_t byte) {
 }
 
 void PosixSystem::flushConsole() {
-  std::string_view rest = pendingOutput_;
-  while (!rest.empty()) {
-    const ssize_t n = calls_.write(outputFd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a console that cannot be written loses the text, not the run
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // A console that cannot be written loses the text, not the run.
+  writeAll(calls_, outputFd_, pendingOutput_);
   pendingOutput_.clear();
 }
 

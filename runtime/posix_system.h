@@ -2,7 +2,8 @@
 // (standard output), the keyboard the input file (standard input): on a terminal
 // through TerminalLineEditor, otherwise one line up to each LF. File names are
 // found as lookUpName says; a file's contents are replaced as replaceFileContents
-// says. Every call to the OS goes through the OsCalls table.
+// says. Every call to the OS goes through the OsCalls table, but for the line
+// editor's signal calls (see os_calls.h).
 #pragma once
 
 #include <array>

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "runtime/write_all.h"
+
 namespace {
 
 // Signal handlers cannot reach an object, so the settings to restore live here
@@ -148,12 +150,7 @@ TerminalLineEditor::KeyPress TerminalLineEditor::readKey() {
 }
 
 void TerminalLineEditor::echo(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = calls_.write(outputFd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  writeAll(calls_, outputFd_, bytes);  // an echo that cannot be shown is not typed text lost
 }
 
 std::optional<std::string> TerminalLineEditor::readLine(std::string_view previous,

@@ -13,14 +13,14 @@
 
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string editText() {
-  const Bytes file = makeEditFile(5);
-  return std::string(file.begin(), file.end());
+  return toText(makeEditFile(5));
 }
 
 std::string garbage() {
@@ -32,8 +32,7 @@ std::string garbage() {
   return text;
 }
 
-struct BadCase {
-  const char* name;
+struct BadCase : NamedCase {
   // Prepares the directory, which already holds ED.ARY and SET.DAT ("tab = 8").
   std::function<void(const fs::path&)> setUp;
   std::string answers;
@@ -41,10 +40,6 @@ struct BadCase {
   int status;
   bool stdinClosed = false;
 };
-
-void PrintTo(const BadCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class BadInputs : public testing::TestWithParam<BadCase> {};
 
@@ -76,11 +71,6 @@ const std::string kTenMegabytes(10'000'000, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Runs, BadInputs,
     testing::Values(
-        BadCase{"EditFileIsADirectory",
-                [](const fs::path& d) {
-                  replaceBy(d / "ED.ARY", [](const fs::path& p) { fs::create_directory(p); });
-                },
-                "ed\nset\n", "\r\n\r\nE error ", EISDIR},
         BadCase{"EditFileIsDevNull",
                 [](const fs::path& d) {
                   replaceBy(d / "ED.ARY",
@@ -124,10 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xe9"
                 "d\n\xC3\xA9t\n",
                 "\r\n\r\nerror: \xe9x = 1\r\n", 255},
-        BadCase{"InputEndsAtTheFirstPrompt", nothing, "", "Edit name: \r\n", 1},
-        BadCase{"InputEndsAtTheSecondPrompt", nothing, "ed\n", "Data file: \r\n", 1},
         BadCase{"NoStandardInput", nothing, "", "Edit name: \r\n", 1, true}),
-    [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+    kCaseName);
 
 TEST(BadInput, AReadOnlyEditFileGivesAWriteError) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";

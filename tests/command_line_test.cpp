@@ -2,20 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
 
 namespace {
 
-struct ArgumentCase {
-  const char* name;
+struct ArgumentCase : NamedCase {
   std::vector<std::string> args;
   std::string outStart;
   std::string err;
   int status;
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 const std::string kUsage = "usage: customizer [--help | --version]\n";
 
@@ -42,6 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"AName", {"ed.ary"}, "", kUsage, 2},
         ArgumentCase{"TwoOptions", {"--help", "--version"}, "", kUsage, 2},
         ArgumentCase{"EmptyArgument", {""}, "", kUsage, 2}),
-    [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+    kCaseName);
 
 }  // namespace

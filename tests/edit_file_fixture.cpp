@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <random>
 
-#include "customizer/edit_image.h"
-
 Bytes makeEditFile(unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> nonZeroByte(1, 255);

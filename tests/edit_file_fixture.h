@@ -1,10 +1,27 @@
 // Made-up edit files for tests.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "customizer/edit_image.h"
 #include "tests/memory_system.h"
+
+// Every place that a setting writes.
+inline constexpr std::array kFieldMap = {
+    field::blinkJump, field::tab,    field::indent, field::insert, field::color,
+    field::bcolor,    field::fcolor, field::ccolor, field::blink,  field::wwrap,
+    field::keyNames,  field::fKeys,  field::sfKeys};
+
+inline Bytes toBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+inline std::string toText(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // An edit file of the right length: pseudo-random bytes from `seed`, none of them
 // zero, with the version word in place.

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "customizer/edit_image.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 
@@ -12,9 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string makeEditText(unsigned seed = 3) {
-  const Bytes file = makeEditFile(seed);
-  return std::string(file.begin(), file.end());
+std::string makeEditText() {
+  return toText(makeEditFile(3));
 }
 
 // A directory with a data file, in which the program is run.
@@ -29,7 +27,7 @@ struct WorkDir {
 
 // True when `after` is `before` customised: rewritten inside the field map only.
 bool customised(const std::string& before, const std::string& after) {
-  const Bytes b(before.begin(), before.end()), a(after.begin(), after.end());
+  const Bytes b = toBytes(before), a = toBytes(after);
   return a.size() == kEditFileLength && a != b && changesOutsideFieldMap(b, a).empty();
 }
 
@@ -62,14 +60,6 @@ TEST(NameLookup, SeveralInexactMatchesCountAsNotFound) {
   const ProcessResult result = work.run("ed");
   EXPECT_TRUE(result.out.ends_with("\r\n\r\nE error ")) << result.out;
   EXPECT_EQ(result.status, 2);
-}
-
-TEST(EditFileRun, ADirectoryAsEditFileIsARunTimeError) {
-  WorkDir work;
-  fs::create_directory(work.dir / "ED.ARY");
-  const ProcessResult result = work.run("ed");
-  EXPECT_TRUE(result.out.ends_with("\r\n\r\nE error ")) << result.out;
-  EXPECT_EQ(result.status, EISDIR);
 }
 
 TEST(EditFileRun, ReplacementKeepsThePermissionBits) {

@@ -35,7 +35,7 @@ void put(Bytes& file, std::size_t offset, const std::string& bytes) {
 TEST(FullRun, SetsEveryKeywordAndNothingElse) {
   TempDir dir;
   const Bytes before = makeEditFile(11);
-  writeFile(dir / "ED.ARY", std::string(before.begin(), before.end()));
+  writeFile(dir / "ED.ARY", toText(before));
   writeFile(dir / "SET.DAT", kDataFile);
 
   const ProcessResult result = runCustomizer("ed\nset\n", dir.path());
@@ -54,7 +54,7 @@ TEST(FullRun, SetsEveryKeywordAndNothingElse) {
   put(expected, 0x2784, std::string(188, '\0'));
   put(expected, 0x2784, std::string("exit\r\0\x1bx\0", 9));
   const std::string after = readFile(dir / "ED.ARY");
-  EXPECT_EQ(Bytes(after.begin(), after.end()), expected);
+  EXPECT_EQ(toBytes(after), expected);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "tests/memory_run.h"
 
+#include "app/dialogue.h"
 #include "app/program.h"
 
 const std::string MemoryRun::kDialogue =
-    "\r\nCustomizer for Brimla-Editor series(KOVRA)\r\nEdit name: ed\r\nData file: set\r\n\r\n";
+    "\r\n" + std::string(kBanner) + "\r\nEdit name: ed\r\nData file: set\r\n\r\n";
 
 MemoryRun::MemoryRun(const std::string& dataFile) {
   system.typedLines = {"ed", "set"};

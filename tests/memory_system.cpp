@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 
-int MemorySystem::nextFileCall() {
-  const auto planned = failures_.find(++fileCalls_);
-  return planned == failures_.end() ? 0 : planned->second;
+int MemorySystem::nextFileCall(FileOp op, const std::string& name) {
+  if (const auto planned = numberedFailures_.find(++fileCalls_); planned != numberedFailures_.end())
+    return planned->second;
+  const auto planned = namedFailures_.find({op, name});
+  return planned == namedFailures_.end() ? 0 : planned->second;
 }
 
 void MemorySystem::putConsole(std::uint8_t byte) {
@@ -25,16 +27,17 @@ std::optional<std::string> MemorySystem::readLine(std::string_view previous, std
 
 SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access) {
   opened.push_back(name);
-  if (const int error = nextFileCall()) return {-1, error};
+  const FileOp op = access == Access::read ? FileOp::openForReading : FileOp::openForWriting;
+  if (const int error = nextFileCall(op, name)) return {-1, error};
   if (!files.contains(name)) return {-1, ENOENT};
   handles_[nextHandle_] = OpenFile{name, access};
   return {nextHandle_++, 0};
 }
 
 SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
-  if (const int error = nextFileCall()) return {0, error};
   const auto handle = handles_.find(file);
   if (handle == handles_.end() || handle->second.access != Access::read) return {0, EBADF};
+  if (const int error = nextFileCall(FileOp::read, handle->second.name)) return {0, error};
   const Bytes& contents = files[handle->second.name];
   const std::size_t start = std::min(handle->second.position, contents.size());
   const std::size_t count = std::min({buffer.size(), contents.size() - start, readLimit});
@@ -44,14 +47,15 @@ SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_
 }
 
 int MemorySystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
-  if (const int error = nextFileCall()) return error;
   const auto handle = handles_.find(file);
   if (handle == handles_.end() || handle->second.access != Access::write) return EBADF;
+  if (const int error = nextFileCall(FileOp::replace, handle->second.name)) return error;
   files[handle->second.name].assign(bytes.begin(), bytes.end());
   return 0;
 }
 
 void MemorySystem::close(FileHandle file) {
-  nextFileCall();
+  const auto handle = handles_.find(file);
+  nextFileCall(FileOp::close, handle == handles_.end() ? "" : handle->second.name);
   handles_.erase(file);
 }

@@ -1,6 +1,6 @@
 // MemorySystem: SystemServices held in memory for tests. Typed lines are
-// scripted, files live in a map, every console byte is captured, and any file
-// operation can be planned to fail.
+// scripted, files live in a map, every console byte is captured, and file
+// operations can be planned to fail: by operation and file name, or by number.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +32,18 @@ class MemorySystem : public SystemServices {
   // The most bytes one read delivers, as from a pipe that brings data in pieces.
   std::size_t readLimit = SIZE_MAX;
 
-  // Makes the `nth` file operation (open, read, replace or close, counted from 1)
-  // fail with `error`.
-  void failFileCall(int nth, int error) { failures_[nth] = error; }
-  // How many file operations the run has made.
-  int fileCalls() const { return fileCalls_; }
+  enum class FileOp { openForReading, openForWriting, read, replace, close };
+
+  // Makes every `op` on the file `name` fail with `error`. (A failing close has no
+  // outcome to show; it is counted as made.)
+  void failWhen(FileOp op, const std::string& name, int error) {
+    namedFailures_[{op, name}] = error;
+  }
+  // Makes the `nth` file operation of the run (counted from 1) fail with `error`,
+  // for stepping through every operation in turn.
+  void failFileCall(int nth, int error) { numberedFailures_[nth] = error; }
+  // The files that are open now.
+  std::size_t openFiles() const { return handles_.size(); }
 
   std::optional<std::string> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
@@ -53,9 +60,10 @@ class MemorySystem : public SystemServices {
   };
 
   // Counts one file operation; returns the error planned for it, or 0.
-  int nextFileCall();
+  int nextFileCall(FileOp op, const std::string& name);
 
-  std::map<int, int> failures_;
+  std::map<std::pair<FileOp, std::string>, int> namedFailures_;
+  std::map<int, int> numberedFailures_;
   int fileCalls_ = 0;
   std::map<FileHandle, OpenFile> handles_;
   FileHandle nextHandle_ = 5;

@@ -2,22 +2,19 @@
 // file exists here, so every run that gets both names ends with run-time error E.
 #include <gtest/gtest.h>
 
+#include "app/dialogue.h"
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
 
 namespace {
 
-const std::string kStart = "\r\nCustomizer for Brimla-Editor series(KOVRA)\r\n";
+const std::string kStart = "\r\n" + std::string(kBanner) + "\r\n";
 
-struct PipeCase {
-  const char* name;
+struct PipeCase : NamedCase {
   std::string input;
   std::string output;
   int status;
 };
-
-void PrintTo(const PipeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PipedRuns : public testing::TestWithParam<PipeCase> {};
 
@@ -53,6 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         PipeCase{"InputEndsAfterABadQuote", "'abc\n",
                  kStart + "Edit name: 'abc\r\n$ error Edit name: \r\n", 1}),
-    [](const testing::TestParamInfo<PipeCase>& info) { return info.param.name; });
+    kCaseName);
 
 }  // namespace

@@ -26,13 +26,6 @@ namespace {
 
 constexpr auto kEditMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
-Bytes toBytes(const std::string& text) {
-  return Bytes(text.begin(), text.end());
-}
-std::string toText(const Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // A working directory holding the edit file and the data file; the run is made
 // in it, with the answers from a file and the console into another.
 class FaultRun {
@@ -147,8 +140,8 @@ struct CleanRun {
 
 // What the console ends with when call `index` of a clean run fails and the run
 // fails with it: the edit file's own failures are run-time error E, the data
-// file's open F and its reads E again, and any failure of the write-back is a
-// write error.
+// file's open F and its reads E again, and any failure of the write-back up to
+// its rename is a write error.
 std::string messageForFailing(const std::vector<std::string>& log, std::size_t index) {
   const std::size_t dataOpen = indexOf(log, "open", indexOf(log, "open") + 1);
   if (index >= indexOf(log, "open for writing")) return "write error\r\n";
@@ -161,6 +154,10 @@ TEST(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
   const std::size_t renameAt = indexOf(clean.plan.log, "rename");
   ASSERT_LT(renameAt, clean.calls());
 
+  // The loop sees the whole write-back, or it proves nothing about it.
+  for (const char* call : {"mkstemp", "fsync", "rename"}) {
+    EXPECT_LT(indexOf(clean.plan.log, call), clean.calls()) << call;
+  }
   int faultPoints = 0;
   for (int n = 1;; ++n) {
     FaultPlan plan;
@@ -186,7 +183,6 @@ TEST(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     EXPECT_TRUE(now == clean.old || index > renameAt);
     EXPECT_TRUE(run.console().ends_with(messageForFailing(clean.plan.log, index))) << run.console();
   }
-  EXPECT_GT(faultPoints, 20);
   std::cout << "fault points: " << faultPoints << "\n";
 }
 
@@ -248,6 +244,38 @@ TEST(FileReplacement, WritesInPlaceWhereNoFileCanBeCreated) {
   EXPECT_EQ(replaceFileContents(calls, fd, path, contents), 0);
   ::close(fd);
   EXPECT_EQ(readFile(path), std::string(16, 'b'));
+}
+
+// Once the rename has replaced the file, the run has succeeded: a folder that
+// cannot be opened (mode 0300) or flushed does not make it a failure.
+TEST(FileReplacement, TheFolderFlushIsTheBestItCanBe) {
+  for (const char* failing : {"open", "fsync"}) {
+    SCOPED_TRACE(failing);
+    TempDir dir;
+    const fs::path path = dir / "ED.ARY";
+    writeFile(path, std::string(16, 'a'));
+    OsCalls calls = OsCalls::real();
+    const std::string which = failing;
+    calls.open = [real = calls.open, which](const char* name, int flags, mode_t mode) {
+      if (which == "open" && (flags & O_DIRECTORY) != 0) {
+        errno = EACCES;
+        return -1;
+      }
+      return real(name, flags, mode);
+    };
+    calls.fsync = [real = calls.fsync, which](int fd) {
+      struct stat info;
+      if (which == "fsync" && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+      }
+      return real(fd);
+    };
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    EXPECT_EQ(replaceFileContents(calls, fd, path, toBytes(std::string(16, 'b'))), 0);
+    ::close(fd);
+    EXPECT_EQ(readFile(path), std::string(16, 'b'));
+  }
 }
 
 TEST(FileReplacement, AShortWriteThatStopsIsAFailure) {
