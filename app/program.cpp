@@ -22,7 +22,7 @@ int runProgram(SystemServices& system) {
     EditImage image = loadEditImage(names->editName, run);
     LineReader reader(run);
     reader.open(names->dataName);
-    const std::vector<std::string> lines = collectSettingLines(reader, run);
+    const std::vector<SettingLine> lines = collectSettingLines(reader, run);
     KeyAreas keys;
     if (!interpretAll(lines, image, keys, run)) return exit_status::kLineErrors;
     return finishAndWriteBack(image, keys, run);

@@ -123,13 +123,15 @@ constexpr std::array<Keyword, 10> kKeywords = {{
 
 }  // namespace
 
-std::vector<std::string> collectSettingLines(LineReader& reader, const RunContext& run) {
-  std::vector<std::string> lines;
+std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run) {
+  std::vector<SettingLine> lines;
+  std::size_t lineNumber = 0;
   while (std::optional<std::string> line = reader.readLine()) {
+    ++lineNumber;
     const std::size_t start = line->find_first_not_of(" \t");
     if (start == std::string::npos || (*line)[start] == ';') continue;
     line->erase(0, start);
-    lines.push_back(std::move(*line));
+    lines.push_back({std::move(*line), lineNumber});
     if (lines.size() > kMaxSettingLines) dataError(run.console, kTooManyLinesCode);
   }
   if (lines.empty()) dataError(run.console, kNoSettingLinesCode);
@@ -151,16 +153,16 @@ LineOutcome interpretLine(std::string_view line, EditImage& image, KeyAreas& key
   return LineOutcome::error;
 }
 
-bool interpretAll(const std::vector<std::string>& lines, EditImage& image, KeyAreas& keys,
+bool interpretAll(const std::vector<SettingLine>& lines, EditImage& image, KeyAreas& keys,
                   const RunContext& run) {
   bool allAccepted = true;
-  for (const std::string& line : lines) {
-    const LineOutcome result = interpretLine(line, image, keys);
+  for (const SettingLine& line : lines) {
+    const LineOutcome result = interpretLine(line.text, image, keys);
     if (result == LineOutcome::accepted) continue;
     allAccepted = false;
     if (result == LineOutcome::overflow) run.console.print(kOverflow);
     run.console.print(kErrorLine);
-    run.console.print(line);
+    run.console.print(line.text);
     run.console.newLine();
   }
   return allAccepted;

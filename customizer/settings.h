@@ -19,11 +19,17 @@ inline constexpr std::uint16_t kNoSettingLinesCode = 0xFFFF;
 // A keyword has fewer characters than this.
 inline constexpr std::size_t kKeywordLimit = 100;
 
-// Reads every line of the data file and keeps the setting lines, each from its
-// first character that is neither a blank nor a TAB; blank lines and lines whose
-// first such character is ";" are left out. A 101st setting line, or none at all,
-// is a Data error.
-std::vector<std::string> collectSettingLines(LineReader& reader, const RunContext& run);
+// A setting line: a data-file line from its first character that is neither a
+// blank nor a TAB.
+struct SettingLine {
+  std::string text;
+  std::size_t lineNumber;  // of the data file, counted from 1
+};
+
+// Reads every line of the data file and keeps the setting lines; blank lines and
+// lines whose first character past the blanks and TABs is ";" are left out. A
+// 101st setting line, or none at all, is a Data error.
+std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run);
 
 // Interprets one setting line into `image`: the keyword runs up to the first
 // character below 0x30 and names the handler that reads the value.
@@ -31,5 +37,5 @@ LineOutcome interpretLine(std::string_view line, EditImage& image, KeyAreas& key
 
 // Interprets every line in order, from empty key areas, and reports each error
 // line after "error: ". Returns true when every line was accepted.
-[[nodiscard]] bool interpretAll(const std::vector<std::string>& lines, EditImage& image,
+[[nodiscard]] bool interpretAll(const std::vector<SettingLine>& lines, EditImage& image,
                                 KeyAreas& keys, const RunContext& run);
