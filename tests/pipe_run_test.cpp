@@ -1,5 +1,6 @@
-// Whole runs of the program as a process, with the answers piped in. No edit
-// file exists here, so every run that gets both names ends with run-time error E.
+// Whole runs of the program as a process, with the answers piped in. In the
+// table no edit file exists, so every run that gets both names ends with
+// run-time error E.
 #include <gtest/gtest.h>
 
 #include "app/dialogue.h"
