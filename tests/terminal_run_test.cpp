@@ -74,6 +74,7 @@ class TerminalSession {
   }
 
   const std::string& screen() const { return screen_; }
+  bool shows(const std::string& text) const { return screen_.find(text) != std::string::npos; }
 
   // Whether the terminal is in canonical mode with echo now, as a shell needs it.
   bool canonicalWithEcho() const {
@@ -120,9 +121,9 @@ constexpr const char* kF3 = "\x1bOR";
 // terminal back in canonical mode with echo.
 void expectEndedAndRestored(const TerminalSession& session, int status) {
   const std::string& screen = session.screen();
-  EXPECT_NE(screen.find("[status " + std::to_string(status) + "]"), std::string::npos) << screen;
-  EXPECT_NE(screen.find(" icanon "), std::string::npos) << screen;
-  EXPECT_NE(screen.find(" echo "), std::string::npos) << screen;
+  EXPECT_TRUE(session.shows("[status " + std::to_string(status) + "]")) << screen;
+  EXPECT_TRUE(session.shows(" icanon ")) << screen;
+  EXPECT_TRUE(session.shows(" echo ")) << screen;
 }
 
 TEST(TerminalRun, F3RecallsTheRejectedLineAndTheTerminalIsRestored) {
@@ -135,20 +136,17 @@ TEST(TerminalRun, F3RecallsTheRejectedLineAndTheTerminalIsRestored) {
   session.type(kF3);
   session.type("'\r");
   ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_NE(session.screen().find("$ error Edit name: 'abc'\r"), std::string::npos)
-      << session.screen();
+  EXPECT_TRUE(session.shows("$ error Edit name: 'abc'\r")) << session.screen();
   // Esc abandons the line; then over the template "'abc'" a typed x stands for
   // its first character, Del skips the second and Right copies the third.
   session.type("zz\x1b");
   ASSERT_TRUE(session.waitFor("\b \b\b \b")) << session.screen();
   session.type("x\x1b[3~\x1b[C\r");
   ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_NE(session.screen().find("Data file: zz\b \b\b \bxb\r"), std::string::npos)
-      << session.screen();
+  EXPECT_TRUE(session.shows("Data file: zz\b \b\b \bxb\r")) << session.screen();
   // No edit file ABC.ARY exists here. The run ends in mid-line, after "E error ",
   // so a line end follows for the shell's prompt.
-  EXPECT_NE(session.screen().find("\r\r\nE error \r\r\n[status 2]"), std::string::npos)
-      << session.screen();
+  EXPECT_TRUE(session.shows("\r\r\nE error \r\r\n[status 2]")) << session.screen();
   expectEndedAndRestored(session, 2);
 }
 
@@ -162,8 +160,7 @@ TEST(TerminalRun, AnEscFollowedAtOnceByAKeyIsTheEscKeyAndThenThatKey) {
       "ed\x1b\x1b"
       "\r");
   ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_NE(session.screen().find("Edit name: xyz\b \b\b \b\b \bed\b \b\b \b\r"), std::string::npos)
-      << session.screen();
+  EXPECT_TRUE(session.shows("Edit name: xyz\b \b\b \b\b \bed\b \b\b \b\r")) << session.screen();
 }
 
 // A directory with an edit file and a data file, so that a run succeeds only when
@@ -197,9 +194,8 @@ TEST(TerminalRun, BackspaceErasesAWholeCharacterWhereTheLocaleIsUtf8) {
     ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
     session.type("set\r");
     ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-    EXPECT_NE(session.screen().find("Edit name: é\b \bed\r"), std::string::npos)
-        << session.screen();
-    EXPECT_NE(session.screen().find(c.ending), std::string::npos) << session.screen();
+    EXPECT_TRUE(session.shows("Edit name: é\b \bed\r")) << session.screen();
+    EXPECT_TRUE(session.shows(c.ending)) << session.screen();
     expectEndedAndRestored(session, c.status);
   }
 }
@@ -214,11 +210,10 @@ TEST(TerminalRun, F1AndDelTakeWholeCharactersWhereTheLocaleIsUtf8) {
   // Del skips it in the template, F3 copies "ed"; then the closing quote.
   session.type("\x1bOP\x1bOP\x7f\x1b[3~\x1bOR'\r");
   ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_NE(session.screen().find("$ error Edit name: 'é\b \bed'\r"), std::string::npos)
-      << session.screen();
+  EXPECT_TRUE(session.shows("$ error Edit name: 'é\b \bed'\r")) << session.screen();
   session.type("set\r");
   ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_NE(session.screen().find("Function complete!!"), std::string::npos) << session.screen();
+  EXPECT_TRUE(session.shows("Function complete!!")) << session.screen();
   expectEndedAndRestored(session, 0);
 }
 
@@ -240,7 +235,7 @@ TEST(TerminalRun, CtrlZAndFgShowTheLineAgainAndEditingGoesOn) {
   EXPECT_FALSE(shell.canonicalWithEcho());
   shell.type("c\r");
   ASSERT_TRUE(shell.waitFor("Data file: ")) << shell.screen();
-  EXPECT_NE(shell.screen().find("\rEdit name: abc\r"), std::string::npos) << shell.screen();
+  EXPECT_TRUE(shell.shows("\rEdit name: abc\r")) << shell.screen();
   shell.type("\x04");
   ASSERT_TRUE(shell.waitFor(TerminalSession::kShellPrompt, 3)) << shell.screen();
   EXPECT_TRUE(shell.canonicalWithEcho());
@@ -279,9 +274,7 @@ TEST(TerminalRun, The128thCharacterIsRefusedWithABell) {
   ASSERT_TRUE(session.waitFor("Edit name: "));
   session.type(std::string(129, 'a') + "\r");
   ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_NE(session.screen().find("Edit name: " + std::string(127, 'a') + "\a\a\r"),
-            std::string::npos)
-      << session.screen();
+  EXPECT_TRUE(session.shows("Edit name: " + std::string(127, 'a') + "\a\a\r")) << session.screen();
 }
 
 TEST(TerminalRun, CtrlDOnAnEmptyLineEndsTheRun) {
@@ -290,8 +283,7 @@ TEST(TerminalRun, CtrlDOnAnEmptyLineEndsTheRun) {
   ASSERT_TRUE(session.waitFor("Edit name: "));
   session.type("\x04");
   ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_NE(session.screen().find("Edit name: \r\r\n[status 1]"), std::string::npos)
-      << session.screen();
+  EXPECT_TRUE(session.shows("Edit name: \r\r\n[status 1]")) << session.screen();
 }
 
 }  // namespace
