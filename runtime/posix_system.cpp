@@ -76,6 +76,7 @@ std::optional<TypedLine> PosixSystem::readTerminalLine(std::string_view previous
     const TerminalKeys::Event event = keys.next();
     switch (event.kind) {
       case TerminalKeys::Event::Kind::continued:
+        // The shell has used the screen while the program was stopped.
         echo.echo("\r" + consoleLine_ + editor.line());
         break;
       case TerminalKeys::Event::Kind::inputGone:

@@ -2,10 +2,10 @@
 // (standard output), the keyboard the input file (standard input): on a terminal
 // through the LineEditor fed by TerminalKeys, otherwise one line up to each LF.
 // After a stop and the job's continuation the terminal shows the prompt's line
-// and the text typed so far again. File names are
-// found as lookUpName says; a file's contents are replaced as replaceFileContents
-// says. Every call to the OS goes through the OsCalls table, but for the line
-// editor's signal calls (see os_calls.h).
+// and the text typed so far again. File names are found as lookUpName says; a
+// file's contents are replaced as replaceFileContents says. Every call to the OS
+// goes through the OsCalls table, but for the key reader's signal calls (see
+// os_calls.h).
 #pragma once
 
 #include <array>
