@@ -16,8 +16,12 @@ DEMO_DIR := $(BUILD_DIR)/demo
 
 .PHONY: run test install demo check-sanitize fuzz bench build build-tests setup setup-test clean
 
+# Starts the program in this folder. How its run ended is its own exit status, which
+# is shown, not taken for a failure of make.
 run: setup build
-	./$(BUILD_DIR)/customizer
+	@echo "customizer runs in $(CURDIR): type the edit file's whole path, or Ctrl-D to leave."
+	@echo "(make demo makes a test image to try it on.)"
+	@./$(BUILD_DIR)/customizer || echo "customizer ended with exit status $$?"
 
 test: setup-test build-tests
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

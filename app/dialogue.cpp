@@ -47,16 +47,18 @@ class Prompter {
  private:
   // One line from the keyboard, with the previous line as its template, or nothing
   // when the input has ended. The line input ends the line with a CR of its own;
-  // the LF is ours.
+  // the LF is ours. A line too long for the buffer raises run-time error $: a name
+  // cut short could name another file.
   std::optional<std::string> readTypedLine() {
-    std::optional<std::string> line = system_.readLine(typedLine_, kTypedLineMax);
+    std::optional<TypedLine> line = system_.readLine(typedLine_, kTypedLineMax);
     console_.resetColumn();
     if (!line) {
       console_.newLine();
       return std::nullopt;
     }
     console_.put('\n');
-    typedLine_ = *line;
+    typedLine_ = line->text;
+    if (line->tooLong) trap_.raise('$', exit_status::kUnknownFailure);
     // The typed text is a NUL-terminated string: a NUL typed into it ends it.
     return typedLine_.substr(0, typedLine_.find('\0'));
   }

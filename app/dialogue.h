@@ -26,6 +26,7 @@ struct TypedNames {
 std::optional<std::string> takeTypedItem(std::string_view text);
 
 // Greets the user and asks for the edit name and the data name. A badly quoted
-// answer raises run-time error $ and the same question is asked again. Returns
+// answer, or one longer than kTypedLineMax, raises run-time error $ and the same
+// question is asked again. Returns
 // nothing when the input ends while a name is asked for.
 std::optional<TypedNames> startDialogue(const RunContext& run);

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "runtime/exit_status.h"
+#include "tests/memory_run.h"
 #include "tests/memory_system.h"
 
 namespace {
@@ -72,6 +73,17 @@ TEST(Dialogue, BadQuoteAtTheSecondPromptAsksForTheDataFileAgain) {
             kStart + "Edit name: ED\r\nData file: '\r\n$ error Data file: SET\r\n\r\n");
 }
 
+TEST(Dialogue, ALineTooLongIsRefusedAndAskedAgain) {
+  Dialogue d;
+  const std::string kept(kTypedLineMax, 'e');
+  d.system.typedLines = {kept + "x", "ED", "SET"};
+  const TypedNames names = d.run();
+  EXPECT_EQ(names.editName, "ED");
+  EXPECT_EQ(d.system.console,
+            kStart + "Edit name: " + kept + "\r\n$ error Edit name: ED\r\nData file: SET\r\n\r\n");
+  EXPECT_EQ(d.system.templates, (std::vector<std::string>{"", kept, "ED"}));
+}
+
 TEST(Dialogue, TypedNulEndsTheText) {
   Dialogue d;
   d.system.typedLines = {std::string("ed\0x", 4), "d"};
@@ -87,6 +99,25 @@ TEST(Dialogue, EndOfInputAtEitherPromptEndsTheRunWithStatus1) {
     EXPECT_EQ(runProgram(system), exit_status::kInputEnded);
     EXPECT_TRUE(system.console.ends_with(": \r\n")) << system.console;
     EXPECT_TRUE(system.opened.empty());
+  }
+}
+
+// At a terminal the shell's prompt after the run comes on a line of its own.
+TEST(Program, ARunEndingInMidLineAtATerminalEndsWithALineEnd) {
+  struct EndCase {
+    bool terminal;
+    const char* dataFile;
+    const char* ending;
+  };
+  for (const EndCase& c :
+       {EndCase{false, nullptr, "\r\n\r\nE error "}, EndCase{true, nullptr, "\r\n\r\nE error \r\n"},
+        EndCase{true, "tab = 8\n", "Function complete!!\r\n"}}) {
+    MemoryRun run(c.dataFile ? c.dataFile : "");
+    if (!c.dataFile) run.system.files.erase("ED.ARY");
+    run.system.terminalConsole = c.terminal;
+    run.go();
+    EXPECT_TRUE(run.system.console.ends_with(c.ending)) << run.system.console;
+    EXPECT_FALSE(run.system.console.ends_with("\r\n\r\n")) << run.system.console;
   }
 }
 

@@ -10,10 +10,10 @@
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 
-int runProgram(SystemServices& system) {
-  ConsoleWriter console(system);
-  ErrorTrap trap(console);
-  const RunContext run{system, console, trap};
+namespace {
+
+// The road of a run, from the banner to its exit status.
+int runSteps(const RunContext& run) {
   // The default trap: a run-time error or a Data error ends the run here, after
   // its report, with every file it opened closed on the way.
   try {
@@ -31,4 +31,16 @@ int runProgram(SystemServices& system) {
   } catch (const DataError&) {
     return exit_status::kDataError;
   }
+}
+
+}  // namespace
+
+int runProgram(SystemServices& system) {
+  ConsoleWriter console(system);
+  ErrorTrap trap(console);
+  const int status = runSteps({system, console, trap});
+  // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
+  // its own, as it did on the old system.
+  if (console.column() != 0 && system.consoleIsTerminal()) console.newLine();
+  return status;
 }

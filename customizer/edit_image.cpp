@@ -23,8 +23,10 @@ std::uint16_t EditImage::word(std::uint16_t offset) const {
 
 EditImage loadEditImage(std::string_view editName, const RunContext& run) {
   EditImage image;
-  image.name = normaliseName(editName, kEditExtension).name;
-  const SysResult<FileHandle> file = run.system.open(image.name, Access::read);
+  const auto [name, file] = openFirstFound(
+      namesToTry(normaliseName(editName, kEditExtension).name, kEditExtension),
+      [&](const std::string& tried) { return run.system.open(tried, Access::read); });
+  image.name = name;
   if (!file.ok()) run.trap.raise('E', exitStatusForError(file.error));
   const SysResult<std::size_t> read = run.system.read(file.value, image.bytes);
   run.system.close(file.value);

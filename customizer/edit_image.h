@@ -58,7 +58,8 @@ struct EditImage {
   std::uint16_t word(std::uint16_t offset) const;
 };
 
-// Normalises `editName` with ".ARY", reads the file and checks its length and
-// version word. A file that cannot be opened or read raises run-time error E; a
-// wrong length or version word is a Data error. Returns only a valid image.
+// Normalises `editName` with ".ARY", opens the first of its names to try that is
+// found (see namesToTry), reads the file and checks its length and version word. A file that cannot
+// be opened or read raises run-time error E; a wrong length or version word is a Data error.
+// Returns only a valid image.
 EditImage loadEditImage(std::string_view editName, const RunContext& run);

@@ -23,8 +23,9 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Normalises `dataName` with ".DAT" and opens the file. An empty name, or a
-  // file that cannot be opened, raises run-time error F.
+  // Normalises `dataName` with ".DAT" and opens the first of its names to try
+  // that is found (see namesToTry). An empty name, or a file that cannot be
+  // opened, raises run-time error F.
   void open(std::string_view dataName);
 
   // The next line, without its line end. Nothing once the file has ended; the

@@ -3,8 +3,11 @@
 // services' part (see name_lookup.h).
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 inline constexpr std::string_view kEditExtension = ".ARY";
 inline constexpr std::string_view kDataExtension = ".DAT";
@@ -18,3 +21,22 @@ struct NormalisedName {
 // a byte of 0x80 or more, and `defaultExtension` appended when the name holds no
 // "." anywhere. The typed name ends at its first NUL.
 NormalisedName normaliseName(std::string_view typed, std::string_view defaultExtension);
+
+// The names to try for a normalised name, in order, each one for when those
+// before it are not found: the name itself; then, when its last component holds
+// no "." (a "." elsewhere kept the extension off: "./ED", "OLD.V2/ED"), the name
+// with `defaultExtension`; or, when its last component ends in a "." (the way to
+// say "no extension": "ED."), the name without that dot.
+std::vector<std::string> namesToTry(const std::string& name, std::string_view defaultExtension);
+
+// Opens the first of `names` that is found: `open` is called on each in turn for
+// as long as it fails with ENOENT. Returns the name of the last call and its
+// result, which has an `error` member.
+template <class Open>
+auto openFirstFound(const std::vector<std::string>& names, Open open) {
+  std::size_t tried = 0;
+  auto result = open(names[tried]);
+  while (result.error == ENOENT && tried + 1 < names.size())
+    result = open(names[++tried]);
+  return std::pair{names[tried], std::move(result)};
+}

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "tests/test_cases.h"
 
 namespace {
 
@@ -39,5 +45,64 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"\x82\x82\x61", ".ARY", "\x82\x82\x61.ARY", false},
                     NameCase{"\x7F\x61", ".ARY", "\x7F\x41.ARY", false},
                     NameCase{"\xFFz{", ".ARY", "\xFFz{.ARY", false}));
+
+struct TryCase : NamedCase {
+  std::string normalised;
+  std::vector<std::string> names;
+};
+
+class NamesToTryCases : public testing::TestWithParam<TryCase> {};
+
+TEST_P(NamesToTryCases, ListTheNamesInOrder) {
+  EXPECT_EQ(namesToTry(GetParam().normalised, ".ARY"), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, NamesToTryCases,
+    testing::Values(TryCase{"WithTheExtensionAlready", "ED.ARY", {"ED.ARY"}},
+                    TryCase{"AnExtensionOfItsOwn", "OLD.V2/ED.X", {"OLD.V2/ED.X"}},
+                    TryCase{"DotSlash", "./ED", {"./ED", "./ED.ARY"}},
+                    TryCase{"DotDotSlash", "../ED", {"../ED", "../ED.ARY"}},
+                    TryCase{"ADotInAFolderName", "OLD.V2/ED", {"OLD.V2/ED", "OLD.V2/ED.ARY"}},
+                    TryCase{"BackslashSeparates", "..\\ED", {"..\\ED", "..\\ED.ARY"}},
+                    TryCase{"AFinalDot", "ED.", {"ED.", "ED"}},
+                    TryCase{"AFinalDotInAFolder", "OLD.V2/ED.", {"OLD.V2/ED.", "OLD.V2/ED"}},
+                    TryCase{"AFinalDotAfterAnExtension", "ED.X.", {"ED.X.", "ED.X"}},
+                    TryCase{"AFolderEndingInASeparator", "SUB.D/", {"SUB.D/"}},
+                    TryCase{"ThisFolder", ".", {"."}},
+                    TryCase{"TheParentFolder", "SUB/..", {"SUB/.."}},
+                    TryCase{"DotsAlone", "...", {"..."}}),
+    kCaseName);
+
+// A stand-in for an open: the names it finds, and the error for the others.
+struct FakeOpen {
+  std::vector<std::string> found;
+  int otherError = ENOENT;
+  std::vector<std::string> tried = {};
+
+  struct Result {
+    int error;
+  };
+  Result operator()(const std::string& name) {
+    tried.push_back(name);
+    return {std::find(found.begin(), found.end(), name) != found.end() ? 0 : otherError};
+  }
+};
+
+TEST(OpenFirstFound, MovesOnOnlyWhileNothingIsFound) {
+  const std::vector<std::string> names = {"./ED", "./ED.ARY"};
+  FakeOpen first{{"./ED", "./ED.ARY"}};
+  EXPECT_EQ(openFirstFound(names, std::ref(first)).first, "./ED");
+  FakeOpen second{{"./ED.ARY"}};
+  EXPECT_EQ(openFirstFound(names, std::ref(second)).first, "./ED.ARY");
+  FakeOpen none{{}};
+  const auto [name, result] = openFirstFound(names, std::ref(none));
+  EXPECT_EQ(name, "./ED.ARY");
+  EXPECT_EQ(result.error, ENOENT);
+  // A name that exists but cannot be opened ends the search with its error.
+  FakeOpen refused{{}, EACCES};
+  EXPECT_EQ(openFirstFound(names, std::ref(refused)).second.error, EACCES);
+  EXPECT_EQ(refused.tried, std::vector<std::string>{"./ED"});
+}
 
 }  // namespace

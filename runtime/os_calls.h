@@ -2,9 +2,10 @@
 // table calls the C library; a test replaces any entry, for example to make the
 // Nth call of a run fail.
 //
-// Not in the table: the line editor's signal calls (sigaction, sigprocmask,
-// raise) and the tcsetattr that its signal handler makes. A handler cannot reach
-// an object, and a call through the table could run code that is not safe in a
+// Not in the table: the terminal key reader's signal calls (sigaction,
+// sigprocmask, raise), the tcsetattr that its signal handler makes, and the pipe
+// by which that handler wakes the reader after a stop. A handler cannot reach an
+// object, and a call through the table could run code that is not safe in a
 // handler; these calls only keep the terminal usable and touch no file.
 #pragma once
 

@@ -4,19 +4,30 @@
 #include <fcntl.h>
 
 #include "runtime/file_replacement.h"
+#include "runtime/line_editor.h"
 #include "runtime/name_lookup.h"
+#include "runtime/terminal_keys.h"
 #include "runtime/write_all.h"
 
 namespace {
 constexpr std::size_t kOutputChunk = 4096;
 
+// The line editor's echo, straight to the terminal.
+class TerminalEcho : public EchoOutput {
+ public:
+  TerminalEcho(const OsCalls& calls, int fd) : calls_(calls), fd_(fd) {}
+  // An echo that cannot be shown is not typed text lost.
+  void echo(std::string_view bytes) override { writeAll(calls_, fd_, bytes); }
+
+ private:
+  const OsCalls& calls_;
+  int fd_;
+};
+
 }  // namespace
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
-    : calls_(std::move(calls)),
-      inputFd_(inputFd),
-      outputFd_(outputFd),
-      terminal_(calls_, inputFd, outputFd) {}
+    : calls_(std::move(calls)), inputFd_(inputFd), outputFd_(outputFd) {}
 
 PosixSystem::~PosixSystem() {
   flushConsole();
@@ -24,6 +35,11 @@ PosixSystem::~PosixSystem() {
 
 void PosixSystem::putConsole(std::uint8_t byte) {
   pendingOutput_ += static_cast<char>(byte);
+  if (byte == '\r' || byte == '\n') {
+    consoleLine_.clear();
+  } else {
+    consoleLine_ += static_cast<char>(byte);
+  }
   if (pendingOutput_.size() >= kOutputChunk) flushConsole();
 }
 
@@ -33,15 +49,50 @@ void PosixSystem::flushConsole() {
   pendingOutput_.clear();
 }
 
-std::optional<std::string> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {
+bool PosixSystem::consoleIsTerminal() {
+  return calls_.isatty(outputFd_) == 1;
+}
+
+std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {
+  if (calls_.isatty(inputFd_) == 1) return readTerminalLine(previous, maxChars);
   flushConsole();
-  if (calls_.isatty(inputFd_) == 1) return terminal_.readLine(previous, maxChars);
-  std::optional<std::string> line = readPipedLine(maxChars);
+  std::optional<TypedLine> line = readPipedLine(maxChars);
   if (line) {
-    pendingOutput_ += *line;
+    pendingOutput_ += line->text;
     pendingOutput_ += '\r';
   }
   return line;
+}
+
+std::optional<TypedLine> PosixSystem::readTerminalLine(std::string_view previous,
+                                                       std::size_t maxChars) {
+  // The editor's mode comes before the prompt: keys typed once it shows are the
+  // editor's to echo, never the terminal's.
+  TerminalKeys keys(calls_, inputFd_);
+  flushConsole();
+  TerminalEcho echo(calls_, outputFd_);
+  LineEditor editor(previous, maxChars, keys.utf8(), echo);
+  for (;;) {
+    const TerminalKeys::Event event = keys.next();
+    switch (event.kind) {
+      case TerminalKeys::Event::Kind::continued:
+        // The shell has used the screen while the program was stopped.
+        echo.echo("\r" + consoleLine_ + editor.line());
+        break;
+      case TerminalKeys::Event::Kind::inputGone:
+        return std::nullopt;
+      case TerminalKeys::Event::Kind::key:
+        switch (editor.press(event.key)) {
+          case LineEditor::State::lineDone:
+            return TypedLine{editor.line()};
+          case LineEditor::State::inputEnded:
+            return std::nullopt;
+          case LineEditor::State::editing:
+            break;
+        }
+        break;
+    }
+  }
 }
 
 int PosixSystem::nextInputByte() {
@@ -55,20 +106,22 @@ int PosixSystem::nextInputByte() {
   return static_cast<unsigned char>(input_[inputPos_++]);
 }
 
-std::optional<std::string> PosixSystem::readPipedLine(std::size_t maxChars) {
+std::optional<TypedLine> PosixSystem::readPipedLine(std::size_t maxChars) {
   std::string line;
-  std::size_t length = 0;
-  int last = -1;
+  std::size_t length = 0;  // every byte before the LF
   int byte;
   while ((byte = nextInputByte()) >= 0 && byte != '\n') {
     // One more than the limit is kept, in case it is the CR before the LF.
     if (length++ <= maxChars) line += static_cast<char>(byte);
-    last = byte;
   }
   if (byte < 0 && length == 0) return std::nullopt;
-  if (byte == '\n' && last == '\r' && length <= maxChars + 1) line.pop_back();
-  if (line.size() > maxChars) line.resize(maxChars);
-  return line;
+  if (byte == '\n' && length == line.size() && line.ends_with('\r')) {
+    line.pop_back();
+    --length;
+  }
+  const bool tooLong = length > maxChars;
+  if (tooLong) line.resize(maxChars);
+  return TypedLine{line, tooLong};
 }
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) {

@@ -1,9 +1,11 @@
 // PosixSystem: SystemServices on a POSIX host. The console is the output file
 // (standard output), the keyboard the input file (standard input): on a terminal
-// through TerminalLineEditor, otherwise one line up to each LF. File names are
-// found as lookUpName says; a file's contents are replaced as replaceFileContents
-// says. Every call to the OS goes through the OsCalls table, but for the line
-// editor's signal calls (see os_calls.h).
+// through the LineEditor fed by TerminalKeys, otherwise one line up to each LF.
+// After a stop and the job's continuation the terminal shows the prompt's line
+// and the text typed so far again. File names are found as lookUpName says; a
+// file's contents are replaced as replaceFileContents says. Every call to the OS
+// goes through the OsCalls table, but for the key reader's signal calls (see
+// os_calls.h).
 #pragma once
 
 #include <array>
@@ -12,7 +14,6 @@
 
 #include "runtime/os_calls.h"
 #include "runtime/system.h"
-#include "runtime/terminal_line_editor.h"
 
 class PosixSystem : public SystemServices {
  public:
@@ -22,8 +23,9 @@ class PosixSystem : public SystemServices {
   PosixSystem(const PosixSystem&) = delete;
   PosixSystem& operator=(const PosixSystem&) = delete;
 
-  std::optional<std::string> readLine(std::string_view previous, std::size_t maxChars) override;
+  std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
+  bool consoleIsTerminal() override;
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
@@ -33,17 +35,21 @@ class PosixSystem : public SystemServices {
   void flushConsole();
 
  private:
+  std::optional<TypedLine> readTerminalLine(std::string_view previous, std::size_t maxChars);
   // A line of piped input: up to LF, a CR before the LF dropped, at most maxChars
-  // characters kept. A last line without LF counts too.
-  std::optional<std::string> readPipedLine(std::size_t maxChars);
+  // characters kept and a longer line marked as too long. A last line without LF
+  // counts too.
+  std::optional<TypedLine> readPipedLine(std::size_t maxChars);
   // The next byte of piped input, or -1 at its end.
   int nextInputByte();
 
   OsCalls calls_;
   int inputFd_;
   int outputFd_;
-  TerminalLineEditor terminal_;
   std::string pendingOutput_;
+  // What the console has shown since its last line end: the prompt, while a line
+  // is read.
+  std::string consoleLine_;
   std::array<char, 4096> input_{};
   std::size_t inputPos_ = 0;
   std::size_t inputEnd_ = 0;

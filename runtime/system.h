@@ -22,17 +22,27 @@ struct SysResult {
   bool ok() const { return error == 0; }
 };
 
+// A typed line as the line input delivers it.
+struct TypedLine {
+  std::string text;
+  // More characters came than the line may hold; `text` has only the first ones.
+  bool tooLong = false;
+};
+
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
 
   // Reads one typed line of at most maxChars characters, offering `previous` as
   // the editing template. Echoes the typed characters and then a CR, with no LF,
-  // to the console. Returns nothing when the input has ended.
-  virtual std::optional<std::string> readLine(std::string_view previous, std::size_t maxChars) = 0;
+  // to the console. A longer line, where the input can bring one, is marked as too
+  // long. Returns nothing when the input has ended.
+  virtual std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) = 0;
 
   // Shows one byte at the console's cursor.
   virtual void putConsole(std::uint8_t byte) = 0;
+  // True when the console is a terminal, not a pipe or a file.
+  virtual bool consoleIsTerminal() = 0;
 
   // Opens an existing file by name. For writing, the file is neither created nor
   // truncated.

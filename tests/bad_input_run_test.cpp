@@ -102,8 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EmptyDataName", nothing, "ed\n\n", "Data file: \r\n\r\nF error ", ENOENT},
         BadCase{"EditNameOf127Characters", nothing, std::string(127, 'e') + "\nset\n",
                 "\r\n\r\nE error ", ENOENT},
-        BadCase{"EditNameOf300Characters", nothing, std::string(300, 'e') + "\nset\n",
-                "Edit name: " + std::string(127, 'e') + "\r\nData file: set\r\n\r\nE error ",
+        BadCase{"EditNameOf300CharactersIsAskedAgain", nothing,
+                std::string(300, 'e') + "\nnone\nset\n",
+                "Edit name: " + std::string(127, 'e') +
+                    "\r\n$ error Edit name: none\r\nData file: set\r\n\r\nE error ",
                 ENOENT},
         BadCase{"HighBytesInNamesAndLines",
                 [](const fs::path& d) {

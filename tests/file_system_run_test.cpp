@@ -6,6 +6,7 @@
 
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,53 @@ TEST(NameLookup, SeveralInexactMatchesCountAsNotFound) {
   EXPECT_TRUE(result.out.ends_with("\r\n\r\nE error ")) << result.out;
   EXPECT_EQ(result.status, 2);
 }
+
+// Typed names that find a file through the names tried after the first; and
+// names that found a file before and still find that one.
+struct LookupCase : NamedCase {
+  // Edit files, by their paths in the directory.
+  std::vector<std::string> editFiles;
+  // The folder the program runs in, inside the directory.
+  std::string workIn;
+  std::string editName;
+  std::string dataName;
+  // The one of editFiles that the run rewrites.
+  std::string customised;
+};
+
+class NamesToTry : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(NamesToTry, FindTheFile) {
+  const LookupCase& c = GetParam();
+  TempDir dir;
+  writeFile(dir / "SET.DAT", "tab = 8\n");
+  fs::create_directories(dir / c.workIn);
+  std::vector<std::string> before;
+  for (const std::string& path : c.editFiles) {
+    fs::create_directories((dir / path).parent_path());
+    before.push_back(makeEditText());
+    writeFile(dir / path, before.back());
+  }
+  const ProcessResult result = runCustomizer(c.editName + "\n" + c.dataName + "\n", dir / c.workIn);
+  EXPECT_EQ(result.status, 0) << result.out;
+  for (std::size_t i = 0; i < c.editFiles.size(); ++i) {
+    const std::string after = readFile(dir / c.editFiles[i]);
+    EXPECT_EQ(customised(before[i], after), c.editFiles[i] == c.customised) << c.editFiles[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameLookup, NamesToTry,
+    testing::Values(
+        LookupCase{"DotSlashGetsTheExtension", {"ED.ARY"}, "", "./ed", "./set", "ED.ARY"},
+        LookupCase{"DotDotSlashGetsTheExtension", {"ED.ARY"}, "sub", "../ed", "../set", "ED.ARY"},
+        LookupCase{"ADotInAFolderName", {"old.v2/ed.ary"}, "", "old.v2/ed", "set", "old.v2/ed.ary"},
+        LookupCase{"AFinalDotMeansNoExtension", {"ED"}, "", "ed.", "set", "ED"},
+        LookupCase{"AnExactNameStillWins", {"ED", "ED.ARY"}, "", "./ed", "set", "ED"},
+        LookupCase{"AnExactNameWithAFinalDotStillWins", {"ED.", "ED"}, "", "ed.", "set", "ED."},
+        LookupCase{
+            "ANameFoundWithoutRegardToCaseStillWins", {"ed", "ED.ARY"}, "", "./ed", "set", "ed"}),
+    kCaseName);
 
 TEST(EditFileRun, ReplacementKeepsThePermissionBits) {
   WorkDir work;

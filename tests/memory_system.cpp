@@ -15,13 +15,14 @@ void MemorySystem::putConsole(std::uint8_t byte) {
   writerOutput += static_cast<char>(byte);
 }
 
-std::optional<std::string> MemorySystem::readLine(std::string_view previous, std::size_t maxChars) {
+std::optional<TypedLine> MemorySystem::readLine(std::string_view previous, std::size_t maxChars) {
   templates.emplace_back(previous);
   writerOutput += '\r';
   if (typedLines.empty()) return std::nullopt;
-  std::string line = typedLines.front().substr(0, maxChars);
+  const TypedLine line{typedLines.front().substr(0, maxChars),
+                       typedLines.front().size() > maxChars};
   typedLines.pop_front();
-  console += line + '\r';
+  console += line.text + '\r';
   return line;
 }
 

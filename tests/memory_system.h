@@ -16,7 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 class MemorySystem : public SystemServices {
  public:
-  // The lines the user types, in order; when none is left the input has ended.
+  // The lines the user types, in order; when none is left the input has ended. A
+  // line longer than the limit comes as from a pipe: cut, and marked as too long.
   std::deque<std::string> typedLines;
   // The templates that the line input was offered, one per line asked for.
   std::vector<std::string> templates;
@@ -31,6 +32,8 @@ class MemorySystem : public SystemServices {
   std::vector<std::string> opened;
   // The most bytes one read delivers, as from a pipe that brings data in pieces.
   std::size_t readLimit = SIZE_MAX;
+  // Whether the console counts as a terminal.
+  bool terminalConsole = false;
 
   enum class FileOp { openForReading, openForWriting, read, replace, close };
 
@@ -45,8 +48,9 @@ class MemorySystem : public SystemServices {
   // The files that are open now.
   std::size_t openFiles() const { return handles_.size(); }
 
-  std::optional<std::string> readLine(std::string_view previous, std::size_t maxChars) override;
+  std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
+  bool consoleIsTerminal() override { return terminalConsole; }
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
