@@ -23,11 +23,11 @@ std::uint16_t EditImage::word(std::uint16_t offset) const {
 
 EditImage loadEditImage(std::string_view editName, const RunContext& run) {
   EditImage image;
-  image.name = normaliseName(editName, kEditExtension).name;
-  const SysResult<FileHandle> file = run.system.open(image.name, Access::read);
+  const std::string name = normaliseName(editName, kEditExtension).name;
+  const SysResult<FileHandle> file = run.system.open(name, Access::edit);
   if (!file.ok()) run.trap.raise('E', exitStatusForError(file.error));
+  image.file = OwnedFile(run.system, file.value);
   const SysResult<std::size_t> read = run.system.read(file.value, image.bytes);
-  run.system.close(file.value);
   if (!read.ok()) run.trap.raise('E', exitStatusForError(read.error));
   image.length = read.value;
   if (image.length != kEditFileLength)
