@@ -247,6 +247,7 @@ int replaceFileContents(const OsCalls& calls, const EditFile& file,
                         std::span<const std::uint8_t> bytes) {
   const SignalBlock blocked = SignalBlock::endingSignals();
   const FileSizeSignalIgnored fileSizeSignal;
+  if (const int error = checkStillThere(calls, file.folder, file.name, file.identity)) return error;
   errno = 0;
   const int writer = calls.openat(file.folder, file.name.c_str(),
                                   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);

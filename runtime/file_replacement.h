@@ -11,9 +11,10 @@
 // Replaces the contents of the edit file `file` with `bytes`. Works on the folder
 // and the name that `file` holds, never on a name looked up again.
 //
-// First the name is opened for writing (a file the run may not write is not
-// written), and it must still be the file that was loaded, else ESTALE: someone
-// replaced it during the run, and nothing is touched. Temporary files that killed
+// First the name must still refer to the file that was loaded, else ESTALE:
+// someone replaced it during the run (by another file, or a symbolic link), and
+// nothing is touched. Then it is opened for writing (a file the run may not write
+// is not written), and checked again through that descriptor. Temporary files that killed
 // runs left beside this edit file are removed (the lock keeps live runs out).
 //
 // Atomic road, for a file of a single link: a new file in the same folder, without

@@ -210,11 +210,12 @@ struct CleanRun {
 
 // What the console ends with when call `index` of a clean run fails and the run
 // fails with it: the edit file's own failures are run-time error E, the data
-// file's open F and its reads E again, and any failure of the write-back is a
-// write error.
+// file's open F and its reads E again, and any failure of the write-back, which
+// follows the data file's close, is a write error.
 std::string messageForFailing(const std::vector<std::string>& log, std::size_t index) {
-  if (index >= indexOf(log, "open for writing")) return "write error\r\n";
-  if (log[index] == "open") return "F error ";
+  const std::size_t dataOpen = indexOf(log, "open");
+  if (index > indexOf(log, "close", dataOpen)) return "write error\r\n";
+  if (index == dataOpen) return "F error ";
   return "E error ";
 }
 
