@@ -50,7 +50,7 @@ SysResult<std::string> readLink(const OsCalls& calls, int folder, const std::str
 // Opens the file that `path` names, with its folder. Returns 0 or the error number.
 int findFile(const OsCalls& calls, std::string path, EditFile& file) {
   errno = 0;
-  int folder = calls.openat(AT_FDCWD, ".", kFolderFlags, 0);
+  int folder = calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0);
   if (folder < 0) return lastError();
   for (int links = 0;; ++links) {
     const auto [folderPart, name] = splitPath(path);
@@ -92,6 +92,7 @@ std::optional<int> lockRegularFile(const OsCalls& calls, EditFile& file) {
   if (calls.fstat(file.fd, &info) != 0) return lastError();
   if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
   file.identity = identityOf(info);
+  // A regular file: its reads need not be non-blocking.
   errno = 0;
   if (calls.fcntl(file.fd, F_SETFL, 0) != 0) return lastError();
   for (;;) {

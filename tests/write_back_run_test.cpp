@@ -62,10 +62,16 @@ std::map<std::string, std::string> contentsOf(const fs::path& dir) {
   return contents;
 }
 
+// The status of a new process that could not become kOtherUser, or as that user
+// cannot reach the program (a build folder under a private home folder).
+constexpr int kNoOtherUser = 124;
+
 // The new process changes its user to kOtherUser, a member of kSharedGroup.
 void becomeTheOtherUser() {
   const gid_t groups[] = {kSharedGroup};
-  if (setgroups(1, groups) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(125);
+  if (setgroups(1, groups) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0 ||
+      access(CUSTOMIZER_BINARY, X_OK) != 0)
+    _exit(kNoOtherUser);
 }
 
 // A run whose data file is a FIFO: it waits there after its load, while the test
@@ -274,6 +280,7 @@ TEST_P(SharedAndSpecialFiles, KeepOwnerGroupModeLinksAndAttributes) {
   std::map<std::string, std::string> expected = contentsOf(dir.path());
   const ProcessResult result =
       StartedRun("ed\nset\n", dir.path(), c.asTheOtherUser ? becomeTheOtherUser : nullptr).finish();
+  if (result.status == kNoOtherUser) GTEST_SKIP() << "the other user cannot run the program";
   EXPECT_EQ(result.status, 0) << result.out;
   const std::string after = readFile(dir / "ED.ARY");
   EXPECT_TRUE(customised(before, after));
