@@ -62,6 +62,7 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
       if (next < 0) return error;
       folder = next;
     }
+    path = name;
     errno = 0;
     const int fd = calls.openat(folder, name.c_str(), kFileFlags, 0);
     if (fd >= 0) {
@@ -75,6 +76,8 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
     const SysResult<std::string> target = error == ELOOP && links < kMostLinks
                                               ? readLink(calls, folder, name)
                                               : SysResult<std::string>{{}, error};
+    // EINVAL: meanwhile the link gave way to a file, which is opened instead.
+    if (target.error == EINVAL) continue;
     if (!target.ok()) {
       calls.close(folder);
       return error;

@@ -11,6 +11,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -206,6 +207,41 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const fs::path& dir) { writeFile(dir / "ED.ARY", editText(9)); }, 0,
                              "Function complete!!\r\n"}),
     kCaseName);
+
+// Another program flips the edit name between a copy of an edit file and a link
+// to a file of the user's, all through the runs. A run that finds the link at
+// its load edits what it finds there (here no edit file: a Data error); a run
+// that loaded the copy never writes through a link put there later.
+TEST(ChangesDuringTheRun, ANameFlippedBetweenACopyAndALinkNeverReachesTheLinksTarget) {
+  TempDir dir;
+  const std::string target = "the user's own file, not an edit file\n";
+  writeFile(dir / "TARGET", target);
+  writeFile(dir / "SET.DAT", kSettings);
+  std::atomic<bool> flipping = true;
+  std::thread flipper([&] {
+    const std::string copy = editText();
+    while (flipping) {
+      putInPlace(dir.path(), [](const fs::path& p) { fs::create_symlink("TARGET", p); });
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      putInPlace(dir.path(), [&](const fs::path& p) { writeFile(p, copy); });
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  std::map<std::string, int> outcomes;
+  constexpr int kRuns = 100;
+  for (int i = 0; i < kRuns; ++i) {
+    const ProcessResult result = StartedRun("ed\nset\n", dir.path()).finish();
+    const std::size_t lastLine = result.out.rfind('\n', result.out.size() - 3);
+    ++outcomes[result.out.substr(lastLine + 1) + " (" + std::to_string(result.status) + ")"];
+    EXPECT_EQ(readFile(dir / "TARGET"), target) << "run " << i;
+  }
+  flipping = false;
+  flipper.join();
+  std::cout << "runs while the name flips: " << kRuns;
+  for (const auto& [end, count] : outcomes)
+    std::cout << ", " << count << " ending " << testing::PrintToString(end);
+  std::cout << "\n";
+}
 
 // An access ACL (as the xattr the system keeps it in) that gives kOwner the
 // right to read and write, beside the file's owner, group and others.
