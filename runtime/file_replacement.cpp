@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -136,10 +137,13 @@ struct NewFile {
 // with another error than EEXIST. Returns 0 or the error number.
 int takeTemporaryName(const EditFile& file, NewFile& created,
                       const std::function<int(const char* name)>& take) {
-  std::random_device random;
+  // Seeded from the clock and an address (which address-space randomisation
+  // moves): hard to foresee, and unable to fail. A clash is harmless (O_EXCL).
+  std::mt19937_64 random(
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      reinterpret_cast<std::uintptr_t>(&created));
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name =
-        temporaryName(file.name, std::uint64_t{random()} << 32 | std::uint64_t{random()});
+    const std::string name = temporaryName(file.name, random());
     errno = 0;
     if (take(name.c_str()) >= 0) {
       created.name = name;

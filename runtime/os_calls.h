@@ -8,8 +8,8 @@
 // handler; these calls only keep the terminal usable and touch no file. Nor the
 // write-back's signal calls (sigprocmask, sigaction for SIGXFSZ, see
 // signal_block.h): they touch no file and cannot fail with the arguments they
-// are given, so a fault in them would prove nothing. Nor the random numbers of
-// temporary names (std::random_device), which no failure can reach.
+// are given, so a fault in them would prove nothing. Nor the clock that seeds the
+// random part of temporary names, which cannot fail.
 #pragma once
 
 #include <dirent.h>
