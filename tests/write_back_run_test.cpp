@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 // to a file of the user's, all through the runs. A run that finds the link at
 // its load edits what it finds there (here no edit file: a Data error); a run
 // that loaded the copy never writes through a link put there later.
-TEST(ChangesDuringTheRun, ANameFlippedBetweenACopyAndALinkNeverReachesTheLinksTarget) {
+TEST(FlippingName, BetweenACopyAndALinkNeverLetsARunReachTheLinksTarget) {
   TempDir dir;
   const std::string target = "the user's own file, not an edit file\n";
   writeFile(dir / "TARGET", target);
