@@ -255,7 +255,8 @@ int replaceFileContents(const OsCalls& calls, const EditFile& file,
   errno = 0;
   const int writer = calls.openat(file.folder, file.name.c_str(),
                                   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  if (writer < 0) return lastError();
+  // ELOOP: O_NOFOLLOW met a symbolic link that was put in the file's place.
+  if (writer < 0) return errno == ELOOP ? ESTALE : lastError();
   const int error = replaceThrough(calls, file, writer, bytes);
   calls.close(writer);
   return error;
