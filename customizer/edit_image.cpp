@@ -23,13 +23,12 @@ std::uint16_t EditImage::word(std::uint16_t offset) const {
 
 EditImage loadEditImage(std::string_view editName, const RunContext& run) {
   EditImage image;
-  const auto [name, file] = openFirstFound(
+  const SysResult<FileHandle> file = openFirstFound(
       namesToTry(normaliseName(editName, kEditExtension).name, kEditExtension),
-      [&](const std::string& tried) { return run.system.open(tried, Access::read); });
-  image.name = name;
+      [&](const std::string& tried) { return run.system.open(tried, Access::edit); });
   if (!file.ok()) run.trap.raise('E', exitStatusForError(file.error));
+  image.file = OwnedFile(run.system, file.value);
   const SysResult<std::size_t> read = run.system.read(file.value, image.bytes);
-  run.system.close(file.value);
   if (!read.ok()) run.trap.raise('E', exitStatusForError(read.error));
   image.length = read.value;
   if (image.length != kEditFileLength)

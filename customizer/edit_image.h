@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "runtime/run_context.h"
@@ -48,8 +47,9 @@ struct EditImage {
   std::array<std::uint8_t, kImageBufferSize> bytes{};
   // The number of bytes the load read: kEditFileLength once the image is valid.
   std::size_t length = 0;
-  // The name the file was opened by, kept for the write-back.
-  std::string name;
+  // The edit file, open from the load to the end of the run: its lock makes other
+  // runs on it wait, and the write-back replaces what was read through it.
+  OwnedFile file;
 
   // Stores `value` in byte `index` of `place`.
   void put(const Field& place, std::uint8_t value, std::size_t index = 0);
@@ -58,8 +58,8 @@ struct EditImage {
   std::uint16_t word(std::uint16_t offset) const;
 };
 
-// Normalises `editName` with ".ARY", opens the first of its names to try that is
-// found (see namesToTry), reads the file and checks its length and version word. A file that cannot
-// be opened or read raises run-time error E; a wrong length or version word is a Data error.
-// Returns only a valid image.
+// Normalises `editName` with ".ARY", opens for editing the first of its names to
+// try that is found (see namesToTry), reads the file and checks its length and
+// version word. A file that cannot be opened or read raises run-time error E; a
+// wrong length or version word is a Data error. Returns only a valid image.
 EditImage loadEditImage(std::string_view editName, const RunContext& run);

@@ -59,7 +59,7 @@ Bytes wrongVersion() {
 INSTANTIATE_TEST_SUITE_P(
     EditFile, LoadFailures,
     testing::Values(LoadCase{"Missing", std::nullopt, std::nullopt, "E error ", ENOENT},
-                    LoadCase{"OpenFails", makeEditFile(), MemorySystem::FileOp::openForReading,
+                    LoadCase{"OpenFails", makeEditFile(), MemorySystem::FileOp::openForEditing,
                              "E error ", EIO},
                     LoadCase{"ReadFails", makeEditFile(), MemorySystem::FileOp::read, "E error ",
                              EIO},

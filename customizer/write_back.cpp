@@ -25,11 +25,8 @@ int finishAndWriteBack(EditImage& image, const KeyAreas& keys, const RunContext&
   run.console.print(kBytesFree);
   run.console.newLine();
 
-  const SysResult<FileHandle> file = run.system.open(image.name, Access::write);
-  if (!file.ok()) return reportWriteError(run, file.error);
   const int error =
-      run.system.replaceContents(file.value, std::span(image.bytes).first(image.length));
-  run.system.close(file.value);
+      run.system.replaceContents(image.file.handle(), std::span(image.bytes).first(image.length));
   if (error != 0) return reportWriteError(run, error);
   run.console.print(kComplete);
   run.console.newLine();

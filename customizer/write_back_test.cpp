@@ -7,8 +7,11 @@
 #include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_run.h"
+#include "tests/test_cases.h"
 
 namespace {
+
+using FileOp = MemorySystem::FileOp;
 
 TEST(WriteBack, EmptiesTheKeyAreasAndChangesNothingElse) {
   MemoryRun run("insert =1\n");
@@ -25,26 +28,83 @@ TEST(WriteBack, EmptiesTheKeyAreasAndChangesNothingElse) {
   }
   // The settings' single places are left alone when no line sets them.
   EXPECT_EQ(after[field::tab.offset], before[field::tab.offset]);
-  EXPECT_EQ(run.system.opened, (std::vector<std::string>{"ED.ARY", "SET.DAT", "ED.ARY"}));
+  // The edit file is opened once and written through that handle.
+  EXPECT_EQ(run.system.opened, (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+  EXPECT_EQ(run.system.openFiles(), 0u);
 }
 
-TEST(WriteBack, FailureReportsWriteErrorAndKeepsTheFile) {
-  for (const auto failing : {MemorySystem::FileOp::openForWriting, MemorySystem::FileOp::replace}) {
-    MemoryRun run("insert =1\n");
-    const Bytes before = run.editBefore;
-    run.system.failWhen(failing, "ED.ARY", ENOSPC);
-    run.go();
-    EXPECT_EQ(run.shown(), "Sf-key: 188 bytes free\r\nwrite error\r\n");
-    EXPECT_EQ(run.status, ENOSPC);
-    EXPECT_EQ(run.system.files["ED.ARY"], before);
+enum class Left { oldFile, newFile, otherFile };
+
+struct WriteCase : NamedCase {
+  bool inPlace;
+  // Fails with ENOSPC.
+  std::optional<FileOp> failing;
+  // Another program puts a new ED.ARY in place while the data file is read.
+  bool replacedDuringTheRun;
+  Left left;
+  std::string shown;
+  int status;
+};
+
+class WriteBackRoads : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteBackRoads, WriteTheLoadedFileOrReportAWriteError) {
+  const WriteCase& c = GetParam();
+  MemoryRun run("insert =1\n");
+  if (c.inPlace) run.system.writtenInPlace.insert("ED.ARY");
+  if (c.failing) run.system.failWhen(*c.failing, "ED.ARY", ENOSPC);
+  const Bytes other = makeEditFile(99);
+  if (c.replacedDuringTheRun) {
+    run.system.beforeFileCall = [&](FileOp op, const std::string& name) {
+      if (op == FileOp::openForReading && name == "SET.DAT") run.system.putNewFile("ED.ARY", other);
+    };
   }
+  const int identityBefore = run.system.identity("ED.ARY");
+  run.go();
+  EXPECT_EQ(run.shown(), "Sf-key: 188 bytes free\r\n" + c.shown);
+  EXPECT_EQ(run.status, c.status);
+  const Bytes& after = run.editAfter();
+  switch (c.left) {
+    case Left::oldFile:
+      EXPECT_EQ(after, run.editBefore);
+      break;
+    case Left::newFile:
+      EXPECT_EQ(after.size(), kEditFileLength);
+      EXPECT_NE(after, run.editBefore);
+      break;
+    case Left::otherFile:
+      EXPECT_EQ(after, other);
+      break;
+  }
+  // A replacement gives the name a new file; writing in place keeps the file.
+  const bool replaced = c.left == Left::newFile && !c.inPlace;
+  EXPECT_EQ(run.system.identity("ED.ARY") != identityBefore, replaced || c.replacedDuringTheRun);
+  EXPECT_EQ(run.system.openFiles(), 0u);
 }
+
+const std::string kComplete = "Function complete!!\r\n";
+const std::string kWriteError = "write error\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    BothRoads, WriteBackRoads,
+    testing::Values(WriteCase{"Replaced", false, std::nullopt, false, Left::newFile, kComplete, 0},
+                    WriteCase{"WrittenInPlace", true, std::nullopt, false, Left::newFile, kComplete,
+                              0},
+                    WriteCase{"NewFileFails", false, FileOp::replace, false, Left::oldFile,
+                              kWriteError, ENOSPC},
+                    WriteCase{"InPlaceWriteFailsPartWayAndTheOldBytesGoBack", true,
+                              FileOp::writeInPlace, false, Left::oldFile, kWriteError, ENOSPC},
+                    WriteCase{"ReplacedByAnotherProgram", false, std::nullopt, true,
+                              Left::otherFile, kWriteError, ESTALE},
+                    WriteCase{"ReplacedByAnotherProgramBeforeAnInPlaceWrite", true, std::nullopt,
+                              true, Left::otherFile, kWriteError, ESTALE}),
+    kCaseName);
 
 TEST(WriteBack, FailedClosesAreOfNoInterest) {
-  // The edit file's close after the load and after the write-back, and the data file's.
+  // The edit file's close at the end of the run, and the data file's.
   MemoryRun run("insert =1\n");
-  run.system.failWhen(MemorySystem::FileOp::close, "ED.ARY", EIO);
-  run.system.failWhen(MemorySystem::FileOp::close, "SET.DAT", EIO);
+  run.system.failWhen(FileOp::close, "ED.ARY", EIO);
+  run.system.failWhen(FileOp::close, "SET.DAT", EIO);
   EXPECT_EQ(run.go().status, exit_status::kSuccess);
 }
 

@@ -19,10 +19,9 @@ bool onlyEndOfFileMarks(const std::string& text) {
 void LineReader::open(std::string_view dataName) {
   const NormalisedName name = normaliseName(dataName, kDataExtension);
   if (name.typedEmpty) run_.trap.raise('F', kNoSuchFile);
-  const SysResult<FileHandle> file =
-      openFirstFound(namesToTry(name.name, kDataExtension), [&](const std::string& tried) {
-        return run_.system.open(tried, Access::read);
-      }).second;
+  const SysResult<FileHandle> file = openFirstFound(
+      namesToTry(name.name, kDataExtension),
+      [&](const std::string& tried) { return run_.system.open(tried, Access::read); });
   if (!file.ok()) run_.trap.raise('F', exitStatusForError(file.error));
   file_ = file.value;
   open_ = true;

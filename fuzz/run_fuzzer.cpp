@@ -2,9 +2,9 @@
 //
 // The input is the data file. Its last byte also chooses the rest of the run:
 // bits 0-1 = 3 take the two typed names from the input's first two lines (else
-// they are "ed" and "set"); bits 2-4 = 6 spoil the version word of the edit file
-// and 7 cut the file to a length from the input; bits 5-7 = 7 make one file
-// operation fail. After each run the promises of the program must hold.
+// they are "ed" and "set"); bits 2-4 = 5 make the edit file one that is written
+// in place, 6 spoil its version word and 7 cut it to a length from the input;
+// bits 5-7 = 7 make one file operation fail. After each run the promises of the program must hold.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     system.typedLines = {"ed", "set"};
   }
   Bytes editFile = kEditFile;
+  if (((mode >> 2) & 7) == 5) system.writtenInPlace.insert("ED.ARY");
   if (((mode >> 2) & 7) == 6) editFile[field::version.offset] ^= 0x40;
   if (((mode >> 2) & 7) == 7) editFile.resize(size * 7 % (kImageBufferSize + 100));
   system.files["ED.ARY"] = editFile;

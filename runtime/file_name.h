@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 inline constexpr std::string_view kEditExtension = ".ARY";
@@ -30,13 +29,13 @@ NormalisedName normaliseName(std::string_view typed, std::string_view defaultExt
 std::vector<std::string> namesToTry(const std::string& name, std::string_view defaultExtension);
 
 // Opens the first of `names` that is found: `open` is called on each in turn for
-// as long as it fails with ENOENT. Returns the name of the last call and its
-// result, which has an `error` member.
+// as long as it fails with ENOENT. Returns the result of the last call, which
+// has an `error` member.
 template <class Open>
 auto openFirstFound(const std::vector<std::string>& names, Open open) {
   std::size_t tried = 0;
   auto result = open(names[tried]);
   while (result.error == ENOENT && tried + 1 < names.size())
     result = open(names[++tried]);
-  return std::pair{names[tried], std::move(result)};
+  return result;
 }

@@ -92,16 +92,17 @@ struct FakeOpen {
 TEST(OpenFirstFound, MovesOnOnlyWhileNothingIsFound) {
   const std::vector<std::string> names = {"./ED", "./ED.ARY"};
   FakeOpen first{{"./ED", "./ED.ARY"}};
-  EXPECT_EQ(openFirstFound(names, std::ref(first)).first, "./ED");
+  EXPECT_EQ(openFirstFound(names, std::ref(first)).error, 0);
+  EXPECT_EQ(first.tried, std::vector<std::string>{"./ED"});
   FakeOpen second{{"./ED.ARY"}};
-  EXPECT_EQ(openFirstFound(names, std::ref(second)).first, "./ED.ARY");
+  EXPECT_EQ(openFirstFound(names, std::ref(second)).error, 0);
+  EXPECT_EQ(second.tried, names);
   FakeOpen none{{}};
-  const auto [name, result] = openFirstFound(names, std::ref(none));
-  EXPECT_EQ(name, "./ED.ARY");
-  EXPECT_EQ(result.error, ENOENT);
+  EXPECT_EQ(openFirstFound(names, std::ref(none)).error, ENOENT);
+  EXPECT_EQ(none.tried, names);
   // A name that exists but cannot be opened ends the search with its error.
   FakeOpen refused{{}, EACCES};
-  EXPECT_EQ(openFirstFound(names, std::ref(refused)).second.error, EACCES);
+  EXPECT_EQ(openFirstFound(names, std::ref(refused)).error, EACCES);
   EXPECT_EQ(refused.tried, std::vector<std::string>{"./ED"});
 }
 

@@ -1,20 +1,40 @@
-// Replacing a file's whole contents so that it is never left torn.
+// Writing the edit file back: by replacing it with a new file when nothing is
+// lost by it, else in place.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
 
+#include "runtime/edit_file.h"
 #include "runtime/os_calls.h"
 
-// Replaces the contents of the file at `path`, already open for writing as `fd`,
-// with `bytes`. The new contents go to a new file of an unpredictable name in the
-// same directory, created exclusively, written in full, flushed to the disk and
-// given the old file's permission bits (and owner where allowed); it is then
-// renamed over the old file, and the directory is flushed as far as it can be (a
-// run whose rename succeeded has succeeded). A symbolic link at
-// `path` stays: the file it points to is replaced. Only where no file can be
-// created in that directory is `fd` written in place. On any failure the new file
-// is removed and the old one is left as it was. Returns 0 or the error number.
-int replaceFileContents(const OsCalls& calls, int fd, const std::string& path,
+// Replaces the contents of the edit file `file` with `bytes`. Works on the folder
+// and the name that `file` holds, never on a name looked up again.
+//
+// First the name must still refer to the file that was loaded, else ESTALE:
+// someone replaced it during the run (by another file, or a symbolic link), and
+// nothing is touched. Then it is opened for writing (a file the run may not write
+// is not written), and checked again through that descriptor. Temporary files that killed
+// runs left beside this edit file are removed (the lock keeps live runs out).
+//
+// Atomic road, for a file of a single link: a new file in the same folder, without
+// a name where the system offers it (O_TMPFILE), else under a temporary name; it
+// is written in full, given the old file's owner and group, then its whole mode,
+// then its extended attributes (which hold ACLs), checked to carry exactly those,
+// and flushed; the name is checked once more, and the new file is renamed over
+// it; then the folder is flushed as far as it can be (a run whose rename
+// succeeded has succeeded). Whatever fails, the new file goes and the old one
+// stays as it was.
+//
+// In-place road, where the new file could not carry everything (a second link,
+// an owner or group or mode or attribute it cannot be given, a folder in which no
+// file can be created, a file system that refuses chmod): `bytes` are written
+// over the old contents with every signal that can be blocked blocked, every
+// write's count checked, and the file flushed; when that fails part way, the
+// bytes read at the load are written back over what was changed.
+//
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT are blocked for the whole of it and take
+// effect right after; SIGXFSZ is ignored, so that a write over the file size
+// limit fails with EFBIG. Returns 0 or the error number.
+int replaceFileContents(const OsCalls& calls, const EditFile& file,
                         std::span<const std::uint8_t> bytes);

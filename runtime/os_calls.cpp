@@ -2,25 +2,49 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 OsCalls OsCalls::real() {
   OsCalls calls;
   calls.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+  calls.openat = [](int folder, const char* path, int flags, mode_t mode) {
+    return ::openat(folder, path, flags, mode);
+  };
   calls.read = ::read;
   calls.write = ::write;
+  calls.pwrite = ::pwrite;
   calls.close = ::close;
+  calls.fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); };
+  calls.flock = ::flock;
   calls.fstat = ::fstat;
+  calls.fstatat = ::fstatat;
   calls.lstat = ::lstat;
+  calls.readlinkat = ::readlinkat;
   calls.fsync = ::fsync;
   calls.fchmod = ::fchmod;
   calls.fchown = ::fchown;
-  calls.mkstemp = ::mkstemp;
-  calls.rename = ::rename;
-  calls.unlink = ::unlink;
-  calls.realpath = ::realpath;
+#ifdef __APPLE__
+  calls.flistxattr = [](int fd, char* names, size_t size) {
+    return ::flistxattr(fd, names, size, 0);
+  };
+  calls.fgetxattr = [](int fd, const char* name, void* value, size_t size) {
+    return ::fgetxattr(fd, name, value, size, 0, 0);
+  };
+  calls.fsetxattr = [](int fd, const char* name, const void* value, size_t size, int flags) {
+    return ::fsetxattr(fd, name, value, size, 0, flags);
+  };
+#else
+  calls.flistxattr = ::flistxattr;
+  calls.fgetxattr = ::fgetxattr;
+  calls.fsetxattr = ::fsetxattr;
+#endif
+  calls.linkat = ::linkat;
+  calls.renameat = ::renameat;
+  calls.unlinkat = ::unlinkat;
   calls.opendir = ::opendir;
+  calls.fdopendir = ::fdopendir;
   calls.readdir = ::readdir;
   calls.closedir = ::closedir;
   calls.isatty = ::isatty;

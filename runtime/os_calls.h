@@ -6,7 +6,11 @@
 // sigprocmask, raise), the tcsetattr that its signal handler makes, and the pipe
 // by which that handler wakes the reader after a stop. A handler cannot reach an
 // object, and a call through the table could run code that is not safe in a
-// handler; these calls only keep the terminal usable and touch no file.
+// handler; these calls only keep the terminal usable and touch no file. Nor the
+// write-back's signal calls (sigprocmask, sigaction for SIGXFSZ, see
+// signal_block.h): they touch no file and cannot fail with the arguments they
+// are given, so a fault in them would prove nothing. Nor the clock that seeds the
+// random part of temporary names, which cannot fail.
 #pragma once
 
 #include <dirent.h>
@@ -20,20 +24,30 @@
 
 struct OsCalls {
   std::function<int(const char* path, int flags, mode_t mode)> open;
+  std::function<int(int folder, const char* path, int flags, mode_t mode)> openat;
   std::function<ssize_t(int fd, void* buffer, size_t count)> read;
   std::function<ssize_t(int fd, const void* buffer, size_t count)> write;
+  std::function<ssize_t(int fd, const void* buffer, size_t count, off_t offset)> pwrite;
   std::function<int(int fd)> close;
+  // fcntl with an int argument, such as F_SETFL.
+  std::function<int(int fd, int command, int argument)> fcntl;
+  std::function<int(int fd, int operation)> flock;
   std::function<int(int fd, struct stat* info)> fstat;
+  std::function<int(int folder, const char* path, struct stat* info, int flags)> fstatat;
   std::function<int(const char* path, struct stat* info)> lstat;
+  std::function<ssize_t(int folder, const char* path, char* buffer, size_t size)> readlinkat;
   std::function<int(int fd)> fsync;
   std::function<int(int fd, mode_t mode)> fchmod;
   std::function<int(int fd, uid_t owner, gid_t group)> fchown;
-  // Creates and opens a new file from a template ending in XXXXXX, exclusively.
-  std::function<int(char* pathTemplate)> mkstemp;
-  std::function<int(const char* from, const char* to)> rename;
-  std::function<int(const char* path)> unlink;
-  std::function<char*(const char* path, char* resolved)> realpath;
+  std::function<ssize_t(int fd, char* names, size_t size)> flistxattr;
+  std::function<ssize_t(int fd, const char* name, void* value, size_t size)> fgetxattr;
+  std::function<int(int fd, const char* name, const void* value, size_t size, int flags)> fsetxattr;
+  std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)>
+      linkat;
+  std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> renameat;
+  std::function<int(int folder, const char* path, int flags)> unlinkat;
   std::function<DIR*(const char* path)> opendir;
+  std::function<DIR*(int fd)> fdopendir;
   std::function<dirent*(DIR* dir)> readdir;
   std::function<int(DIR* dir)> closedir;
   std::function<int(int fd)> isatty;

@@ -126,11 +126,16 @@ std::optional<TypedLine> PosixSystem::readPipedLine(std::size_t maxChars) {
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) {
   const std::string path = lookUpName(calls_, name);
-  const int flags = (access == Access::read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
+  if (access == Access::edit) {
+    EditFile file;
+    if (const int error = openEditFile(calls_, path, file)) return {-1, error};
+    const FileHandle handle = file.fd;
+    editFiles_[handle] = std::move(file);
+    return {handle, 0};
+  }
   errno = 0;
-  const int fd = calls_.open(path.c_str(), flags, 0);
+  const int fd = calls_.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return {-1, lastError()};
-  if (access == Access::write) writePaths_[fd] = path;
   return {fd, 0};
 }
 
@@ -138,19 +143,27 @@ SysResult<std::size_t> PosixSystem::read(FileHandle file, std::span<std::uint8_t
   for (;;) {
     errno = 0;
     const ssize_t n = calls_.read(file, buffer.data(), buffer.size());
-    if (n >= 0) return {static_cast<std::size_t>(n), 0};
-    if (errno != EINTR) return {0, lastError()};
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {0, lastError()};
+    // What was read of the edit file is what an in-place write puts back.
+    if (const auto edit = editFiles_.find(file); edit != editFiles_.end())
+      edit->second.loaded.append(reinterpret_cast<const char*>(buffer.data()),
+                                 static_cast<std::size_t>(n));
+    return {static_cast<std::size_t>(n), 0};
   }
 }
 
 int PosixSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
-  const auto path = writePaths_.find(file);
-  if (path == writePaths_.end()) return EBADF;
-  errno = 0;
-  return replaceFileContents(calls_, file, path->second, bytes);
+  const auto edit = editFiles_.find(file);
+  if (edit == editFiles_.end()) return EBADF;
+  return replaceFileContents(calls_, edit->second, bytes);
 }
 
 void PosixSystem::close(FileHandle file) {
-  writePaths_.erase(file);
+  if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
+    closeEditFile(calls_, edit->second);
+    editFiles_.erase(edit);
+    return;
+  }
   calls_.close(file);
 }

@@ -2,16 +2,17 @@
 // (standard output), the keyboard the input file (standard input): on a terminal
 // through the LineEditor fed by TerminalKeys, otherwise one line up to each LF.
 // After a stop and the job's continuation the terminal shows the prompt's line
-// and the text typed so far again. File names are found as lookUpName says; a
-// file's contents are replaced as replaceFileContents says. Every call to the OS
-// goes through the OsCalls table, but for the key reader's signal calls (see
-// os_calls.h).
+// and the text typed so far again. File names are found as lookUpName says; the
+// edit file is opened as openEditFile says and its contents are replaced as
+// replaceFileContents says. Every call to the OS goes through the OsCalls table,
+// but for the signal calls that os_calls.h names.
 #pragma once
 
 #include <array>
 #include <map>
 #include <string>
 
+#include "runtime/edit_file.h"
 #include "runtime/os_calls.h"
 #include "runtime/system.h"
 
@@ -53,6 +54,6 @@ class PosixSystem : public SystemServices {
   std::array<char, 4096> input_{};
   std::size_t inputPos_ = 0;
   std::size_t inputEnd_ = 0;
-  // The path behind each file opened for writing, for its replacement.
-  std::map<FileHandle, std::string> writePaths_;
+  // The edit files that are open, by their handle (their read descriptor).
+  std::map<FileHandle, EditFile> editFiles_;
 };

@@ -9,10 +9,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
+// An open file of the system; what it stands for is the system's own.
 using FileHandle = int;
 
-enum class Access { read, write };
+// What a file is opened for.
+enum class Access {
+  // Reading, as for the data file.
+  read,
+  // The edit file: read once, then written back with replaceContents. The handle
+  // remembers the file that was opened: the folder it lies in (kept open), its
+  // name there and its identity (device and inode, or a file ID); and it holds an
+  // exclusive lock on the file until it is closed, so that runs on one file take
+  // turns and each loads what the one before it wrote.
+  edit,
+};
 
 // The outcome of a system call: a value, or a non-zero error number of the system.
 template <class T>
@@ -44,19 +56,53 @@ class SystemServices {
   // True when the console is a terminal, not a pipe or a file.
   virtual bool consoleIsTerminal() = 0;
 
-  // Opens an existing file by name. For writing, the file is neither created nor
-  // truncated.
+  // Opens an existing file by name. For Access::edit the name is resolved once
+  // (symbolic links followed) to a folder and a name in it; only a regular file is
+  // opened, anything else is refused at once, without waiting on it; and the call
+  // waits while another run holds the file's lock.
   virtual SysResult<FileHandle> open(const std::string& name, Access access) = 0;
 
   // Reads up to buffer.size() bytes from the current position: as many as the file
   // still holds, so that 0 means its end.
   virtual SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) = 0;
 
-  // Replaces the whole contents of a file opened for writing with `bytes`. At every
-  // moment, after a failure or a crash too, the file holds either its old or its
-  // new contents. Returns 0, or the error number when not every byte was stored.
+  // Replaces the whole contents of a file opened with Access::edit with `bytes`,
+  // through the folder and name the handle remembers, never a name looked up
+  // again. When that name no longer refers to the file that was opened (someone
+  // replaced it during the run) nothing is touched and the result is ESTALE.
+  // Where the new contents can go to a new file that carries everything the old
+  // one had (a single link, owner, group, whole mode, extended attributes), that
+  // file replaces the old one at once: after a failure or a crash too, the file
+  // holds its old or its new contents. Otherwise they are written in place, and
+  // when that write fails part way, the bytes read through the handle are put back.
+  // Returns 0, or the error number when not every byte was stored.
   virtual int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
 
-  // Closes a file; the outcome is of no interest to the program.
+  // Closes a file (and releases an edit file's lock); the outcome is of no interest
+  // to the program.
   virtual void close(FileHandle file) = 0;
+};
+
+// A file of a SystemServices, closed when its owner ends.
+class OwnedFile {
+ public:
+  OwnedFile() = default;
+  OwnedFile(SystemServices& system, FileHandle handle) : system_(&system), handle_(handle) {}
+  OwnedFile(OwnedFile&& other) noexcept : system_(other.system_), handle_(other.handle_) {
+    other.system_ = nullptr;
+  }
+  OwnedFile& operator=(OwnedFile&& other) noexcept {
+    std::swap(system_, other.system_);
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+  ~OwnedFile() {
+    if (system_ != nullptr) system_->close(handle_);
+  }
+
+  FileHandle handle() const { return handle_; }
+
+ private:
+  SystemServices* system_ = nullptr;
+  FileHandle handle_ = -1;
 };

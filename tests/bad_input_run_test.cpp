@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   replaceBy(d / "ED.ARY",
                             [](const fs::path& p) { fs::create_symlink("/dev/null", p); });
                 },
-                "ed\nset\n", "\r\n\r\n0000    Data error\r\nend\r\n", 251},
+                "ed\nset\n", "\r\n\r\nE error ", EINVAL},
         BadCase{"DataFileIsADirectory",
                 [](const fs::path& d) {
                   replaceBy(d / "SET.DAT", [](const fs::path& p) { fs::create_directory(p); });

@@ -4,10 +4,21 @@
 #include <cerrno>
 
 int MemorySystem::nextFileCall(FileOp op, const std::string& name) {
+  if (beforeFileCall) beforeFileCall(op, name);
   if (const auto planned = numberedFailures_.find(++fileCalls_); planned != numberedFailures_.end())
     return planned->second;
   const auto planned = namedFailures_.find({op, name});
   return planned == namedFailures_.end() ? 0 : planned->second;
+}
+
+int MemorySystem::identity(const std::string& name) const {
+  const auto known = identities_.find(name);
+  return known == identities_.end() ? 0 : known->second;
+}
+
+void MemorySystem::putNewFile(const std::string& name, Bytes contents) {
+  files[name] = std::move(contents);
+  identities_[name] = nextIdentity_++;
 }
 
 void MemorySystem::putConsole(std::uint8_t byte) {
@@ -28,30 +39,51 @@ std::optional<TypedLine> MemorySystem::readLine(std::string_view previous, std::
 
 SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access) {
   opened.push_back(name);
-  const FileOp op = access == Access::read ? FileOp::openForReading : FileOp::openForWriting;
+  const FileOp op = access == Access::read ? FileOp::openForReading : FileOp::openForEditing;
   if (const int error = nextFileCall(op, name)) return {-1, error};
   if (!files.contains(name)) return {-1, ENOENT};
-  handles_[nextHandle_] = OpenFile{name, access};
+  handles_[nextHandle_] = OpenFile{name, access, identity(name), 0, {}};
   return {nextHandle_++, 0};
 }
 
 SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   const auto handle = handles_.find(file);
-  if (handle == handles_.end() || handle->second.access != Access::read) return {0, EBADF};
-  if (const int error = nextFileCall(FileOp::read, handle->second.name)) return {0, error};
-  const Bytes& contents = files[handle->second.name];
-  const std::size_t start = std::min(handle->second.position, contents.size());
+  if (handle == handles_.end()) return {0, EBADF};
+  OpenFile& open = handle->second;
+  if (const int error = nextFileCall(FileOp::read, open.name)) return {0, error};
+  const Bytes& contents = files[open.name];
+  const std::size_t start = std::min(open.position, contents.size());
   const std::size_t count = std::min({buffer.size(), contents.size() - start, readLimit});
   std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
-  handle->second.position = start + count;
+  if (open.access == Access::edit)
+    open.loaded.insert(open.loaded.end(), buffer.begin(), buffer.begin() + count);
+  open.position = start + count;
   return {count, 0};
+}
+
+int MemorySystem::writeInPlace(const OpenFile& file, std::span<const std::uint8_t> bytes) {
+  Bytes& contents = files[file.name];
+  const int error = nextFileCall(FileOp::writeInPlace, file.name);
+  if (error == 0) {
+    contents.assign(bytes.begin(), bytes.end());
+    return 0;
+  }
+  const std::size_t stored = std::min(bytes.size(), contents.size()) / 2;
+  std::copy_n(bytes.begin(), stored, contents.begin());
+  if (nextFileCall(FileOp::restore, file.name) == 0)
+    std::copy_n(file.loaded.begin(), std::min(stored, file.loaded.size()), contents.begin());
+  return error;
 }
 
 int MemorySystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
   const auto handle = handles_.find(file);
-  if (handle == handles_.end() || handle->second.access != Access::write) return EBADF;
-  if (const int error = nextFileCall(FileOp::replace, handle->second.name)) return error;
-  files[handle->second.name].assign(bytes.begin(), bytes.end());
+  if (handle == handles_.end() || handle->second.access != Access::edit) return EBADF;
+  const OpenFile& open = handle->second;
+  if (!files.contains(open.name)) return ENOENT;
+  if (identity(open.name) != open.identity) return ESTALE;
+  if (writtenInPlace.contains(open.name)) return writeInPlace(open, bytes);
+  if (const int error = nextFileCall(FileOp::replace, open.name)) return error;
+  putNewFile(open.name, Bytes(bytes.begin(), bytes.end()));
   return 0;
 }
 

@@ -1,12 +1,19 @@
 // MemorySystem: SystemServices held in memory for tests. Typed lines are
 // scripted, files live in a map, every console byte is captured, and file
 // operations can be planned to fail: by operation and file name, or by number.
+//
+// The map is the one folder. The edit file's handle remembers its name there and
+// the identity of the file it had; the write-back replaces the file by a new one
+// (a new identity) unless the file is one that only in-place writing keeps whole,
+// and writes nothing when the name has come to hold another file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,10 @@ class MemorySystem : public SystemServices {
   std::vector<std::string> templates;
   // The files by exact name.
   std::map<std::string, Bytes> files;
+  // The files whose replacement by a new file would lose something (a second
+  // link, an owner the run cannot give, a file system that refuses chmod): the
+  // write-back writes them in place.
+  std::set<std::string> writtenInPlace;
   // Every byte shown on the console, the echo of typed lines included.
   std::string console;
   // The bytes that came through the program's own console output, with a CR for
@@ -35,7 +46,22 @@ class MemorySystem : public SystemServices {
   // Whether the console counts as a terminal.
   bool terminalConsole = false;
 
-  enum class FileOp { openForReading, openForWriting, read, replace, close };
+  enum class FileOp {
+    openForReading,
+    openForEditing,
+    read,
+    // The atomic road: the new file that replaces the old one.
+    replace,
+    // The in-place road: the write, which when it fails has stored half the new
+    // bytes; then the writing back of the old ones.
+    writeInPlace,
+    restore,
+    close,
+  };
+
+  // Made before every file operation, with its name: a test's way to act during
+  // a run, as another program would.
+  std::function<void(FileOp, const std::string&)> beforeFileCall;
 
   // Makes every `op` on the file `name` fail with `error`. (A failing close has no
   // outcome to show; it is counted as made.)
@@ -47,6 +73,11 @@ class MemorySystem : public SystemServices {
   void failFileCall(int nth, int error) { numberedFailures_[nth] = error; }
   // The files that are open now.
   std::size_t openFiles() const { return handles_.size(); }
+
+  // Which file `name` holds: the same number as long as it is the same file.
+  int identity(const std::string& name) const;
+  // Puts a new file under `name`, as another program replacing it would.
+  void putNewFile(const std::string& name, Bytes contents);
 
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
@@ -60,15 +91,22 @@ class MemorySystem : public SystemServices {
   struct OpenFile {
     std::string name;
     Access access;
+    int identity = 0;
     std::size_t position = 0;
+    // What was read through an edit file's handle.
+    Bytes loaded;
   };
 
   // Counts one file operation; returns the error planned for it, or 0.
   int nextFileCall(FileOp op, const std::string& name);
+  int writeInPlace(const OpenFile& file, std::span<const std::uint8_t> bytes);
 
   std::map<std::pair<FileOp, std::string>, int> namedFailures_;
   std::map<int, int> numberedFailures_;
   int fileCalls_ = 0;
   std::map<FileHandle, OpenFile> handles_;
   FileHandle nextHandle_ = 5;
+  // Files that were replaced by new ones; a name without an entry holds file 0.
+  std::map<std::string, int> identities_;
+  int nextIdentity_ = 1;
 };

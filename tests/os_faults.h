@@ -15,7 +15,8 @@ struct FaultPlan {
   Action action = Action::fail;
   // The error number a failing call reports.
   int error = 5;  // EIO
-  // Every counted call, in order: its name, and for open whether it was for writing.
+  // Every counted call, in order: its name, and for open and openat what the file
+  // was opened for ("open for writing", "openat to create", "openat unnamed").
   std::vector<std::string> log;
   // Descriptors whose reads and writes are the console's, not counted.
   std::vector<int> consoleFds;
@@ -30,3 +31,7 @@ struct FaultPlan {
 
 // `real` with every file call counted by `plan` and the planned one hit.
 OsCalls withFaults(OsCalls real, FaultPlan& plan);
+
+// `real` with every write to a file storing at most `most` bytes, as a disk that
+// takes a file in pieces; writes to `consoleFds` are left whole.
+OsCalls withShortWrites(OsCalls real, const std::vector<int>& consoleFds, std::size_t most);

@@ -35,9 +35,14 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
 
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
                             const std::vector<std::string>& args, bool stdinClosed) {
-  TempDir streams;
-  writeFile(streams / "in", input);
-  const std::string in = streams / "in", out = streams / "out", err = streams / "err";
+  return StartedRun(input, workDir, {}, args, stdinClosed).finish();
+}
+
+StartedRun::StartedRun(const std::string& input, const std::filesystem::path& workDir,
+                       const std::function<void()>& inChild, const std::vector<std::string>& args,
+                       bool stdinClosed) {
+  writeFile(streams_ / "in", input);
+  const std::string in = streams_ / "in", out = streams_ / "out", err = streams_ / "err";
   std::vector<std::string> argv = {CUSTOMIZER_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> rawArgv;
@@ -45,8 +50,8 @@ ProcessResult runCustomizer(const std::string& input, const std::filesystem::pat
     rawArgv.push_back(arg.data());
   rawArgv.push_back(nullptr);
 
-  const pid_t child = fork();
-  if (child == 0) {
+  pid_ = fork();
+  if (pid_ == 0) {
     const int inFd = ::open(in.c_str(), O_RDONLY);
     const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -55,14 +60,18 @@ ProcessResult runCustomizer(const std::string& input, const std::filesystem::pat
     if (stdinClosed) close(0);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (inChild) inChild();
     execv(rawArgv[0], rawArgv.data());
     _exit(127);
   }
+}
+
+ProcessResult StartedRun::finish() {
   int wstatus = 0;
-  waitpid(child, &wstatus, 0);
+  waitpid(pid_, &wstatus, 0);
   ProcessResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = readFile(out);
-  result.err = readFile(err);
+  result.out = readFile(streams_ / "out");
+  result.err = readFile(streams_ / "err");
   return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,26 @@ struct ProcessResult {
 // program's name.
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
                             const std::vector<std::string>& args = {}, bool stdinClosed = false);
+
+// A run of the program that goes on while the test acts; its result is waited for
+// by finish().
+class StartedRun {
+ public:
+  // As runCustomizer; `inChild` is called in the new process just before the
+  // program starts, in `workDir` (to change the folder, the user or the limits).
+  StartedRun(const std::string& input, const std::filesystem::path& workDir,
+             const std::function<void()>& inChild = {}, const std::vector<std::string>& args = {},
+             bool stdinClosed = false);
+  StartedRun(const StartedRun&) = delete;
+  StartedRun& operator=(const StartedRun&) = delete;
+
+  int pid() const { return pid_; }
+  ProcessResult finish();
+
+ private:
+  TempDir streams_;
+  int pid_ = -1;
+};
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& contents);

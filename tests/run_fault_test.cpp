@@ -1,10 +1,13 @@
 // The edit file is never torn. Every OS file call of a whole run is made to fail
-// in turn, and the process is killed before and after each of them and at
-// random moments; after each run the file holds its old or its new bytes.
+// in turn, on each road the write-back can take; on the atomic roads the process
+// is also killed before and after each call and at random moments. After each run
+// the file holds its old or its new bytes, and after one more run nothing but the
+// user's files lies beside it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,20 +22,65 @@
 #include "tests/edit_file_fixture.h"
 #include "tests/os_faults.h"
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr auto kEditMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+// Writes to files store at most this many bytes at a time, so that a failing
+// write can come part way through the edit file.
+constexpr std::size_t kWritePiece = 4096;
+
+// One road of the write-back, and what makes the run take it here.
+struct Road : NamedCase {
+  // Changes the real calls (for a file system that lacks something).
+  std::function<OsCalls(OsCalls)> adjust;
+  // The edit file has a second name, LINK.ARY.
+  bool secondLink = false;
+  // Calls that a clean run on this road makes in its write-back.
+  std::vector<std::string> writeBackCalls;
+};
+
+OsCalls asTheyAre(OsCalls calls) {
+  return calls;
+}
+
+// A system that offers no unnamed files, as old kernels and some file systems.
+OsCalls withoutUnnamedFiles(OsCalls calls) {
+  calls.openat = [real = calls.openat](int folder, const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    return real(folder, path, flags, mode);
+  };
+  return calls;
+}
+
+// A file system that refuses chmod, as FAT through FUSE.
+OsCalls withoutChmod(OsCalls calls) {
+  calls.fchmod = [](int, mode_t) {
+    errno = EPERM;
+    return -1;
+  };
+  return calls;
+}
+
+const Road kUnnamed{"UnnamedNewFile", asTheyAre, false, {"openat unnamed", "linkat", "renameat"}};
+const Road kNamed{"NamedNewFile", withoutUnnamedFiles, false, {"openat to create", "renameat"}};
+const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsync"}};
+const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}};
 
 // A working directory holding the edit file and the data file; the run is made
 // in it, with the answers from a file and the console into another.
 class FaultRun {
  public:
-  explicit FaultRun(const Bytes& editFile) : previous_(fs::current_path()) {
+  FaultRun(const Bytes& editFile, const Road& road) : previous_(fs::current_path()), road_(road) {
     writeFile(dir_ / "ED.ARY", toText(editFile));
     fs::permissions(dir_ / "ED.ARY", kEditMode);
+    if (road.secondLink) fs::create_hard_link(dir_ / "ED.ARY", dir_ / "LINK.ARY");
     writeFile(dir_ / "SET.DAT", "tab = 8\nf1 =dir^M\n");
     writeFile(streams_ / "answers", "ed\nset\n");
     fs::current_path(dir_.path());
@@ -46,7 +94,7 @@ class FaultRun {
     plan.consoleFds = {in, out};
     int status;
     {
-      PosixSystem system(withFaults(OsCalls::real(), plan), in, out);
+      PosixSystem system(withFaults(callsOfTheRoad(plan.consoleFds), plan), in, out);
       status = runProgram(system);
     }
     ::close(in);
@@ -63,40 +111,47 @@ class FaultRun {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
-  // The same in a child process that is killed `delay` after its write-back has
-  // begun, unless it is done by then. Returns how long the child ran from there.
-  std::chrono::microseconds runKilledInWriteBack(std::chrono::microseconds delay) {
+  // The same in a child process that gets `signal` `delay` after its write-back
+  // has begun, unless it is done by then. Returns how long the child ran from
+  // there, and sets `ended` to the signal that ended it, or 0.
+  std::chrono::microseconds runSignalledInWriteBack(int signal, std::chrono::microseconds delay,
+                                                    int& ended) {
     int ready[2];
     if (pipe(ready) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
       close(ready[0]);
-      FaultPlan plan;
       const int in = ::open((streams_ / "answers").c_str(), O_RDONLY);
       const int out = ::open("/dev/null", O_WRONLY);
-      OsCalls calls = OsCalls::real();
-      calls.open = [real = calls.open, &ready](const char* path, int flags, mode_t mode) {
-        if ((flags & O_ACCMODE) == O_WRONLY && write(ready[1], "w", 1) != 1) _exit(126);
-        return real(path, flags, mode);
+      OsCalls calls = callsOfTheRoad({in, out});
+      // The write-back begins by opening the edit file for writing.
+      calls.openat = [real = calls.openat, &ready](int folder, const char* path, int flags,
+                                                   mode_t mode) {
+        if ((flags & (O_ACCMODE | O_CREAT)) == O_WRONLY && (flags & O_TMPFILE) != O_TMPFILE &&
+            write(ready[1], "w", 1) != 1)
+          _exit(126);
+        return real(folder, path, flags, mode);
       };
       PosixSystem system(std::move(calls), in, out);
       _exit(runProgram(system));
     }
     close(ready[1]);
-    char signal;
-    const bool started = read(ready[0], &signal, 1) == 1;
+    char begun;
+    const bool started = read(ready[0], &begun, 1) == 1;
     close(ready[0]);
-    const auto begun = std::chrono::steady_clock::now();
-    while (waitpid(child, nullptr, WNOHANG) == 0) {
-      if (started && std::chrono::steady_clock::now() - begun >= delay) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (started && std::chrono::steady_clock::now() - start >= delay) {
+        kill(child, signal);
+        waitpid(child, &status, 0);
         break;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(5));
     }
+    ended = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 begun);
+                                                                 start);
   }
 
   Bytes editFile() const { return toBytes(readFile(dir_ / "ED.ARY")); }
@@ -110,9 +165,19 @@ class FaultRun {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The files the user put here.
+  std::vector<std::string> usersFiles() const {
+    if (road_.secondLink) return {"ED.ARY", "LINK.ARY", "SET.DAT"};
+    return {"ED.ARY", "SET.DAT"};
+  }
 
  private:
+  OsCalls callsOfTheRoad(const std::vector<int>& consoleFds) const {
+    return withShortWrites(road_.adjust(OsCalls::real()), consoleFds, kWritePiece);
+  }
+
   fs::path previous_;
+  const Road& road_;
   TempDir dir_;
   TempDir streams_;
 };
@@ -129,40 +194,41 @@ struct CleanRun {
   Bytes expected;
   FaultPlan plan;
 
-  CleanRun() {
-    FaultRun run(old);
+  explicit CleanRun(const Road& road) {
+    FaultRun run(old, road);
     EXPECT_EQ(run.run(plan), 0) << run.console();
     expected = run.editFile();
     EXPECT_NE(expected, old);
+    // The loop sees the whole write-back of this road, or it proves nothing about it.
+    for (const std::string& call : road.writeBackCalls) {
+      EXPECT_LT(indexOf(plan.log, call), calls()) << call;
+    }
+    EXPECT_EQ(indexOf(plan.log, "renameat") < calls(), road.writeBackCalls.back() == "renameat");
   }
   std::size_t calls() const { return plan.log.size(); }
 };
 
 // What the console ends with when call `index` of a clean run fails and the run
 // fails with it: the edit file's own failures are run-time error E, the data
-// file's open F and its reads E again, and any failure of the write-back up to
-// its rename is a write error.
+// file's open F and its reads E again, and any failure of the write-back, which
+// follows the data file's close, is a write error.
 std::string messageForFailing(const std::vector<std::string>& log, std::size_t index) {
-  const std::size_t dataOpen = indexOf(log, "open", indexOf(log, "open") + 1);
-  if (index >= indexOf(log, "open for writing")) return "write error\r\n";
-  if (index >= dataOpen && log[index] == "open") return "F error ";
+  const std::size_t dataOpen = indexOf(log, "open");
+  if (index > indexOf(log, "close", dataOpen)) return "write error\r\n";
+  if (index == dataOpen) return "F error ";
   return "E error ";
 }
 
-TEST(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
-  const CleanRun clean;
-  const std::size_t renameAt = indexOf(clean.plan.log, "rename");
-  ASSERT_LT(renameAt, clean.calls());
+class RunFaults : public testing::TestWithParam<Road> {};
 
-  // The loop sees the whole write-back, or it proves nothing about it.
-  for (const char* call : {"mkstemp", "fsync", "rename"}) {
-    EXPECT_LT(indexOf(clean.plan.log, call), clean.calls()) << call;
-  }
-  int faultPoints = 0;
+TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
+  const CleanRun clean(GetParam());
+  const std::size_t renameAt = indexOf(clean.plan.log, "renameat");
+  int faultPoints = 0, succeeded = 0;
   for (int n = 1;; ++n) {
     FaultPlan plan;
     plan.hitAt = n;
-    FaultRun run(clean.old);
+    FaultRun run(clean.old, GetParam());
     const int status = run.run(plan);
     if (!plan.hit()) {
       EXPECT_EQ(status, 0);
@@ -174,8 +240,9 @@ TEST(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     const Bytes now = run.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
     EXPECT_EQ(run.editMode(), kEditMode);
-    EXPECT_EQ(run.files(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+    EXPECT_EQ(run.files(), run.usersFiles());
     if (status == 0) {
+      ++succeeded;
       EXPECT_EQ(now, clean.expected);
       EXPECT_TRUE(run.console().ends_with("Function complete!!\r\n")) << run.console();
       continue;
@@ -183,85 +250,190 @@ TEST(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     EXPECT_TRUE(now == clean.old || index > renameAt);
     EXPECT_TRUE(run.console().ends_with(messageForFailing(clean.plan.log, index))) << run.console();
   }
-  std::cout << "fault points: " << faultPoints << "\n";
+  std::cout << GetParam().name << ": fault points " << faultPoints << ", runs that succeeded "
+            << succeeded << "\n";
 }
 
-TEST(RunCrashes, AKillBeforeOrAfterAnyCallLeavesTheOldOrTheNewFile) {
-  const CleanRun clean;
-  int crashes = 0;
+INSTANTIATE_TEST_SUITE_P(Roads, RunFaults, testing::Values(kUnnamed, kNamed, kSecondLink, kNoChmod),
+                         kCaseName);
+
+class RunCrashes : public testing::TestWithParam<Road> {};
+
+TEST_P(RunCrashes, AKillBeforeOrAfterAnyCallLeavesTheOldOrTheNewFile) {
+  const CleanRun clean(GetParam());
+  int crashes = 0, leftovers = 0;
   for (int n = 1; n <= static_cast<int>(clean.calls()); ++n) {
     for (const auto action : {FaultPlan::Action::killBefore, FaultPlan::Action::killAfter}) {
       FaultPlan plan;
       plan.hitAt = n;
       plan.action = action;
-      FaultRun run(clean.old);
+      FaultRun run(clean.old, GetParam());
       ASSERT_TRUE(run.runInChild(plan)) << "call " << n;
       ++crashes;
       SCOPED_TRACE("killed at call " + std::to_string(n) + ": " + clean.plan.log[n - 1]);
       const Bytes now = run.editFile();
       EXPECT_TRUE(now == clean.old || now == clean.expected);
       EXPECT_EQ(run.editMode(), kEditMode);
+      leftovers += run.files() != run.usersFiles();
+      FaultPlan again;
+      EXPECT_EQ(run.run(again), 0);
+      EXPECT_EQ(run.files(), run.usersFiles());
     }
   }
-  std::cout << "kills at a call: " << crashes << "\n";
+  std::cout << GetParam().name << ": kills at a call " << crashes << ", leaving a temporary file "
+            << leftovers << ", all removed by the next run\n";
 }
 
-TEST(RunCrashes, AKillAtARandomMomentOfTheWriteBackLeavesTheOldOrTheNewFile) {
-  const CleanRun clean;
-  std::chrono::microseconds writeBackTime;
-  {
-    FaultRun run(clean.old);
-    writeBackTime = run.runKilledInWriteBack(std::chrono::seconds(5));
-    ASSERT_EQ(run.editFile(), clean.expected);
-  }
+// SIGKILL ends a run anywhere; SIGTERM waits for the write-back's end, so the
+// file is new when it comes after the write-back began.
+TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
+  const CleanRun clean(GetParam());
+  FaultRun run(clean.old, GetParam());
+  int ended = 0;
+  const std::chrono::microseconds writeBackTime =
+      run.runSignalledInWriteBack(SIGKILL, std::chrono::seconds(5), ended);
+  ASSERT_EQ(run.editFile(), clean.expected);
   std::mt19937 random(42);
   std::uniform_int_distribution<long> moment(0, writeBackTime.count() * 5 / 4);
-  int oldLeft = 0, newLeft = 0;
-  for (int i = 0; i < 200; ++i) {
-    FaultRun run(clean.old);
-    run.runKilledInWriteBack(std::chrono::microseconds(moment(random)));
-    const Bytes now = run.editFile();
-    EXPECT_TRUE(now == clean.old || now == clean.expected) << "kill " << i;
-    EXPECT_EQ(run.editMode(), kEditMode);
-    oldLeft += now == clean.old;
-    newLeft += now == clean.expected;
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    int oldLeft = 0, newLeft = 0, endedBySignal = 0, leftovers = 0;
+    for (int i = 0; i < 100; ++i) {
+      writeFile("ED.ARY", toText(clean.old));
+      run.runSignalledInWriteBack(signal, std::chrono::microseconds(moment(random)), ended);
+      const Bytes now = run.editFile();
+      EXPECT_TRUE(now == clean.old || now == clean.expected) << strsignal(signal) << " " << i;
+      if (signal == SIGTERM) {
+        EXPECT_EQ(now, clean.expected) << i;
+      }
+      EXPECT_EQ(run.editMode(), kEditMode);
+      oldLeft += now == clean.old;
+      newLeft += now == clean.expected;
+      endedBySignal += ended == signal;
+      leftovers += run.files() != run.usersFiles();
+    }
+    std::cout << GetParam().name << ": " << strsignal(signal) << " at random moments of a "
+              << writeBackTime.count() << " us write-back: 100, ended by it " << endedBySignal
+              << ", old file left " << oldLeft << ", new file left " << newLeft
+              << ", a temporary file left " << leftovers << "\n";
   }
-  std::cout << "random kills in a write-back of " << writeBackTime.count()
-            << " us: 200, old file left: " << oldLeft << ", new file left: " << newLeft << "\n";
+  FaultPlan again;
+  EXPECT_EQ(run.run(again), 0);
+  EXPECT_EQ(run.files(), run.usersFiles());
 }
 
-TEST(FileReplacement, WritesInPlaceWhereNoFileCanBeCreated) {
-  TempDir dir;
-  const fs::path path = dir / "ED.ARY";
-  writeFile(path, std::string(16, 'a'));
-  OsCalls calls = OsCalls::real();
-  calls.mkstemp = [](char*) {
-    errno = EACCES;
-    return -1;
-  };
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  const Bytes contents = toBytes(std::string(16, 'b'));
-  EXPECT_EQ(replaceFileContents(calls, fd, path, contents), 0);
-  ::close(fd);
-  EXPECT_EQ(readFile(path), std::string(16, 'b'));
+INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed), kCaseName);
+
+// An edit file in a fresh folder, opened as a run opens it and read whole.
+class LoadedFile {
+ public:
+  LoadedFile(const OsCalls& calls, const std::string& contents) : calls_(calls) {
+    writeFile(path(), contents);
+    EXPECT_EQ(openEditFile(calls_, path(), file_), 0);
+    file_.loaded = contents;
+  }
+  ~LoadedFile() { closeEditFile(calls_, file_); }
+
+  fs::path path() const { return dir_ / "ED.ARY"; }
+  const EditFile& file() const { return file_; }
+  ino_t inode() const { return fs::exists(path()) ? inodeOf(path()) : 0; }
+  std::size_t filesInFolder() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()));
+  }
+  static ino_t inodeOf(const fs::path& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+  }
+
+ private:
+  TempDir dir_;
+  const OsCalls& calls_;
+  EditFile file_;
+};
+
+struct InPlaceCase : NamedCase {
+  std::function<OsCalls(OsCalls)> adjust;
+  // The edit file's mode, and an extended attribute, if any, to give it.
+  mode_t mode = 0640;
+  const char* attribute = nullptr;
+};
+
+class FileReplacement : public testing::TestWithParam<InPlaceCase> {};
+
+// Where the new file could not carry all of the old one, the old one is written
+// in place: same file, same mode, new contents, nothing beside it.
+TEST_P(FileReplacement, WritesInPlaceWhereTheNewFileWouldLoseSomething) {
+  const OsCalls calls = GetParam().adjust(OsCalls::real());
+  LoadedFile loaded(calls, std::string(16, 'a'));
+  ASSERT_EQ(::chmod(loaded.path().c_str(), GetParam().mode), 0);
+  if (GetParam().attribute && setxattr(loaded.path().c_str(), GetParam().attribute, "x", 1, 0) != 0)
+    GTEST_SKIP() << "no extended attributes here";
+  const ino_t before = loaded.inode();
+  EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), 0);
+  EXPECT_EQ(readFile(loaded.path()), std::string(16, 'b'));
+  EXPECT_EQ(loaded.inode(), before);
+  EXPECT_EQ(fs::status(loaded.path()).permissions(), static_cast<fs::perms>(GetParam().mode));
+  EXPECT_EQ(loaded.filesInFolder(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FileReplacement,
+    testing::Values(InPlaceCase{"NoFileCanBeCreatedInTheFolder",
+                                [](OsCalls calls) {
+                                  calls.openat = [real = calls.openat](int folder, const char* path,
+                                                                       int flags, mode_t mode) {
+                                    if ((flags & O_CREAT) != 0 ||
+                                        (flags & O_TMPFILE) == O_TMPFILE) {
+                                      errno = EACCES;
+                                      return -1;
+                                    }
+                                    return real(folder, path, flags, mode);
+                                  };
+                                  return calls;
+                                }},
+                    InPlaceCase{"ChmodIsRefused", withoutChmod},
+                    InPlaceCase{"TheOwnerCannotBeGiven",
+                                [](OsCalls calls) {
+                                  calls.fchown = [](int, uid_t, gid_t) {
+                                    errno = EPERM;
+                                    return -1;
+                                  };
+                                  return calls;
+                                }},
+                    InPlaceCase{"TheSetGroupIdBitIsDroppedSilently",
+                                [](OsCalls calls) {
+                                  calls.fchmod = [real = calls.fchmod](int fd, mode_t mode) {
+                                    return real(fd, mode & ~S_ISGID);
+                                  };
+                                  return calls;
+                                },
+                                02660},
+                    InPlaceCase{"AnAttributeCannotBeCopied",
+                                [](OsCalls calls) {
+                                  calls.fsetxattr = [](int, const char*, const void*, size_t, int) {
+                                    errno = ENOTSUP;
+                                    return -1;
+                                  };
+                                  return calls;
+                                },
+                                0640, "user.note"}),
+    kCaseName);
 
 // Once the rename has replaced the file, the run has succeeded: a folder that
-// cannot be opened (mode 0300) or flushed does not make it a failure.
-TEST(FileReplacement, TheFolderFlushIsTheBestItCanBe) {
+// cannot be opened for reading or flushed does not make it a failure.
+TEST(FileReplacementEnd, TheFolderFlushIsTheBestItCanBe) {
   for (const char* failing : {"open", "fsync"}) {
     SCOPED_TRACE(failing);
-    TempDir dir;
-    const fs::path path = dir / "ED.ARY";
-    writeFile(path, std::string(16, 'a'));
     OsCalls calls = OsCalls::real();
     const std::string which = failing;
-    calls.open = [real = calls.open, which](const char* name, int flags, mode_t mode) {
-      if (which == "open" && (flags & O_DIRECTORY) != 0) {
+    calls.openat = [real = calls.openat, which](int folder, const char* name, int flags,
+                                                mode_t mode) {
+      const bool folderForReading = (flags & (O_DIRECTORY | O_PATH | O_ACCMODE)) == O_DIRECTORY;
+      if (which == "open" && folderForReading) {
         errno = EACCES;
         return -1;
       }
-      return real(name, flags, mode);
+      return real(folder, name, flags, mode);
     };
     calls.fsync = [real = calls.fsync, which](int fd) {
       struct stat info;
@@ -271,26 +443,23 @@ TEST(FileReplacement, TheFolderFlushIsTheBestItCanBe) {
       }
       return real(fd);
     };
-    const int fd = ::open(path.c_str(), O_WRONLY);
-    EXPECT_EQ(replaceFileContents(calls, fd, path, toBytes(std::string(16, 'b'))), 0);
-    ::close(fd);
-    EXPECT_EQ(readFile(path), std::string(16, 'b'));
+    LoadedFile loaded(calls, std::string(16, 'a'));
+    const ino_t before = loaded.inode();
+    EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), 0);
+    EXPECT_EQ(readFile(loaded.path()), std::string(16, 'b'));
+    EXPECT_NE(loaded.inode(), before);
   }
 }
 
-TEST(FileReplacement, AShortWriteThatStopsIsAFailure) {
-  TempDir dir;
-  const fs::path path = dir / "ED.ARY";
-  writeFile(path, std::string(16, 'a'));
+TEST(FileReplacementEnd, AShortWriteThatStopsIsAFailure) {
   OsCalls calls = OsCalls::real();
   calls.write = [](int, const void*, size_t count) {
     return static_cast<ssize_t>(count > 4 ? 4 : 0);
   };
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  EXPECT_NE(replaceFileContents(calls, fd, path, toBytes(std::string(16, 'b'))), 0);
-  ::close(fd);
-  EXPECT_EQ(readFile(path), std::string(16, 'a'));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  LoadedFile loaded(calls, std::string(16, 'a'));
+  EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), ENOSPC);
+  EXPECT_EQ(readFile(loaded.path()), std::string(16, 'a'));
+  EXPECT_EQ(loaded.filesInFolder(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+#include "runtime/edit_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <optional>
+#include <utility>
+
+#include "runtime/system.h"
+
+namespace {
+
+// A folder is opened only to find names in it; where the system offers O_PATH
+// that needs no right to read the folder.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+// O_NONBLOCK: a FIFO or a device must not hold the open up; O_NOFOLLOW: a
+// symbolic link is followed by readLink, from the folder it lies in.
+constexpr int kFileFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+// As many links as the kernel follows in one path.
+constexpr int kMostLinks = 40;
+
+// `path` as the folder to go to and the name to open there: "a/b" as "a/" and
+// "b", "b" as "" and "b", "a/" as "a/" and ".".
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  const std::string name = path.substr(slash + 1);
+  return {path.substr(0, slash + 1), name.empty() ? "." : name};
+}
+
+// The target of the symbolic link `name` in `folder`.
+SysResult<std::string> readLink(const OsCalls& calls, int folder, const std::string& name) {
+  std::string target(256, '\0');
+  for (;;) {
+    errno = 0;
+    const ssize_t n = calls.readlinkat(folder, name.c_str(), target.data(), target.size());
+    if (n < 0) return {{}, lastError()};
+    if (static_cast<std::size_t>(n) < target.size()) {
+      target.resize(static_cast<std::size_t>(n));
+      return {target, 0};
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+// Opens the file that `path` names, with its folder. Returns 0 or the error number.
+int findFile(const OsCalls& calls, std::string path, EditFile& file) {
+  errno = 0;
+  int folder = calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0);
+  if (folder < 0) return lastError();
+  for (int links = 0;; ++links) {
+    const auto [folderPart, name] = splitPath(path);
+    if (!folderPart.empty()) {
+      errno = 0;
+      const int next = calls.openat(folder, folderPart.c_str(), kFolderFlags, 0);
+      const int error = lastError();
+      calls.close(folder);
+      if (next < 0) return error;
+      folder = next;
+    }
+    path = name;
+    errno = 0;
+    const int fd = calls.openat(folder, name.c_str(), kFileFlags, 0);
+    if (fd >= 0) {
+      file.folder = folder;
+      file.name = name;
+      file.fd = fd;
+      return 0;
+    }
+    const int error = lastError();
+    // ELOOP: the name is a symbolic link, which O_NOFOLLOW did not open.
+    const SysResult<std::string> target = error == ELOOP && links < kMostLinks
+                                              ? readLink(calls, folder, name)
+                                              : SysResult<std::string>{{}, error};
+    // EINVAL: meanwhile the link gave way to a file, which is opened instead.
+    if (target.error == EINVAL) continue;
+    if (!target.ok()) {
+      calls.close(folder);
+      return error;
+    }
+    path = target.value;
+  }
+}
+
+// Makes sure the file found is a regular file and waits for its lock. Returns 0
+// or the error number, or nothing when meanwhile its name came to refer to
+// another file.
+std::optional<int> lockRegularFile(const OsCalls& calls, EditFile& file) {
+  struct stat info;
+  errno = 0;
+  if (calls.fstat(file.fd, &info) != 0) return lastError();
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  file.identity = identityOf(info);
+  // A regular file: its reads need not be non-blocking.
+  errno = 0;
+  if (calls.fcntl(file.fd, F_SETFL, 0) != 0) return lastError();
+  for (;;) {
+    errno = 0;
+    if (calls.flock(file.fd, LOCK_EX) == 0) break;
+    if (errno != EINTR) return lastError();
+  }
+  const int error = checkStillThere(calls, file.folder, file.name, file.identity);
+  if (error == ESTALE) return std::nullopt;
+  return error;
+}
+
+}  // namespace
+
+FileIdentity identityOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino};
+}
+
+int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file) {
+  for (;;) {
+    EditFile found;
+    if (const int error = findFile(calls, path, found)) return error;
+    const std::optional<int> locked = lockRegularFile(calls, found);
+    if (locked && *locked == 0) {
+      file = std::move(found);
+      return 0;
+    }
+    closeEditFile(calls, found);
+    if (locked) return *locked;
+  }
+}
+
+void closeEditFile(const OsCalls& calls, const EditFile& file) {
+  calls.close(file.fd);
+  calls.close(file.folder);
+}
+
+int checkStillThere(const OsCalls& calls, int folder, const std::string& name,
+                    const FileIdentity& identity) {
+  struct stat info;
+  errno = 0;
+  if (calls.fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+  return identityOf(info) == identity ? 0 : ESTALE;
+}

@@ -1,0 +1,50 @@
+// The edit file on a POSIX host, as the load found it: the folder it lies in, its
+// name there, its identity, and the descriptor that holds its lock. Everything
+// after the load works relative to that folder and checks that identity, so that
+// the file that was loaded is the file that is written.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "runtime/os_calls.h"
+
+// Which file a descriptor or name refers to.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+FileIdentity identityOf(const struct stat& info);
+
+struct EditFile {
+  // The folder the file lies in (a descriptor that can only find names in it
+  // where the system offers one) and the file's name there.
+  int folder = -1;
+  std::string name;
+  FileIdentity identity;
+  // Open for reading, with an exclusive lock (flock) held until it is closed.
+  int fd = -1;
+  // The bytes that were read through `fd`, from the file's start.
+  std::string loaded;
+};
+
+// Opens `path` as the edit file. The name is resolved once: every symbolic link
+// on the way is followed, the last one by reading it and going on from the folder
+// it lies in, so that no whole path is ever formed and none need fit PATH_MAX.
+// Anything but a regular file is refused at once, without waiting on it: EISDIR
+// for a folder, EINVAL for others (a FIFO, a device, a socket). Then the run waits
+// for the file's lock, and if meanwhile the name came to refer to another file
+// (a run before it replaced it), it starts over. Returns 0 and fills `file`, or
+// the error number.
+int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file);
+
+// Closes the file and its folder, which releases the lock.
+void closeEditFile(const OsCalls& calls, const EditFile& file);
+
+// 0 when `name` in `folder` still refers to `identity` (itself, not a symbolic
+// link to it); else ESTALE, or the error number of the look-up.
+int checkStillThere(const OsCalls& calls, int folder, const std::string& name,
+                    const FileIdentity& identity);

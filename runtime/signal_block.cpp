@@ -1,0 +1,36 @@
+#include "runtime/signal_block.h"
+
+#include <initializer_list>
+
+SignalBlock SignalBlock::endingSignals() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    sigaddset(&blocked, signal);
+  return SignalBlock(blocked);
+}
+
+SignalBlock SignalBlock::allSignals() {
+  sigset_t blocked;
+  sigfillset(&blocked);
+  return SignalBlock(blocked);
+}
+
+SignalBlock::SignalBlock(const sigset_t& blocked) {
+  sigprocmask(SIG_BLOCK, &blocked, &previous_);
+}
+
+SignalBlock::~SignalBlock() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+FileSizeSignalIgnored::FileSizeSignalIgnored() {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &previous_);
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored() {
+  sigaction(SIGXFSZ, &previous_, nullptr);
+}
