@@ -10,14 +10,14 @@
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 
-int runProgram(SystemServices& system) {
+int runProgram(SystemServices& system, const std::optional<TypedNames>& given) {
   ConsoleWriter console(system);
   ErrorTrap trap(console);
   const RunContext run{system, console, trap};
   // The default trap: a run-time error or a Data error ends the run here, after
   // its report, with every file it opened closed on the way.
   try {
-    const std::optional<TypedNames> names = startDialogue(run);
+    const std::optional<TypedNames> names = given ? given : startDialogue(run);
     if (!names) return exit_status::kInputEnded;
     EditImage image = loadEditImage(names->editName, run);
     LineReader reader(run);
