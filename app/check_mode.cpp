@@ -44,12 +44,13 @@ std::string counted(std::size_t count, std::string_view thing) {
   return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
-// The keys of one area that a run leaves empty, as "f1, f4 to f10".
+// The keys of one area that a run leaves empty, as "f1, f4 to f10": those that
+// no line gives, and those given an empty string.
 void addEmptyKeys(std::vector<std::string>& ranges, int& count, const EditImage& image,
-                  const Field& area, std::string_view prefix) {
-  const std::vector<std::string> keys = readKeyArea(image, area).keys;
+                  const KeyArea& area, std::string_view prefix) {
+  const std::vector<std::string> keys = readKeyArea(image, area.place).keys;
   const auto empty = [&](int key) {
-    return key > static_cast<int>(keys.size()) || keys[key - 1].empty();
+    return key >= area.nextKey || key > static_cast<int>(keys.size()) || keys[key - 1].empty();
   };
   for (int key = 1; key <= kKeysPerArea; ++key) {
     if (!empty(key)) continue;
@@ -64,11 +65,11 @@ void addEmptyKeys(std::vector<std::string>& ranges, int& count, const EditImage&
   }
 }
 
-std::string emptyKeys(const EditImage& image) {
+std::string emptyKeys(const EditImage& image, const KeyAreas& keys) {
   std::vector<std::string> ranges;
   int count = 0;
-  addEmptyKeys(ranges, count, image, field::fKeys, "f");
-  addEmptyKeys(ranges, count, image, field::sfKeys, "sf");
+  addEmptyKeys(ranges, count, image, keys.fKeys, "f");
+  addEmptyKeys(ranges, count, image, keys.sfKeys, "sf");
   if (ranges.empty()) return "no key will be empty";
   std::string text = count == 1 ? "key " : "keys ";
   for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -78,12 +79,17 @@ std::string emptyKeys(const EditImage& image) {
   return text + " will be empty";
 }
 
-std::string summary(std::size_t lines, const KeyAreas& keys, const EditImage& image) {
+// The setting lines and how many were refused, the bytes the key areas take,
+// and what a run would leave in the key areas.
+std::string summary(std::size_t lines, std::size_t refused, const KeyAreas& keys,
+                    const EditImage& image) {
   const auto taken = [](const KeyArea& area) {
     return std::to_string(area.fill - area.start()) + " of " + std::to_string(area.place.size);
   };
-  return counted(lines, "setting line") + "; the F keys take " + taken(keys.fKeys) +
-         " bytes, the Sf keys " + taken(keys.sfKeys) + "; " + emptyKeys(image);
+  std::string text = counted(lines, "setting line");
+  if (refused > 0) text += ", " + std::to_string(refused) + " refused";
+  text += "; the F keys take " + taken(keys.fKeys) + " bytes, the Sf keys " + taken(keys.sfKeys);
+  return text + "; " + (refused > 0 ? "a run changes nothing" : emptyKeys(image, keys));
 }
 
 }  // namespace
@@ -112,16 +118,16 @@ int checkDataFile(SystemServices& system, std::string_view dataName, std::ostrea
 
   EditImage image;  // never loaded, and thrown away
   KeyAreas keys;
-  bool allAccepted = true;
+  std::size_t refused = 0;
   for (const SettingLine& line : lines) {
     const LineResult result = interpretLine(line.text, image, keys);
     const bool isAccepted = result.outcome == LineOutcome::accepted;
-    allAccepted = allAccepted && isAccepted;
+    if (!isAccepted) ++refused;
     if (result.note.empty()) continue;
     out << name << ':' << line.lineNumber << (isAccepted ? ": warning: " : ": error: ")
         << result.note << ": " << line.text << '\n';
   }
   zeroFreeKeySpace(image, keys);
-  out << name << ": " << summary(lines.size(), keys, image) << '\n';
-  return allAccepted ? exit_status::kSuccess : exit_status::kNotSound;
+  out << name << ": " << summary(lines.size(), refused, keys, image) << '\n';
+  return refused == 0 ? exit_status::kSuccess : exit_status::kNotSound;
 }
