@@ -18,7 +18,8 @@ EditImage soundImage() {
   KeyAreas keys;
   for (const char* line : {"tab = 8", "insert = 1", "indent = 0", "blink = 1", "color = 7",
                            "bcolor = &1F", "ccolor = 14", "fcolor = 0", "wwrap = 72",
-                           "fkname =" "                                                            ",
+                           "fkname ="
+                           "                                                            ",
                            "f1 =dir^M", "sf1 =x"}) {
     EXPECT_EQ(interpretLine(line, image, keys).outcome, LineOutcome::accepted) << line;
   }
@@ -32,11 +33,10 @@ TEST(ShowSettings, GivesEveryKeywordInTheTablesOrderThenTheKeys) {
     EXPECT_TRUE(line.settable) << line.text;
     texts.push_back(line.text);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"tab = 8", "insert = 1", "indent = 0", "blink = 1",
-                                             "color = 7", "bcolor = &1F", "ccolor = &0E",
-                                             "fcolor = &00", "wwrap = 72",
-                                             "fkname =" + std::string(60, ' '), "f1 =dir^M",
-                                             "sf1 =x"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "tab = 8", "insert = 1", "indent = 0", "blink = 1", "color = 7",
+                       "bcolor = &1F", "ccolor = &0E", "fcolor = &00", "wwrap = 72",
+                       "fkname =" + std::string(60, ' '), "f1 =dir^M", "sf1 =x"}));
 }
 
 struct ShowCase : NamedCase {
@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"; insert: the file holds &5A; a line sets only &00 (0) or &FF (1)"},
                  false},
         ShowCase{"IndentOn", {{0x25FF, "\xFF"}}, "indent", {"indent = 1"}},
-        ShowCase{"BlinkOff", {{0x260C, std::string(1, '\0')}, {0x1D33, "\x74"}}, "blink",
-                 {"blink = 0"}},
+        ShowCase{
+            "BlinkOff", {{0x260C, std::string(1, '\0')}, {0x1D33, "\x74"}}, "blink", {"blink = 0"}},
         ShowCase{"BlinkAndItsJumpDisagree",
                  {{0x1D33, "\x74"}},
                  "blink",
@@ -117,16 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "color",
                  {"; color: the file holds &07 and &08; a line sets both bytes alike"},
                  false},
-        ShowCase{"LowBytes", {{0x2609, std::string("\0\xFF", 2)}}, "bcolor|fcolor",
+        ShowCase{"LowBytes",
+                 {{0x2609, std::string("\0\xFF", 2)}},
+                 "bcolor|fcolor",
                  {"bcolor = &00", "fcolor = &FF"}},
         ShowCase{"WordWrapOff", {{0x261E, "\xFF\xFF"}}, "wwrap", {"wwrap = 0"}},
-        ShowCase{"WordWrapNarrowest", {{0x261E, std::string("\x1F\0", 2)}}, "wwrap",
-                 {"wwrap = 32"}},
-        ShowCase{"WordWrapWidestInDecimal", {{0x261E, std::string("\x62\0", 2)}}, "wwrap",
+        ShowCase{
+            "WordWrapNarrowest", {{0x261E, std::string("\x1F\0", 2)}}, "wwrap", {"wwrap = 32"}},
+        ShowCase{"WordWrapWidestInDecimal",
+                 {{0x261E, std::string("\x62\0", 2)}},
+                 "wwrap",
                  {"wwrap = 99"}},
         ShowCase{"WordWrap100", {{0x261E, std::string("\x63\0", 2)}}, "wwrap", {"wwrap = &0064"}},
-        ShowCase{"WordWrapTopBit", {{0x261E, std::string("\0\x80", 2)}}, "wwrap",
-                 {"wwrap = &8001"}},
+        ShowCase{
+            "WordWrapTopBit", {{0x261E, std::string("\0\x80", 2)}}, "wwrap", {"wwrap = &8001"}},
         ShowCase{"WordWrapAllButOff", {{0x261E, "\xFE\xFF"}}, "wwrap", {"wwrap = &FFFF"}},
         ShowCase{"WordWrapLowByteTooSmall",
                  {{0x261E, "\x1E\x01"}},
@@ -161,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "left empty here",
                   "f1 =", "f2 =c"},
                  false},
-        ShowCase{"FullArea", {{0x2726, std::string(79, 'k') + '\0'}}, kKeys,
+        ShowCase{"FullArea",
+                 {{0x2726, std::string(79, 'k') + '\0'}},
+                 kKeys,
                  {"f1 =" + std::string(79, 'k')}},
         ShowCase{"TenStringsFillTheArea",
                  {{0x2726, area(std::string("a\0b\0c\0d\0e\0f\0g\0h\0i\0j\0", 20), 80)}},
@@ -182,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"; F keys: from &2726 on, the area holds bytes that are not strings followed by "
                   "zeros, as a run leaves it"},
                  false},
-        ShowCase{"SfKeys", {{0x2784, area(std::string("\0s\0", 3), 188)}}, "sf[0-9]+|Sf keys",
+        ShowCase{"SfKeys",
+                 {{0x2784, area(std::string("\0s\0", 3), 188)}},
+                 "sf[0-9]+|Sf keys",
                  {"sf1 =", "sf2 =s"}}),
     kCaseName);
 

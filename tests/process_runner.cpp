@@ -34,10 +34,12 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
 }
 
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
-                            const std::vector<std::string>& args, bool stdinClosed) {
+                            const std::vector<std::string>& args, bool stdinClosed,
+                            const std::string& outputPath) {
   TempDir streams;
   writeFile(streams / "in", input);
-  const std::string in = streams / "in", out = streams / "out", err = streams / "err";
+  const std::string in = streams / "in", err = streams / "err";
+  const std::string out = outputPath.empty() ? std::string(streams / "out") : outputPath;
   std::vector<std::string> argv = {CUSTOMIZER_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> rawArgv;
@@ -62,7 +64,7 @@ ProcessResult runCustomizer(const std::string& input, const std::filesystem::pat
   waitpid(child, &wstatus, 0);
   ProcessResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = readFile(out);
+  if (outputPath.empty()) result.out = readFile(out);
   result.err = readFile(err);
   return result;
 }

@@ -29,9 +29,11 @@ struct ProcessResult {
 
 // Runs the program in `workDir` with `input` as its standard input (a file, not a
 // terminal; with `stdinClosed` no standard input at all) and `args` after the
-// program's name.
+// program's name. With `outputPath` standard output goes to that file instead of
+// into the result.
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
-                            const std::vector<std::string>& args = {}, bool stdinClosed = false);
+                            const std::vector<std::string>& args = {}, bool stdinClosed = false,
+                            const std::string& outputPath = "");
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& contents);
