@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
              R"(SET.DAT:4: error: no "=" after the keyword: indent)",
              R"(SET.DAT:5: error: no value after "=": blink =)",
              R"(SET.DAT:7: warning: only the first character is read: "15" sets 1: color = 15)",
-             R"(SET.DAT:8: warning: "A" is no digit: it sets 17: color = A)",
+             R"(SET.DAT:8: warning: "A" is not a digit: it sets 17: color = A)",
              "SET.DAT: 9 setting lines, 3 refused; " + kNoKeyEmpty + "a run changes nothing"},
             1},
         CheckCase{

@@ -65,52 +65,47 @@ TEST(Show, TheNameInTheCommentCannotEndIt) {
 }
 
 struct FailureCase : NamedCase {
-  Bytes editFile;  // none when empty
+  std::optional<std::size_t> length;  // of the edit file; none when there is none
   std::string err;
   int readError = 0;
+  std::uint8_t versionByte = kVersionWord & 0xFF;  // the version word's first
 };
 
 class ShowFailures : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ShowFailures, AreReportedOnStandardErrorWithStatus2) {
+  const FailureCase& c = GetParam();
   MemorySystem system;
-  if (!GetParam().editFile.empty()) system.files["ED.ARY"] = GetParam().editFile;
-  if (GetParam().readError != 0)
-    system.failWhen(MemorySystem::FileOp::read, "ED.ARY", GetParam().readError);
+  if (c.length) {
+    Bytes file = makeEditFile();
+    file[field::version.offset] = c.versionByte;
+    file.resize(*c.length, 'x');
+    system.files["ED.ARY"] = file;
+  }
+  if (c.readError != 0) system.failWhen(MemorySystem::FileOp::read, "ED.ARY", c.readError);
   const Shown shown = show(system);
   EXPECT_EQ(shown.out, "");
-  EXPECT_EQ(shown.err, GetParam().err);
+  EXPECT_EQ(shown.err, c.err);
   EXPECT_EQ(shown.status, exit_status::kTrouble);
   EXPECT_EQ(system.console, "");
   EXPECT_EQ(system.openFiles(), 0u);
 }
 
-Bytes resized(std::size_t length) {
-  Bytes file = makeEditFile();
-  file.resize(length, 'x');
-  return file;
-}
-
-Bytes wrongVersion() {
-  Bytes file = makeEditFile();
-  file[field::version.offset] = 0x03;
-  return file;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Show, ShowFailures,
     testing::Values(
-        FailureCase{"Missing", {}, "customizer: ED.ARY: No such file or directory\n"},
-        FailureCase{"ReadFails", makeEditFile(), "customizer: ED.ARY: Input/output error\n", EIO},
-        FailureCase{"OneByteShort", resized(11008),
+        FailureCase{"Missing", std::nullopt, "customizer: ED.ARY: No such file or directory\n"},
+        FailureCase{"ReadFails", kEditFileLength, "customizer: ED.ARY: Input/output error\n", EIO},
+        FailureCase{"OneByteShort", kEditFileLength - 1,
                     "customizer: ED.ARY: not an edit file: it holds 11008 bytes, an edit file "
                     "11009 (Data error 2B00)\n"},
-        FailureCase{"FarTooLong", resized(20000),
+        FailureCase{"FarTooLong", 20000,
                     "customizer: ED.ARY: not an edit file: it holds 12002 bytes or more, an edit "
                     "file 11009 (Data error 2EE2)\n"},
-        FailureCase{"WrongVersion", wrongVersion(),
+        FailureCase{"WrongVersion", kEditFileLength,
                     "customizer: ED.ARY: not an edit file: its version word is not 0502 (Data "
-                    "error 2B01)\n"}),
+                    "error 2B01)\n",
+                    0, 0x03}),
     kCaseName);
 
 }  // namespace

@@ -10,6 +10,24 @@ namespace {
 constexpr char kCaret = '^';
 constexpr int kKeyTen = 10;
 
+// The notes on lines, for --check.
+constexpr std::string_view kUnknownKeyword = "unknown keyword ";
+constexpr std::string_view kTheKeysAre = "; the keys are ";
+constexpr std::string_view kTo = " to ";
+constexpr std::string_view kComesBefore = " comes before ";
+constexpr std::string_view kGivenAlready = " is given already";
+constexpr std::string_view kCountsAsGiven = " counts as given";
+constexpr std::string_view kThe = "the ";
+constexpr std::string_view kStringsNeed = "-key strings need ";
+constexpr std::string_view kAreaHolds = " bytes, the area holds ";
+constexpr std::string_view kEndsTheString = " ends the key string; ";
+constexpr std::string_view kNotStored = " is not stored";
+constexpr std::string_view kStringEndsInBlanks = "the key string ends in blanks";
+constexpr std::string_view kTakes60 = " takes 60 characters after \"=\"; this line has ";
+constexpr std::string_view kOnlyFirst60 = "only the first 60 characters are stored; ";
+constexpr std::string_view kMoreAreNot = " more are not";
+constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
+
 bool isDecimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -75,10 +93,10 @@ std::string areaName(std::string_view prefix) {
 
 std::string keyWarning(const KeyString& key) {
   if (key.cut.size() > 2) {
-    return quoted(key.cut.substr(0, 2)) + " ends the key string; " + quoted(key.cut.substr(2)) +
-           " is not stored";
+    return joined(
+        {quoted(key.cut.substr(0, 2)), kEndsTheString, quoted(key.cut.substr(2)), kNotStored});
   }
-  if (endsInBlank(key.bytes)) return "the key string ends in blanks";
+  if (endsInBlank(key.bytes)) return std::string(kStringEndsInBlanks);
   return {};
 }
 
@@ -88,16 +106,16 @@ LineResult defineKey(EditImage& image, KeyArea& area, std::string_view keyword,
                      std::string_view prefix, std::string_view rest) {
   const std::optional<int> number = keyNumber(keyword, prefix.size());
   if (!keyword.starts_with(prefix) || !number) {
-    return refused("unknown keyword " + quoted(keyword) + "; the keys are " + keyName(prefix, 1) +
-                   " to " + keyName(prefix, kKeyTen));
+    return refused(joined({kUnknownKeyword, quoted(keyword), kTheKeysAre, keyName(prefix, 1), kTo,
+                           keyName(prefix, kKeyTen)}));
   }
   const std::string name = keyName(prefix, *number);
   if (*number > area.nextKey)
-    return refused(name + " comes before " + keyName(prefix, area.nextKey));
-  if (*number < area.nextKey) return refused(name + " is given already");
+    return refused(joined({name, kComesBefore, keyName(prefix, area.nextKey)}));
+  if (*number < area.nextKey) return refused(joined({name, kGivenAlready}));
   ++area.nextKey;  // from here on the key counts as given, even if its value is refused
   const std::optional<std::string_view> value = rawValue(rest);
-  if (!value) return refused(missingValue(rest) + "; " + name + " counts as given");
+  if (!value) return refused(joined({missingValue(rest), "; ", name, kCountsAsGiven}));
   const KeyString key = translateCarets(*value);
   for (const char byte : key.bytes + '\0') {
     if (area.fill < area.end()) {
@@ -106,9 +124,9 @@ LineResult defineKey(EditImage& image, KeyArea& area, std::string_view keyword,
     ++area.fill;
   }
   if (area.fill > area.end()) {
-    return {LineOutcome::overflow, "the " + areaName(prefix) + "-key strings need " +
-                                       std::to_string(area.fill - area.start()) +
-                                       " bytes, the area holds " + std::to_string(area.place.size)};
+    return {LineOutcome::overflow,
+            joined({kThe, areaName(prefix), kStringsNeed, std::to_string(area.fill - area.start()),
+                    kAreaHolds, std::to_string(area.place.size)})};
   }
   return accepted(keyWarning(key));
 }
@@ -119,17 +137,16 @@ LineResult setKeyNames(EditImage& image, std::string_view keyword, std::string_v
   const std::optional<std::string_view> value = rawValue(rest);
   if (!value) return refused(missingValue(rest));
   if (value->size() < field::keyNames.size) {
-    return refused(std::string(keyword) + " takes 60 characters after \"=\"; this line has " +
-                   std::to_string(value->size()));
+    return refused(joined({keyword, kTakes60, std::to_string(value->size())}));
   }
   for (std::size_t i = 0; i < field::keyNames.size; ++i) {
     image.put(field::keyNames, static_cast<std::uint8_t>((*value)[i]), i);
   }
   if (value->size() > field::keyNames.size) {
-    return accepted("only the first 60 characters are stored; " +
-                    std::to_string(value->size() - field::keyNames.size) + " more are not");
+    return accepted(
+        joined({kOnlyFirst60, std::to_string(value->size() - field::keyNames.size), kMoreAreNot}));
   }
-  if (endsInBlank(*value)) return accepted("the value ends in blanks");
+  if (endsInBlank(*value)) return accepted(std::string(kValueEndsInBlanks));
   return accepted();
 }
 

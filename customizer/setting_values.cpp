@@ -17,6 +17,9 @@ unsigned char code(char c) {
   return static_cast<unsigned char>(c);
 }
 
+constexpr std::string_view kNoValue = "no value after \"=\"";
+constexpr std::string_view kNoEquals = "no \"=\" after the keyword";
+
 }  // namespace
 
 std::optional<std::string_view> rawValue(std::string_view rest) {
@@ -36,7 +39,7 @@ std::optional<std::string_view> valueStart(std::string_view rest) {
 }
 
 std::string missingValue(std::string_view rest) {
-  return rawValue(rest) ? "no value after \"=\"" : "no \"=\" after the keyword";
+  return std::string(rawValue(rest) ? kNoValue : kNoEquals);
 }
 
 std::uint8_t digitValue(char c) {
@@ -76,4 +79,11 @@ std::string hexNumber(unsigned value, int digits) {
 
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
+}
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts)
+    text += part;
+  return text;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,3 +57,6 @@ std::string hexNumber(unsigned value, int digits);
 
 // `text` between double quotes.
 std::string quoted(std::string_view text);
+
+// The parts one after another: how the notes on lines are put together.
+std::string joined(std::initializer_list<std::string_view> parts);

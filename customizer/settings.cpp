@@ -12,6 +12,28 @@ using Handler = LineResult (*)(EditImage& image, std::string_view keyword, std::
 constexpr std::string_view kErrorLine = "error: ";
 constexpr std::string_view kOverflow = "Over ";
 
+// The notes on lines, for --check.
+constexpr std::string_view kTakesSwitch = " takes 0 or 1";
+constexpr std::string_view kTakesTab = " takes 4 or 8";
+constexpr std::string_view kTakesNumber =
+    " takes a number: 0 to 99 or \"&\" and hex digits, then a blank or \";\"";
+constexpr std::string_view kTakesWordWrap = " takes 0 (off) or 32 to 255";
+constexpr std::string_view kKeywordTooLong = "a keyword has at most 99 characters";
+constexpr std::string_view kNoSeparator = "no separator before \"=\", so the keyword is ";
+constexpr std::string_view kNoKeyword = "no keyword; a comment starts with \";\"";
+constexpr std::string_view kMarkBeforeKeyword = "a byte-order mark stands before the keyword";
+constexpr std::string_view kLowerCase = "keywords are lower case: ";
+constexpr std::string_view kUnknownKeyword = "unknown keyword ";
+constexpr std::string_view kOnlyFirstCharacter = "only the first character is read: ";
+constexpr std::string_view kNotADigit = " is not a digit: it sets ";
+constexpr std::string_view kSets = " sets ";
+constexpr std::string_view kOnlyLowByte = "only the low byte is stored: ";
+constexpr std::string_view kOver255 = " is over 255: the word stored is ";
+
+bool isDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // The text of a digit or number value up to where a run stops looking at it.
 std::string_view valueWord(std::string_view value) {
   std::size_t end = 0;
@@ -25,19 +47,18 @@ std::string_view valueWord(std::string_view value) {
 std::string digitWarning(std::string_view value) {
   const std::string_view word = valueWord(value);
   const std::string sets = std::to_string(digitValue(word.front()));
-  if (word.size() > 1) return "only the first character is read: " + quoted(word) + " sets " + sets;
-  if (word.front() < '0' || word.front() > '9')
-    return quoted(word) + " is no digit: it sets " + sets;
+  if (word.size() > 1) return joined({kOnlyFirstCharacter, quoted(word), kSets, sets});
+  if (!isDecimalDigit(word.front())) return joined({quoted(word), kNotADigit, sets});
   return {};
 }
 
 // Runs `store` on the first value character; `store` says whether it took it,
 // and a character it does not take makes the line an error for `reason`.
 template <class Store>
-LineResult withDigit(std::string_view rest, std::string_view reason, Store store) {
+LineResult withDigit(std::string_view rest, std::string reason, Store store) {
   const std::optional<std::string_view> value = valueStart(rest);
   if (!value) return refused(missingValue(rest));
-  if (!store(value->front())) return refused(std::string(reason));
+  if (!store(value->front())) return refused(std::move(reason));
   return accepted(digitWarning(*value));
 }
 
@@ -47,10 +68,7 @@ LineResult withNumber(std::string_view keyword, std::string_view rest, Store sto
   const std::optional<std::string_view> value = valueStart(rest);
   if (!value) return refused(missingValue(rest));
   const std::optional<Number> number = numberValue(*value);
-  if (!number) {
-    return refused(std::string(keyword) +
-                   " takes a number: 0 to 99 or \"&\" and hex digits, then a blank or \";\"");
-  }
+  if (!number) return refused(joined({keyword, kTakesNumber}));
   return store(*number);
 }
 
@@ -63,7 +81,7 @@ std::optional<std::uint8_t> switchByte(char c) {
 
 template <const Field& place>
 LineResult setSwitch(EditImage& image, std::string_view keyword, std::string_view rest) {
-  return withDigit(rest, std::string(keyword) + " takes 0 or 1", [&](char c) {
+  return withDigit(rest, joined({keyword, kTakesSwitch}), [&](char c) {
     const std::optional<std::uint8_t> byte = switchByte(c);
     if (byte) image.put(place, *byte);
     return byte.has_value();
@@ -71,7 +89,7 @@ LineResult setSwitch(EditImage& image, std::string_view keyword, std::string_vie
 }
 
 LineResult setTab(EditImage& image, std::string_view keyword, std::string_view rest) {
-  return withDigit(rest, std::string(keyword) + " takes 4 or 8", [&](char c) {
+  return withDigit(rest, joined({keyword, kTakesTab}), [&](char c) {
     if (c != '4' && c != '8') return false;
     image.put(field::tab, static_cast<std::uint8_t>(c - '0' - 1));
     return true;
@@ -79,7 +97,7 @@ LineResult setTab(EditImage& image, std::string_view keyword, std::string_view r
 }
 
 LineResult setBlink(EditImage& image, std::string_view keyword, std::string_view rest) {
-  return withDigit(rest, std::string(keyword) + " takes 0 or 1", [&](char c) {
+  return withDigit(rest, joined({keyword, kTakesSwitch}), [&](char c) {
     const std::optional<std::uint8_t> byte = switchByte(c);
     if (!byte) return false;
     image.put(field::blink, *byte);
@@ -104,8 +122,7 @@ LineResult setLowByte(EditImage& image, std::string_view keyword, std::string_vi
     const auto low = static_cast<std::uint8_t>(number.value & 0xFF);
     image.put(place, low);
     if (!number.wider && number.value == low) return accepted();
-    return accepted("only the low byte is stored: " + quoted(number.text) + " sets " +
-                    hexNumber(low, 2));
+    return accepted(joined({kOnlyLowByte, quoted(number.text), kSets, hexNumber(low, 2)}));
   });
 }
 
@@ -114,12 +131,10 @@ LineResult setWordWrap(EditImage& image, std::string_view keyword, std::string_v
   constexpr std::uint16_t kWidest = 255;
   return withNumber(keyword, rest, [&](const Number& number) {
     const auto stored = static_cast<std::uint16_t>(number.value - 1);
-    if (!isWordWrapWord(stored))
-      return refused(std::string(keyword) + " takes 0 (off) or 32 to 255");
+    if (!isWordWrapWord(stored)) return refused(joined({keyword, kTakesWordWrap}));
     image.putWord(field::wwrap, stored);
     if (!number.wider && number.value <= kWidest) return accepted();
-    return accepted(quoted(number.text) + " is over 255: the word stored is " +
-                    hexNumber(stored, 4));
+    return accepted(joined({quoted(number.text), kOver255, hexNumber(stored, 4)}));
   });
 }
 
@@ -141,29 +156,31 @@ constexpr std::array<Keyword, 10> kKeywords = {{
     {"wwrap", setWordWrap},
 }};
 
-// A keyword spelt as one of ours but for the case of its letters.
-bool isOursInLowerCase(std::string_view keyword) {
-  std::string lower(keyword);
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (lower == keyword) return false;
-  const std::string_view key = std::string_view(lower).substr(lower.starts_with("sf") ? 2 : 1);
-  if ((lower.starts_with('f') || lower.starts_with("sf")) && !key.empty() && key[0] >= '0' &&
-      key[0] <= '9')
-    return true;
+  return lower;
+}
+
+// Whether `keyword` names a setting: a keyword of the table, or "f" or "sf" and
+// a digit.
+bool namesASetting(std::string_view keyword) {
   for (const Keyword& known : kKeywords) {
-    if (known.name == lower) return true;
+    if (known.name == keyword) return true;
   }
-  return false;
+  const std::size_t digit = keyword.starts_with("sf") ? 2 : keyword.starts_with('f') ? 1 : 0;
+  return digit > 0 && digit < keyword.size() && isDecimalDigit(keyword[digit]);
 }
 
 // Why a keyword that no handler takes is refused.
 std::string unknownKeyword(std::string_view keyword) {
-  if (keyword.empty()) return "no keyword; a comment starts with \";\"";
-  if (keyword.starts_with(kUtf8ByteOrderMark)) return "a byte-order mark stands before the keyword";
-  if (isOursInLowerCase(keyword)) return "keywords are lower case: " + quoted(keyword);
-  return "unknown keyword " + quoted(keyword);
+  if (keyword.empty()) return std::string(kNoKeyword);
+  if (keyword.starts_with(kUtf8ByteOrderMark)) return std::string(kMarkBeforeKeyword);
+  const std::string lower = lowerCase(keyword);
+  if (lower != keyword && namesASetting(lower)) return joined({kLowerCase, quoted(keyword)});
+  return joined({kUnknownKeyword, quoted(keyword)});
 }
 
 }  // namespace
@@ -193,12 +210,12 @@ LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys
   std::size_t length = 0;
   while (length < line.size() && static_cast<unsigned char>(line[length]) >= 0x30)
     ++length;
-  if (length >= kKeywordLimit) return refused("a keyword has at most 99 characters");
+  if (length >= kKeywordLimit) return refused(std::string(kKeywordTooLong));
   const std::string_view keyword = line.substr(0, length);
   const std::string_view rest = line.substr(length);
   // No keyword and no key name holds "=": the line lacks the separator before it.
   if (keyword.find('=') != std::string_view::npos)
-    return refused("no separator before \"=\", so the keyword is " + quoted(keyword));
+    return refused(joined({kNoSeparator, quoted(keyword)}));
   for (const Keyword& known : kKeywords) {
     if (known.name == keyword) return known.handler(image, keyword, rest);
   }
