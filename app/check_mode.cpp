@@ -22,22 +22,32 @@ constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr int kKeysPerArea = 10;
 
+constexpr std::string_view kError = ": error: ";
+constexpr std::string_view kWarning = ": warning: ";
+constexpr std::string_view kUtf8Start = "the file starts with a UTF-8 byte-order mark";
+constexpr std::string_view kUtf16Start =
+    "the file starts with a UTF-16 byte-order mark; save it as plain text";
+constexpr std::string_view kNulByte =
+    "the file holds a NUL byte, at which a run stops reading (UTF-16?)";
+constexpr std::string_view kTooManyLines = "more than 100 setting lines (Data error 0065)";
+constexpr std::string_view kNoSettingLine =
+    "no setting line, only blank lines and comments (Data error FFFF)";
+constexpr std::string_view kNoKeyEmpty = "no key will be empty";
+constexpr std::string_view kWillBeEmpty = " will be empty";
+constexpr std::string_view kChangesNothing = "a run changes nothing";
+
 void reportEncoding(std::ostream& out, std::string_view name, const EncodingWatch& watch) {
   const std::string_view start = watch.start();
   if (start.starts_with(kUtf8ByteOrderMark)) {
-    out << name << ": warning: the file starts with a UTF-8 byte-order mark\n";
+    out << name << kWarning << kUtf8Start << '\n';
   } else if (start.starts_with(kUtf16LittleEndianMark) || start.starts_with(kUtf16BigEndianMark)) {
-    out << name
-        << ": warning: the file starts with a UTF-16 byte-order mark; save it as plain text\n";
+    out << name << kWarning << kUtf16Start << '\n';
   }
-  if (watch.sawNul()) {
-    out << name << ": warning: the file holds a NUL byte, at which a run stops reading (UTF-16?)\n";
-  }
+  if (watch.sawNul()) out << name << kWarning << kNulByte << '\n';
 }
 
-std::string dataErrorMeaning(std::uint16_t code) {
-  if (code == kTooManyLinesCode) return "more than 100 setting lines (Data error 0065)";
-  return "no setting line, only blank lines and comments (Data error FFFF)";
+std::string_view dataErrorMeaning(std::uint16_t code) {
+  return code == kTooManyLinesCode ? kTooManyLines : kNoSettingLine;
 }
 
 std::string counted(std::size_t count, std::string_view thing) {
@@ -70,13 +80,13 @@ std::string emptyKeys(const EditImage& image, const KeyAreas& keys) {
   int count = 0;
   addEmptyKeys(ranges, count, image, keys.fKeys, "f");
   addEmptyKeys(ranges, count, image, keys.sfKeys, "sf");
-  if (ranges.empty()) return "no key will be empty";
+  if (ranges.empty()) return std::string(kNoKeyEmpty);
   std::string text = count == 1 ? "key " : "keys ";
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     if (i > 0) text += i + 1 == ranges.size() ? " and " : ", ";
     text += ranges[i];
   }
-  return text + " will be empty";
+  return text += kWillBeEmpty;
 }
 
 // The setting lines and how many were refused, the bytes the key areas take,
@@ -89,7 +99,7 @@ std::string summary(std::size_t lines, std::size_t refused, const KeyAreas& keys
   std::string text = counted(lines, "setting line");
   if (refused > 0) text += ", " + std::to_string(refused) + " refused";
   text += "; the F keys take " + taken(keys.fKeys) + " bytes, the Sf keys " + taken(keys.sfKeys);
-  return text + "; " + (refused > 0 ? "a run changes nothing" : emptyKeys(image, keys));
+  return text + "; " + (refused > 0 ? std::string(kChangesNothing) : emptyKeys(image, keys));
 }
 
 }  // namespace
@@ -111,7 +121,7 @@ int checkDataFile(SystemServices& system, std::string_view dataName, std::ostrea
     return exit_status::kTrouble;
   } catch (const DataError& error) {
     reportEncoding(out, name, watch);
-    out << name << ": error: " << dataErrorMeaning(error.code) << '\n';
+    out << name << kError << dataErrorMeaning(error.code) << '\n';
     return exit_status::kNotSound;
   }
   reportEncoding(out, name, watch);
@@ -124,8 +134,8 @@ int checkDataFile(SystemServices& system, std::string_view dataName, std::ostrea
     const bool isAccepted = result.outcome == LineOutcome::accepted;
     if (!isAccepted) ++refused;
     if (result.note.empty()) continue;
-    out << name << ':' << line.lineNumber << (isAccepted ? ": warning: " : ": error: ")
-        << result.note << ": " << line.text << '\n';
+    out << name << ':' << line.lineNumber << (isAccepted ? kWarning : kError) << result.note << ": "
+        << line.text << '\n';
   }
   zeroFreeKeySpace(image, keys);
   out << name << ": " << summary(lines.size(), refused, keys, image) << '\n';

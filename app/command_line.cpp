@@ -7,6 +7,7 @@
 
 #include "app/check_mode.h"
 #include "app/program.h"
+#include "app/shell_messages.h"
 #include "app/show_mode.h"
 #include "runtime/exit_status.h"
 
@@ -36,6 +37,13 @@ constexpr std::string_view kHelp =
     "The data file's keywords: tab, insert, indent, blink, color, bcolor, ccolor,\n"
     "fcolor, wwrap, fkname, f1 to f10, sf1 to sf10. See customizer(1).\n";
 
+constexpr std::string_view kUnrecognized = "unrecognized option ";
+constexpr std::string_view kUnexpected = "unexpected argument ";
+constexpr std::string_view kNoDataName = "missing the data file's name after the edit file's";
+constexpr std::string_view kCheckWithoutName = "--check needs the data file's name";
+constexpr std::string_view kShowWithoutName = "--show needs the edit file's name";
+constexpr std::string_view kWriteError = "write error";
+
 // The mode an option asks for, if it is one of ours.
 std::optional<Mode> optionMode(std::string_view option) {
   if (option == "--check") return Mode::check;
@@ -45,8 +53,13 @@ std::optional<Mode> optionMode(std::string_view option) {
   return std::nullopt;
 }
 
-CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint)};
+CommandLine bad(std::string_view complaint) {
+  return {Mode::badArguments, {}, std::string(complaint)};
+}
+
+// A complaint about the argument `arg`.
+CommandLine bad(std::string_view complaint, std::string_view arg) {
+  return bad(std::string(complaint) + "'" + std::string(arg) + "'");
 }
 
 // How many names each mode takes.
@@ -69,9 +82,11 @@ int writeResults(const std::string& results, int status, int failed, std::ostrea
   errno = 0;
   out << results << std::flush;
   if (out) return status;
-  err << "customizer: write error";
-  if (errno != 0) err << ": " << std::strerror(errno);
-  err << '\n';
+  if (errno == 0) {
+    reportFailure(err, kWriteError);
+  } else {
+    reportFailure(err, kWriteError, std::strerror(errno));
+  }
   return failed;
 }
 
@@ -87,20 +102,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
-      return bad("unrecognized option '" + arg + "'");
+      return bad(kUnrecognized, arg);
     } else if (option) {
-      return bad("unexpected argument '" + arg + "'");
+      return bad(kUnexpected, arg);
     } else {
       option = mode;
     }
   }
   const Mode mode = option ? *option : names.empty() ? Mode::dialogue : Mode::apply;
   const std::size_t wanted = namesOf(mode);
-  if (names.size() > wanted) return bad("unexpected argument '" + names[wanted] + "'");
+  if (names.size() > wanted) return bad(kUnexpected, names[wanted]);
   if (names.size() < wanted) {
-    return bad(mode == Mode::apply  ? "missing the data file's name after the edit file's"
-               : mode == Mode::show ? "--show needs the edit file's name"
-                                    : "--check needs the data file's name");
+    return bad(mode == Mode::apply  ? kNoDataName
+               : mode == Mode::show ? kShowWithoutName
+                                    : kCheckWithoutName);
   }
   return {mode, std::move(names), {}};
 }
@@ -128,7 +143,8 @@ int runCommandLine(const CommandLine& command, SystemServices& system, std::ostr
       return writeResults("customizer " CUSTOMIZER_VERSION "\n", exit_status::kSuccess,
                           exit_status::kOutputFailed, out, err);
     case Mode::badArguments:
-      err << "customizer: " << command.complaint << '\n' << kUsage;
+      reportFailure(err, command.complaint);
+      err << kUsage;
       return exit_status::kBadArguments;
   }
   return exit_status::kBadArguments;

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+void reportFailure(std::ostream& err, std::string_view message) {
+  err << "customizer: " << message << '\n';
+}
+
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason) {
-  err << "customizer: " << name << ": " << reason << '\n';
+  reportFailure(err, std::string(name) + ": " + std::string(reason));
 }
 
 std::string failedFileCall(const RuntimeError& error) {

@@ -7,6 +7,8 @@
 
 #include "runtime/error_trap.h"
 
+// "customizer: ", the message and a line end.
+void reportFailure(std::ostream& err, std::string_view message);
 // "customizer: NAME: reason" and a line end.
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason);
 

@@ -14,13 +14,21 @@
 
 namespace {
 
+constexpr std::string_view kWrongVersion =
+    "not an edit file: its version word is not 0502 (Data error 2B01)";
+constexpr std::string_view kNotAnEditFile = "not an edit file: it holds ";
+constexpr std::string_view kBytesOrMore = " bytes or more";
+constexpr std::string_view kBytes = " bytes";
+constexpr std::string_view kAnEditFile = ", an edit file ";
+constexpr std::string_view kDataError = " (Data error ";
+constexpr std::string_view kShownBy = ", shown by customizer ";
+
 // Why a file of this Data error's code is no edit file.
 std::string notAnEditFile(std::uint16_t code) {
-  if (code == kWrongVersionCode)
-    return "not an edit file: its version word is not 0502 (Data error 2B01)";
-  return "not an edit file: it holds " + std::to_string(code) +
-         (code == kImageBufferSize ? " bytes or more" : " bytes") + ", an edit file " +
-         std::to_string(kEditFileLength) + " (Data error " + hexNumber(code, 4).substr(1) + ")";
+  if (code == kWrongVersionCode) return std::string(kWrongVersion);
+  return joined({kNotAnEditFile, std::to_string(code),
+                 code == kImageBufferSize ? kBytesOrMore : kBytes, kAnEditFile,
+                 std::to_string(kEditFileLength), kDataError, hexNumber(code, 4).substr(1), ")"});
 }
 
 // The name as a comment can hold it: a control character could end the line.
@@ -41,7 +49,7 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
   const std::string name = normaliseName(editName, kEditExtension).name;
   try {
     const EditImage image = loadEditImage(editName, run);
-    out << "; " << printable(name) << ", shown by customizer " << CUSTOMIZER_VERSION << '\n';
+    out << "; " << printable(name) << kShownBy << CUSTOMIZER_VERSION << '\n';
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {
       out << line.text << '\n';

@@ -11,6 +11,26 @@ namespace {
 constexpr char kCaret = '^';
 constexpr std::size_t kKeysPerArea = 10;
 
+// What the comments say: what the file holds, and why no line gives it.
+constexpr std::string_view kHolds = "the file holds ";
+constexpr std::string_view kTabValues = "; a line sets only &03 (tab = 4) or &07 (tab = 8)";
+constexpr std::string_view kSwitchValues = "; a line sets only &00 (0) or &FF (1)";
+constexpr std::string_view kWithTheJump = " with the jump ";
+constexpr std::string_view kBlinkValues = "; a line sets &00 with &74 (0) or &FF with &75 (1)";
+constexpr std::string_view kAnd = " and ";
+constexpr std::string_view kColorBytesAlike = "; a line sets both bytes alike";
+constexpr std::string_view kColorValues = "; a line sets the code less 48 of a character above &20";
+constexpr std::string_view kWordWrapValues =
+    "; a line sets a word whose low byte is 31 or more, or whose top bit is set";
+constexpr std::string_view kCharacter = "character ";
+constexpr std::string_view kIs = " is ";
+constexpr std::string_view kNoLineHolds = ", which no line can hold";
+constexpr std::string_view kCaretInside =
+    "the string holds \"^\" before its end, which no line can write; it is left empty here";
+constexpr std::string_view kFrom = "from ";
+constexpr std::string_view kNotStrings =
+    " on, the area holds bytes that are not strings followed by zeros, as a run leaves it";
+
 ShownLine setting(std::string_view keyword, std::string_view value) {
   return {std::string(keyword) + " = " + std::string(value), true};
 }
@@ -24,13 +44,13 @@ std::uint8_t byteAt(const EditImage& image, const Field& place, std::size_t inde
 }
 
 std::string holds(std::uint8_t byte) {
-  return "the file holds " + hexNumber(byte, 2);
+  return joined({kHolds, hexNumber(byte, 2)});
 }
 
 ShownLine showTab(const EditImage& image, std::string_view keyword) {
   const std::uint8_t byte = byteAt(image, field::tab);
   if (byte == 3 || byte == 7) return setting(keyword, std::to_string(byte + 1));
-  return cannotSet(keyword, holds(byte) + "; a line sets only &03 (tab = 4) or &07 (tab = 8)");
+  return cannotSet(keyword, joined({holds(byte), kTabValues}));
 }
 
 template <const Field& place>
@@ -38,7 +58,7 @@ ShownLine showSwitch(const EditImage& image, std::string_view keyword) {
   const std::uint8_t byte = byteAt(image, place);
   if (byte == kSwitchOff) return setting(keyword, "0");
   if (byte == kSwitchOn) return setting(keyword, "1");
-  return cannotSet(keyword, holds(byte) + "; a line sets only &00 (0) or &FF (1)");
+  return cannotSet(keyword, joined({holds(byte), kSwitchValues}));
 }
 
 ShownLine showBlink(const EditImage& image, std::string_view keyword) {
@@ -46,8 +66,7 @@ ShownLine showBlink(const EditImage& image, std::string_view keyword) {
   const std::uint8_t jump = byteAt(image, field::blinkJump);
   if (byte == kSwitchOff && jump == kBlinkOffJump) return setting(keyword, "0");
   if (byte == kSwitchOn && jump == kBlinkOnJump) return setting(keyword, "1");
-  return cannotSet(keyword, holds(byte) + " with the jump " + hexNumber(jump, 2) +
-                                "; a line sets &00 with &74 (0) or &FF with &75 (1)");
+  return cannotSet(keyword, joined({holds(byte), kWithTheJump, hexNumber(jump, 2), kBlinkValues}));
 }
 
 // The value is one character, whose code less 48 both bytes hold; characters up
@@ -56,13 +75,11 @@ ShownLine showColor(const EditImage& image, std::string_view keyword) {
   const std::uint8_t first = byteAt(image, field::color, 0);
   const std::uint8_t second = byteAt(image, field::color, 1);
   if (first != second) {
-    return cannotSet(
-        keyword, holds(first) + " and " + hexNumber(second, 2) + "; a line sets both bytes alike");
+    return cannotSet(keyword, joined({holds(first), kAnd, hexNumber(second, 2), kColorBytesAlike}));
   }
   const auto character = static_cast<char>(first + 0x30);
   if (static_cast<unsigned char>(character) > 0x20) return setting(keyword, {&character, 1});
-  return cannotSet(keyword,
-                   holds(first) + "; a line sets the code less 48 of a character above &20");
+  return cannotSet(keyword, joined({holds(first), kColorValues}));
 }
 
 template <const Field& place>
@@ -74,9 +91,7 @@ ShownLine showLowByte(const EditImage& image, std::string_view keyword) {
 ShownLine showWordWrap(const EditImage& image, std::string_view keyword) {
   const std::uint16_t word = image.word(field::wwrap.offset);
   if (!isWordWrapWord(word)) {
-    return cannotSet(keyword, "the file holds " + hexNumber(word, 4) +
-                                  "; a line sets a word whose low byte is 31 or more, or whose "
-                                  "top bit is set");
+    return cannotSet(keyword, joined({kHolds, hexNumber(word, 4), kWordWrapValues}));
   }
   const auto width = static_cast<std::uint16_t>(word + 1);
   if (width == 0 || (width >= 32 && width <= 99)) return setting(keyword, std::to_string(width));
@@ -94,9 +109,9 @@ ShownLine showKeyNames(const EditImage& image, std::string_view keyword) {
   const std::string names(image.bytes.begin() + field::keyNames.offset,
                           image.bytes.begin() + field::keyNames.end());
   if (const std::optional<std::size_t> at = unwritableByte(names)) {
-    return cannotSet(keyword, "character " + std::to_string(*at + 1) + " is " +
-                                  hexNumber(static_cast<std::uint8_t>(names[*at]), 2) +
-                                  ", which no line can hold");
+    return cannotSet(keyword,
+                     joined({kCharacter, std::to_string(*at + 1), kIs,
+                             hexNumber(static_cast<std::uint8_t>(names[*at]), 2), kNoLineHolds}));
   }
   return {std::string(keyword) + " =" + names, true};
 }
@@ -128,17 +143,14 @@ void showKeys(std::vector<ShownLine>& lines, const EditImage& image, const Field
     const std::string keyword = std::string(prefix) + std::to_string(i + 1);
     const std::optional<std::string> value = caretNotation(read.keys[i]);
     if (!value) {
-      lines.push_back(cannotSet(keyword,
-                                "the string holds \"^\" before its end, which no line can write; "
-                                "it is left empty here"));
+      lines.push_back(cannotSet(keyword, kCaretInside));
     }
     lines.push_back({keyword + " =" + value.value_or(""), true});
   }
   if (read.wellFormedTo < area.size) {
-    lines.push_back(cannotSet(std::string(areaName) + " keys",
-                              "from " + hexNumber(area.offset + read.wellFormedTo, 4) +
-                                  " on, the area holds bytes that are not strings followed by "
-                                  "zeros, as a run leaves it"));
+    lines.push_back(
+        cannotSet(std::string(areaName) + " keys",
+                  joined({kFrom, hexNumber(area.offset + read.wellFormedTo, 4), kNotStrings})));
   }
 }
 
