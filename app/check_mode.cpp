@@ -133,7 +133,7 @@ int checkDataFile(SystemServices& system, std::string_view dataName, std::ostrea
     const LineResult result = interpretLine(line.text, image, keys);
     const bool isAccepted = result.outcome == LineOutcome::accepted;
     if (!isAccepted) ++refused;
-    if (result.note.empty()) continue;
+    if (isAccepted && result.note.empty()) continue;
     out << name << ':' << line.lineNumber << (isAccepted ? kWarning : kError) << result.note << ": "
         << line.text << '\n';
   }

@@ -47,6 +47,7 @@ std::string holds(std::uint8_t byte) {
   return joined({kHolds, hexNumber(byte, 2)});
 }
 
+// The byte is the tab width minus 1.
 ShownLine showTab(const EditImage& image, std::string_view keyword) {
   const std::uint8_t byte = byteAt(image, field::tab);
   if (byte == 3 || byte == 7) return setting(keyword, std::to_string(byte + 1));
