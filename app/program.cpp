@@ -12,12 +12,12 @@
 
 namespace {
 
-// The road of a run, from the banner to its exit status.
-int runSteps(const RunContext& run) {
+// The road of a run, from the banner or the given names to its exit status.
+int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
   // The default trap: a run-time error or a Data error ends the run here, after
   // its report, with every file it opened closed on the way.
   try {
-    const std::optional<TypedNames> names = startDialogue(run);
+    const std::optional<TypedNames> names = given ? given : startDialogue(run);
     if (!names) return exit_status::kInputEnded;
     EditImage image = loadEditImage(names->editName, run);
     LineReader reader(run);
@@ -35,10 +35,10 @@ int runSteps(const RunContext& run) {
 
 }  // namespace
 
-int runProgram(SystemServices& system) {
+int runProgram(SystemServices& system, const std::optional<TypedNames>& given) {
   ConsoleWriter console(system);
   ErrorTrap trap(console);
-  const int status = runSteps({system, console, trap});
+  const int status = runSteps({system, console, trap}, given);
   // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
   // its own, as it did on the old system.
   if (console.column() != 0 && system.consoleIsTerminal()) console.newLine();

@@ -1,7 +1,13 @@
 // The road of one run, from the banner to the end of the program.
 #pragma once
 
+#include <optional>
+
+#include "app/dialogue.h"
 #include "runtime/system.h"
 
-// Runs the whole dialogue against `system` and returns the exit status.
-int runProgram(SystemServices& system);
+// Runs the whole road against `system` and returns the exit status. The names
+// are asked for in the dialogue, or, when `given` holds them (from the command
+// line), taken from there without a banner, a prompt or the empty line after
+// them.
+int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt);

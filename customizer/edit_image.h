@@ -43,6 +43,14 @@ inline constexpr Field version{0x2776, 2};
 inline constexpr Field sfKeys{0x2784, 188};
 }  // namespace field
 
+// What the places of the switches hold (insert, indent, blink).
+inline constexpr std::uint8_t kSwitchOff = 0x00;
+inline constexpr std::uint8_t kSwitchOn = 0xFF;
+// The jump at field::blinkJump: jump if equal with the cursor steady, if not equal
+// with it blinking.
+inline constexpr std::uint8_t kBlinkOffJump = 0x74;
+inline constexpr std::uint8_t kBlinkOnJump = 0x75;
+
 struct EditImage {
   std::array<std::uint8_t, kImageBufferSize> bytes{};
   // The number of bytes the load read: kEditFileLength once the image is valid.

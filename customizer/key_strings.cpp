@@ -10,8 +10,30 @@ namespace {
 constexpr char kCaret = '^';
 constexpr int kKeyTen = 10;
 
+// The notes on lines, for --check.
+constexpr std::string_view kUnknownKeyword = "unknown keyword ";
+constexpr std::string_view kTheKeysAre = "; the keys are ";
+constexpr std::string_view kTo = " to ";
+constexpr std::string_view kComesBefore = " comes before ";
+constexpr std::string_view kGivenAlready = " is given already";
+constexpr std::string_view kCountsAsGiven = " counts as given";
+constexpr std::string_view kThe = "the ";
+constexpr std::string_view kStringsNeed = "-key strings need ";
+constexpr std::string_view kAreaHolds = " bytes, the area holds ";
+constexpr std::string_view kEndsTheString = " ends the key string; ";
+constexpr std::string_view kNotStored = " is not stored";
+constexpr std::string_view kStringEndsInBlanks = "the key string ends in blanks";
+constexpr std::string_view kTakes60 = " takes 60 characters after \"=\"; this line has ";
+constexpr std::string_view kOnlyFirst60 = "only the first 60 characters are stored; ";
+constexpr std::string_view kMoreAreNot = " more are not";
+constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
+
 bool isDecimalDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+bool endsInBlank(std::string_view text) {
+  return text.ends_with(' ') || text.ends_with('\t');
 }
 
 // The key number written from `keyword[at]` to the keyword's end: 1 to 9, or 10
@@ -30,62 +52,113 @@ std::optional<int> keyNumber(std::string_view keyword, std::size_t at) {
   return number;
 }
 
+// A key string translated from a raw value, and the part of the value from the
+// caret pair that ended it early (empty when the whole value was used).
+struct KeyString {
+  std::string bytes;
+  std::string_view cut;
+};
+
 // A raw value in caret notation: "^c" is the byte c AND 0x1F, and a NUL made so
 // ends the string; a caret as the last character stands for itself.
-std::string translateCarets(std::string_view value) {
-  std::string key;
+KeyString translateCarets(std::string_view value) {
+  KeyString key;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != kCaret || i + 1 == value.size()) {
-      key += value[i];
+      key.bytes += value[i];
       continue;
     }
-    const char control = static_cast<char>(value[++i] & 0x1F);
-    if (control == '\0') break;
-    key += control;
+    const char control = static_cast<char>(value[i + 1] & 0x1F);
+    if (control == '\0') {
+      key.cut = value.substr(i);
+      break;
+    }
+    key.bytes += control;
+    ++i;
   }
   return key;
 }
 
-LineOutcome defineKey(EditImage& image, KeyArea& area, std::string_view keyword,
-                      std::size_t numberAt, std::string_view rest) {
-  const std::optional<int> number = keyNumber(keyword, numberAt);
-  if (!number || *number != area.nextKey) return LineOutcome::error;
+// The name of key `number` of the area whose keywords start with `prefix`.
+std::string keyName(std::string_view prefix, int number) {
+  return std::string(prefix) + std::to_string(number);
+}
+
+// "F" or "Sf": the area's name as the messages write it.
+std::string areaName(std::string_view prefix) {
+  std::string name(prefix);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+std::string keyWarning(const KeyString& key) {
+  if (key.cut.size() > 2) {
+    return joined(
+        {quoted(key.cut.substr(0, 2)), kEndsTheString, quoted(key.cut.substr(2)), kNotStored});
+  }
+  if (endsInBlank(key.bytes)) return std::string(kStringEndsInBlanks);
+  return {};
+}
+
+// A line of the area whose keywords are `prefix` and a key number, the number
+// starting at `keyword[prefix.size()]`.
+LineResult defineKey(EditImage& image, KeyArea& area, std::string_view keyword,
+                     std::string_view prefix, std::string_view rest) {
+  const std::optional<int> number = keyNumber(keyword, prefix.size());
+  if (!keyword.starts_with(prefix) || !number) {
+    return refused(joined({kUnknownKeyword, quoted(keyword), kTheKeysAre, keyName(prefix, 1), kTo,
+                           keyName(prefix, kKeyTen)}));
+  }
+  const std::string name = keyName(prefix, *number);
+  if (*number > area.nextKey)
+    return refused(joined({name, kComesBefore, keyName(prefix, area.nextKey)}));
+  if (*number < area.nextKey) return refused(joined({name, kGivenAlready}));
   ++area.nextKey;  // from here on the key counts as given, even if its value is refused
   const std::optional<std::string_view> value = rawValue(rest);
-  if (!value) return LineOutcome::error;
-  std::string key = translateCarets(*value);
-  key += '\0';
-  for (const char byte : key) {
+  if (!value) return refused(joined({missingValue(rest), "; ", name, kCountsAsGiven}));
+  const KeyString key = translateCarets(*value);
+  for (const char byte : key.bytes + '\0') {
     if (area.fill < area.end()) {
       image.put(area.place, static_cast<std::uint8_t>(byte), area.fill - area.start());
     }
     ++area.fill;
   }
-  return area.fill > area.end() ? LineOutcome::overflow : LineOutcome::accepted;
+  if (area.fill > area.end()) {
+    return {LineOutcome::overflow,
+            joined({kThe, areaName(prefix), kStringsNeed, std::to_string(area.fill - area.start()),
+                    kAreaHolds, std::to_string(area.place.size)})};
+  }
+  return accepted(keyWarning(key));
 }
 
 }  // namespace
 
-LineOutcome setKeyNames(EditImage& image, std::string_view rest) {
+LineResult setKeyNames(EditImage& image, std::string_view keyword, std::string_view rest) {
   const std::optional<std::string_view> value = rawValue(rest);
-  if (!value || value->size() < field::keyNames.size) return LineOutcome::error;
+  if (!value) return refused(missingValue(rest));
+  if (value->size() < field::keyNames.size) {
+    return refused(joined({keyword, kTakes60, std::to_string(value->size())}));
+  }
   for (std::size_t i = 0; i < field::keyNames.size; ++i) {
     image.put(field::keyNames, static_cast<std::uint8_t>((*value)[i]), i);
   }
-  return LineOutcome::accepted;
+  if (value->size() > field::keyNames.size) {
+    return accepted(
+        joined({kOnlyFirst60, std::to_string(value->size() - field::keyNames.size), kMoreAreNot}));
+  }
+  if (endsInBlank(*value)) return accepted(std::string(kValueEndsInBlanks));
+  return accepted();
 }
 
-LineOutcome defineFKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
+LineResult defineFKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
+                      std::string_view rest) {
+  return defineKey(image, keys.fKeys, keyword, "f", rest);
+}
+
+LineResult defineSfKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
                        std::string_view rest) {
-  return defineKey(image, keys.fKeys, keyword, 1, rest);
+  return defineKey(image, keys.sfKeys, keyword, "sf", rest);
 }
-
-LineOutcome defineSfKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
-                        std::string_view rest) {
-  if (keyword.size() < 2 || keyword[1] != 'f') return LineOutcome::error;
-  return defineKey(image, keys.sfKeys, keyword, 2, rest);
-}
-
 void zeroFreeKeySpace(EditImage& image, const KeyAreas& keys) {
   for (const KeyArea* area : {&keys.fKeys, &keys.sfKeys}) {
     for (std::size_t at = area->fill; at < area->end(); ++at)

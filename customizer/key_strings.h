@@ -36,15 +36,15 @@ struct KeyAreas {
 
 // fkname: the first 60 characters after the "=", blanks included, replace the
 // key-name field; a value of fewer characters is refused.
-LineOutcome setKeyNames(EditImage& image, std::string_view rest);
+LineResult setKeyNames(EditImage& image, std::string_view keyword, std::string_view rest);
 
 // A keyword "f" and a key number: the F key's string.
-LineOutcome defineFKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
-                       std::string_view rest);
+LineResult defineFKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
+                      std::string_view rest);
 
 // A keyword "sf" and a key number: the Sf key's string.
-LineOutcome defineSfKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
-                        std::string_view rest);
+LineResult defineSfKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
+                       std::string_view rest);
 
 // Zeroes each area from its fill position to its end, so that the keys no line
 // defined are empty and no string of the file before remains.

@@ -42,7 +42,7 @@ TEST_P(KeyStringCases, StoreExactlyTheirBytes) {
   KeyAreas keys;
   Outcomes outcomes;
   for (const std::string& line : c.lines)
-    outcomes.push_back(interpretLine(line, image, keys));
+    outcomes.push_back(interpretLine(line, image, keys).outcome);
   EXPECT_EQ(outcomes, c.outcomes);
 
   Bytes expected = before;

@@ -1,13 +1,30 @@
-// How the values of setting lines are read.
+// How the values of setting lines are read, and what a line came to.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // What interpreting one setting line came to. An overflow is an error line whose
 // key string did not fit into its area.
 enum class LineOutcome { accepted, error, overflow };
+
+// The outcome of one line with a short note for --check: for an error line the
+// reason, naming what the line must hold; for an accepted line a warning when it
+// rarely means what it says, else nothing. The dialogue shows no note.
+struct LineResult {
+  LineOutcome outcome;
+  std::string note;
+};
+
+inline LineResult accepted(std::string warning = {}) {
+  return {LineOutcome::accepted, std::move(warning)};
+}
+inline LineResult refused(std::string reason) {
+  return {LineOutcome::error, std::move(reason)};
+}
 
 // The value after the first "=" of `rest`, from its first character above 0x20.
 // Nothing when there is no "=" or nothing follows the blanks and control
@@ -17,10 +34,29 @@ std::optional<std::string_view> valueStart(std::string_view rest);
 // Everything after the first "=" of `rest`, blanks included. Nothing without "=".
 std::optional<std::string_view> rawValue(std::string_view rest);
 
+// Why valueStart found no value in `rest`.
+std::string missingValue(std::string_view rest);
+
 // The digit value of a character: its code minus 0x30, as a byte.
 std::uint8_t digitValue(char c);
+
+struct Number {
+  std::uint16_t value;    // kept in 16 bits: of a longer hexadecimal number the last four digits
+  bool wider;             // the number as typed does not fit in 16 bits
+  std::string_view text;  // the number as typed
+};
 
 // A number at the start of `value`: "&" and hexadecimal digits, kept in 16 bits,
 // or one or two decimal digits. It must be followed by ";", a character of 0x20
 // or less, or the end of the line. Nothing when the value is no such number.
-std::optional<std::uint16_t> numberValue(std::string_view value);
+std::optional<Number> numberValue(std::string_view value);
+
+// `value` as the data file writes a hexadecimal number: "&" and `digits`
+// upper-case digits.
+std::string hexNumber(unsigned value, int digits);
+
+// `text` between double quotes.
+std::string quoted(std::string_view text);
+
+// The parts one after another: how the notes on lines are put together.
+std::string joined(std::initializer_list<std::string_view> parts);

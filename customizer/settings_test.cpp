@@ -40,7 +40,7 @@ TEST_P(SettingLineCases, StoreTheirValueOrNothing) {
     EditImage image;
     std::copy(before.begin(), before.end(), image.bytes.begin());
     KeyAreas keys;
-    EXPECT_EQ(interpretLine(GetParam().line, image, keys), GetParam().outcome);
+    EXPECT_EQ(interpretLine(GetParam().line, image, keys).outcome, GetParam().outcome);
     for (std::uint16_t i = 0; i < before.size(); ++i) {
       if (image.bytes[i] != before[i]) changed[i] = image.bytes[i];
     }

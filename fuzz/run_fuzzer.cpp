@@ -4,15 +4,23 @@
 // bits 0-1 = 3 take the two typed names from the input's first two lines (else
 // they are "ed" and "set"); bits 2-4 = 5 make the edit file one that is written
 // in place, 6 spoil its version word and 7 cut it to a length from the input;
-// bits 5-7 = 7 make one file operation fail. After each run the promises of the program must hold.
+// bits 5-7 = 7 make one file operation fail. After each run the promises of the
+// program must hold; after a run with typed names "ed" and "set", a sound edit
+// file and no failure, --check of the same data file must come to the same
+// verdict, and --show of the file a successful run wrote must reproduce it on
+// another.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string_view>
 
+#include "app/check_mode.h"
 #include "app/program.h"
+#include "app/show_mode.h"
 #include "customizer/edit_image.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_system.h"
@@ -50,14 +58,61 @@ bool wrapsAt80(const std::string& output) {
   return column < 80;
 }
 
+// An edit file whose every place holds a value that a line can give, so that
+// every file a run makes of it can be shown whole.
+Bytes soundEditFile() {
+  MemorySystem system;
+  system.files["ED.ARY"] = makeEditFile(1);
+  system.files["SET.DAT"] = toBytes(
+      "tab = 8\ninsert = 1\nindent = 0\nblink = 1\ncolor = 7\nbcolor = 1\nccolor = 2\n"
+      "fcolor = 3\nwwrap = 72\nfkname =" +
+      std::string(60, 'k') + "\n");
+  require(runProgram(system, TypedNames{"ed", "set"}) == 0, "the sound edit file is made");
+  return system.files["ED.ARY"];
+}
+
+// --check of `dataFile` comes to the verdict that a run came to, and writes nothing.
+void requireCheckAgrees(const Bytes& dataFile, int runStatus) {
+  MemorySystem system;
+  system.files["SET.DAT"] = dataFile;
+  std::ostringstream out, err;
+  const int status = checkDataFile(system, "set", out, err);
+  require(status == (runStatus == 0 ? 0 : 1), "--check agrees with the run");
+  require(system.files.size() == 1 && system.files["SET.DAT"] == dataFile,
+          "--check writes nothing");
+  require(system.openFiles() == 0, "--check closes the data file");
+}
+
+// What --show prints for `editFile`, applied to another edit file, gives it the
+// same field map and changes nothing else.
+void requireShowReproduces(const Bytes& editFile) {
+  MemorySystem system;
+  system.files["ED.ARY"] = editFile;
+  std::ostringstream out, err;
+  require(showEditFile(system, "ed", out, err) == 0, "--show can give every value");
+  const Bytes other = makeEditFile(2);
+  system.files["OTHER.ARY"] = other;
+  system.files["SHOWN.DAT"] = toBytes(out.str());
+  require(runProgram(system, TypedNames{"other", "shown"}) == 0, "--show's output is accepted");
+  const Bytes& after = system.files["OTHER.ARY"];
+  require(changesOutsideFieldMap(other, after).empty(),
+          "--show's output changes only the field map");
+  for (const Field& place : kFieldMap) {
+    require(std::equal(after.begin() + place.offset, after.begin() + place.end(),
+                       editFile.begin() + place.offset),
+            "--show's output reproduces the field map");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Bytes kEditFile = makeEditFile(1);
+  static const Bytes kEditFile = soundEditFile();
   const std::uint8_t mode = size > 0 ? data[size - 1] : 0;
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
   MemorySystem system;
+  const bool plainRun = (mode & 3) != 3 && ((mode >> 2) & 7) < 6 && (mode >> 5) != 7;
   if ((mode & 3) == 3) {
     system.typedLines = {takeLine(input), takeLine(input)};
   } else {
@@ -85,5 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(wrapsAt80(system.writerOutput), "the console wraps at 80 columns");
   require(system.openFiles() == 0, "every file the run opened is closed");
+  if (plainRun) {
+    requireCheckAgrees(system.files["SET.DAT"], status);
+    if (status == 0) requireShowReproduces(after);
+  }
   return 0;
 }

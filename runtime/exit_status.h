@@ -10,6 +10,14 @@ inline constexpr int kInputEnded = 1;
 inline constexpr int kUnknownFailure = 1;
 // The command line held an argument the program does not know.
 inline constexpr int kBadArguments = 2;
+// --help and --version: their text cannot be written.
+inline constexpr int kOutputFailed = 1;
+// --check: a run would refuse the data file. --show: the edit file holds a value
+// that no setting line gives.
+inline constexpr int kNotSound = 1;
+// --check and --show: the file cannot be read or is no edit file, or what they
+// found cannot be written.
+inline constexpr int kTrouble = 2;
 // The edit file or the data file was refused as a whole ("Data error").
 inline constexpr int kDataError = 251;
 // At least one setting line was in error.

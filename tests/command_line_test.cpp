@@ -1,6 +1,9 @@
-// The command line: --help, --version, and arguments the program does not know.
+// The command line as a process: each form runs its mode, a bad argument is
+// named before the usage, and results that cannot be written are a failure.
 #include <gtest/gtest.h>
 
+#include "app/dialogue.h"
+#include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
 
@@ -8,19 +11,37 @@ namespace {
 
 struct ArgumentCase : NamedCase {
   std::vector<std::string> args;
-  std::string outStart;
+  std::string outStart;  // with nothing, nothing at all
   std::string err;
   int status;
 };
 
-const std::string kUsage = "usage: customizer [--help | --version]\n";
+const std::string kUsage =
+    "usage: customizer [EDIT DATA]\n"
+    "       customizer --check DATA\n"
+    "       customizer --show EDIT\n"
+    "       customizer --help | --version\n";
+
+std::string refused(const std::string& complaint) {
+  return "customizer: " + complaint + "\n" + kUsage;
+}
+
+// A directory with an edit file under two names and a data file.
+struct WorkDir {
+  TempDir dir;
+  WorkDir() {
+    writeFile(dir / "ED.ARY", toText(makeEditFile()));
+    writeFile(dir / "-ed.ary", toText(makeEditFile()));
+    writeFile(dir / "SET.DAT", "tab = 8\n");
+  }
+};
 
 class Arguments : public testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(Arguments, PrintTheirTextAndEnd) {
-  TempDir dir;
-  // An answer is waiting, so a run that fell through to the dialogue would show.
-  const ProcessResult result = runCustomizer("ed\nset\n", dir.path(), GetParam().args);
+TEST_P(Arguments, RunTheirModeOrAreRefused) {
+  WorkDir work;
+  // Answers are waiting, so a run that fell through to the dialogue would show.
+  const ProcessResult result = runCustomizer("ed\nset\n", work.dir.path(), GetParam().args);
   EXPECT_TRUE(result.out.starts_with(GetParam().outStart)) << result.out;
   if (GetParam().outStart.empty()) {
     EXPECT_EQ(result.out, "");
@@ -29,15 +50,92 @@ TEST_P(Arguments, PrintTheirTextAndEnd) {
   EXPECT_EQ(result.status, GetParam().status);
 }
 
+const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
+const std::string kChecked = "SET.DAT: 1 setting line; the F keys take 0 of 80 bytes";
+const std::string kShown = "; ED.ARY, shown by customizer " CUSTOMIZER_VERSION "\n";
+
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Arguments,
     testing::Values(
+        ArgumentCase{"Dialogue", {}, "\r\n" + std::string(kBanner) + "\r\nEdit name: ed", "", 0},
+        ArgumentCase{"Apply", {"ed", "set"}, kComplete, "", 0},
+        ArgumentCase{"Check", {"--check", "set"}, kChecked, "", 0},
+        ArgumentCase{"CheckAfterItsName", {"set", "--check"}, kChecked, "", 0},
+        ArgumentCase{"Show", {"--show", "ed"}, kShown, "", 1},
         ArgumentCase{"Help", {"--help"}, kUsage + "\nCustomises an installed copy", "", 0},
+        ArgumentCase{"HelpShort", {"-h"}, kUsage + "\nCustomises an installed copy", "", 0},
         ArgumentCase{"Version", {"--version"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
-        ArgumentCase{"UnknownOption", {"-x"}, "", kUsage, 2},
-        ArgumentCase{"AName", {"ed.ary"}, "", kUsage, 2},
-        ArgumentCase{"TwoOptions", {"--help", "--version"}, "", kUsage, 2},
-        ArgumentCase{"EmptyArgument", {""}, "", kUsage, 2}),
+        ArgumentCase{"VersionShort", {"-V"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
+        ArgumentCase{"DoubleDashEndsTheOptions", {"--", "-ed", "set"}, kComplete, "", 0},
+        ArgumentCase{
+            "OptionAfterTheDoubleDashIsAName", {"--", "--check", "set"}, "E error ", "", 2},
+        ArgumentCase{"CheckOfANameAfterTheDoubleDash",
+                     {"--check", "--", "--help"},
+                     "",
+                     "customizer: --HELP.DAT: No such file or directory\n",
+                     2},
+        ArgumentCase{"DashIsAName", {"-", "set"}, "E error ", "", 2},
+        ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 2},
+        ArgumentCase{
+            "UnknownLongOption", {"ed", "--x"}, "", refused("unrecognized option '--x'"), 2},
+        ArgumentCase{"NameBeforeTheDoubleDashLooksLikeAnOption",
+                     {"-ed", "set"},
+                     "",
+                     refused("unrecognized option '-ed'"),
+                     2},
+        ArgumentCase{"OptionWithAValue",
+                     {"--check=set"},
+                     "",
+                     refused("unrecognized option '--check=set'"),
+                     2},
+        ArgumentCase{"OneName",
+                     {"ed.ary"},
+                     "",
+                     refused("missing the data file's name after the edit file's"),
+                     2},
+        ArgumentCase{"EmptyArgument",
+                     {""},
+                     "",
+                     refused("missing the data file's name after the edit file's"),
+                     2},
+        ArgumentCase{"ThreeNames", {"ed", "set", "x"}, "", refused("unexpected argument 'x'"), 2},
+        ArgumentCase{"TwoOptions",
+                     {"--help", "--version"},
+                     "",
+                     refused("unexpected argument '--version'"),
+                     2},
+        ArgumentCase{"HelpWithAName", {"--help", "x"}, "", refused("unexpected argument 'x'"), 2},
+        ArgumentCase{
+            "CheckWithoutAName", {"--check"}, "", refused("--check needs the data file's name"), 2},
+        ArgumentCase{
+            "ShowWithoutAName", {"--show"}, "", refused("--show needs the edit file's name"), 2},
+        ArgumentCase{"ShowWithTwoNames",
+                     {"--show", "ed", "set"},
+                     "",
+                     refused("unexpected argument 'set'"),
+                     2}),
     kCaseName);
+
+struct FullOutputCase : NamedCase {
+  std::vector<std::string> args;
+  int status;
+};
+
+class OutputThatCannotBeWritten : public testing::TestWithParam<FullOutputCase> {};
+
+TEST_P(OutputThatCannotBeWritten, IsAFailureWithAMessage) {
+  WorkDir work;
+  const ProcessResult result =
+      runCustomizer("", work.dir.path(), GetParam().args, false, "/dev/full");
+  EXPECT_EQ(result.err, "customizer: write error: No space left on device\n");
+  EXPECT_EQ(result.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, OutputThatCannotBeWritten,
+                         testing::Values(FullOutputCase{"Help", {"--help"}, 1},
+                                         FullOutputCase{"Version", {"--version"}, 1},
+                                         FullOutputCase{"Check", {"--check", "set"}, 2},
+                                         FullOutputCase{"Show", {"--show", "ed"}, 2}),
+                         kCaseName);
 
 }  // namespace

@@ -34,15 +34,17 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
 }
 
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
-                            const std::vector<std::string>& args, bool stdinClosed) {
-  return StartedRun(input, workDir, {}, args, stdinClosed).finish();
+                            const std::vector<std::string>& args, bool stdinClosed,
+                            const std::string& outputPath) {
+  return StartedRun(input, workDir, {}, args, stdinClosed, outputPath).finish();
 }
 
 StartedRun::StartedRun(const std::string& input, const std::filesystem::path& workDir,
                        const std::function<void()>& inChild, const std::vector<std::string>& args,
-                       bool stdinClosed) {
+                       bool stdinClosed, const std::string& outputPath)
+    : out_(outputPath.empty() ? std::string(streams_ / "out") : outputPath) {
   writeFile(streams_ / "in", input);
-  const std::string in = streams_ / "in", out = streams_ / "out", err = streams_ / "err";
+  const std::string in = streams_ / "in", out = out_, err = streams_ / "err";
   std::vector<std::string> argv = {CUSTOMIZER_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> rawArgv;
@@ -71,7 +73,7 @@ ProcessResult StartedRun::finish() {
   waitpid(pid_, &wstatus, 0);
   ProcessResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = readFile(streams_ / "out");
+  if (out_ == streams_ / "out") result.out = readFile(out_);
   result.err = readFile(streams_ / "err");
   return result;
 }

@@ -30,9 +30,11 @@ struct ProcessResult {
 
 // Runs the program in `workDir` with `input` as its standard input (a file, not a
 // terminal; with `stdinClosed` no standard input at all) and `args` after the
-// program's name.
+// program's name. With `outputPath` standard output goes to that file instead of
+// into the result.
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
-                            const std::vector<std::string>& args = {}, bool stdinClosed = false);
+                            const std::vector<std::string>& args = {}, bool stdinClosed = false,
+                            const std::string& outputPath = "");
 
 // A run of the program that goes on while the test acts; its result is waited for
 // by finish().
@@ -42,7 +44,7 @@ class StartedRun {
   // program starts, in `workDir` (to change the folder, the user or the limits).
   StartedRun(const std::string& input, const std::filesystem::path& workDir,
              const std::function<void()>& inChild = {}, const std::vector<std::string>& args = {},
-             bool stdinClosed = false);
+             bool stdinClosed = false, const std::string& outputPath = "");
   StartedRun(const StartedRun&) = delete;
   StartedRun& operator=(const StartedRun&) = delete;
 
@@ -51,6 +53,7 @@ class StartedRun {
 
  private:
   TempDir streams_;
+  std::string out_;  // where standard output goes
   int pid_ = -1;
 };
 

@@ -1,0 +1,33 @@
+// The reverse of the setting lines, for --show: the lines of a data file that set
+// every setting to the value an edit image holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "customizer/edit_image.h"
+
+struct ShownLine {
+  // A setting line, or a comment where no setting line can give the image's value.
+  std::string text;
+  bool settable;
+};
+
+// One line for each keyword, in the order of the keyword table, then the F and
+// the Sf key lines up to the last key that holds a string, empty keys before it
+// as "fN =". Key strings are written in caret notation where a byte needs it. A
+// value that no line can give is a comment saying what the image holds and why;
+// a key string that cannot be written is such a comment followed by the key's
+// line with an empty value, so that the keys after it keep their numbers.
+std::vector<ShownLine> showSettings(const EditImage& image);
+
+// A key area read back as a run leaves it.
+struct KeyAreaStrings {
+  // The strings of keys 1 to 10, in order, as far as the area holds them.
+  std::vector<std::string> keys;
+  // Where the area stops being strings followed by zeros, from its start; the
+  // area's size when it is such strings to its end.
+  std::size_t wellFormedTo;
+};
+
+KeyAreaStrings readKeyArea(const EditImage& image, const Field& area);
