@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <cerrno>
+#include <new>
+
 #include "app/dialogue.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
@@ -9,6 +12,11 @@
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
+
+namespace {
+// The original's report of too little memory: " error " without a letter.
+constexpr std::string_view kTooLittleMemory = " error ";
+}  // namespace
 
 int runProgram(SystemServices& system) {
   ConsoleWriter console(system);
@@ -30,5 +38,9 @@ int runProgram(SystemServices& system) {
     return error.exitStatus;
   } catch (const DataError&) {
     return exit_status::kDataError;
+  } catch (const std::bad_alloc&) {
+    // Whatever the run held is freed by now, so the report can be made.
+    console.print(kTooLittleMemory);
+    return exitStatusForError(ENOMEM);
   }
 }

@@ -10,10 +10,6 @@ namespace {
 constexpr char kCaret = '^';
 constexpr int kKeyTen = 10;
 
-bool isDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The key number written from `keyword[at]` to the keyword's end: 1 to 9, or 10
 // as "0" or "10".
 std::optional<int> keyNumber(std::string_view keyword, std::size_t at) {

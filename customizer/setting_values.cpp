@@ -2,22 +2,26 @@
 
 namespace {
 
-std::optional<int> hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
+unsigned char code(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
+bool isSkippedBeforeValue(char c) {
+  return code(c) >= 0x01 && code(c) <= 0x20;
 }
 
 bool isDecimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-unsigned char code(char c) {
-  return static_cast<unsigned char>(c);
+std::optional<int> hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<std::string_view> rawValue(std::string_view rest) {
   const std::size_t equals = rest.find('=');
@@ -28,7 +32,7 @@ std::optional<std::string_view> rawValue(std::string_view rest) {
 std::optional<std::string_view> valueStart(std::string_view rest) {
   std::optional<std::string_view> value = rawValue(rest);
   if (!value) return std::nullopt;
-  while (!value->empty() && code(value->front()) >= 0x01 && code(value->front()) <= 0x20) {
+  while (!value->empty() && isSkippedBeforeValue(value->front())) {
     value->remove_prefix(1);
   }
   if (value->empty()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "customizer/data_error.h"
 
@@ -121,17 +122,44 @@ constexpr std::array<Keyword, 10> kKeywords = {{
     {"wwrap", setWordWrap},
 }};
 
+// One data-file line as the reader hands it over: its blanks and TABs before the
+// first other character are passed over, and from that character on it is either
+// a comment, left alone, or a setting line, kept.
+class DataLine final : public LinePieces {
+ public:
+  void take(std::string_view piece) override {
+    if (kind_ == Kind::blank) {
+      const std::size_t first = piece.find_first_not_of(" \t");
+      if (first == std::string_view::npos) return;
+      kind_ = piece[first] == ';' ? Kind::comment : Kind::setting;
+      piece.remove_prefix(first);
+    }
+    if (kind_ == Kind::setting) text_.append(piece);
+  }
+
+  // The text of a setting line, or nothing for a blank line or a comment; the
+  // next line starts afresh.
+  std::optional<std::string> settingText() {
+    const Kind kind = std::exchange(kind_, Kind::blank);
+    if (kind != Kind::setting) return std::nullopt;
+    return text_.take();
+  }
+
+ private:
+  enum class Kind { blank, comment, setting };
+  Kind kind_ = Kind::blank;
+  BoundedLine text_;
+};
+
 }  // namespace
 
 std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run) {
   std::vector<SettingLine> lines;
-  std::size_t lineNumber = 0;
-  while (std::optional<std::string> line = reader.readLine()) {
-    ++lineNumber;
-    const std::size_t start = line->find_first_not_of(" \t");
-    if (start == std::string::npos || (*line)[start] == ';') continue;
-    line->erase(0, start);
-    lines.push_back({std::move(*line), lineNumber});
+  DataLine line;
+  for (std::size_t lineNumber = 1; reader.readLine(line); ++lineNumber) {
+    std::optional<std::string> text = line.settingText();
+    if (!text) continue;
+    lines.push_back({std::move(*text), lineNumber});
     if (lines.size() > kMaxSettingLines) dataError(run.console, kTooManyLinesCode);
   }
   if (lines.empty()) dataError(run.console, kNoSettingLinesCode);
@@ -162,7 +190,7 @@ bool interpretAll(const std::vector<SettingLine>& lines, EditImage& image, KeyAr
     allAccepted = false;
     if (result == LineOutcome::overflow) run.console.print(kOverflow);
     run.console.print(kErrorLine);
-    run.console.print(line.text);
+    run.console.print(line.echoed());
     run.console.newLine();
   }
   return allAccepted;
