@@ -122,46 +122,48 @@ constexpr std::array<Keyword, 10> kKeywords = {{
     {"wwrap", setWordWrap},
 }};
 
-// One data-file line as the reader hands it over: its blanks and TABs before the
-// first other character are passed over, and from that character on it is either
-// a comment, left alone, or a setting line, kept.
-class DataLine final : public LinePieces {
+// The data file's lines as the reader hands them over. The blanks and TABs before
+// a line's first other character are passed over, and from that character on it
+// is either a comment, left alone, or a setting line, kept.
+class SettingLineCollector final : public LineReceiver {
  public:
-  void take(std::string_view piece) override {
+  explicit SettingLineCollector(const RunContext& run) : run_(run) {}
+
+  void take(std::string_view piece, bool lineEnds) override {
     if (kind_ == Kind::blank) {
-      const std::size_t first = piece.find_first_not_of(" \t");
-      if (first == std::string_view::npos) return;
-      kind_ = piece[first] == ';' ? Kind::comment : Kind::setting;
-      piece.remove_prefix(first);
+      while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
+        piece.remove_prefix(1);
+      if (!piece.empty()) kind_ = piece.front() == ';' ? Kind::comment : Kind::setting;
     }
     if (kind_ == Kind::setting) text_.append(piece);
+    if (!lineEnds) return;
+    ++lineNumber_;
+    if (std::exchange(kind_, Kind::blank) == Kind::setting) keepSettingLine();
   }
 
-  // The text of a setting line, or nothing for a blank line or a comment; the
-  // next line starts afresh.
-  std::optional<std::string> settingText() {
-    const Kind kind = std::exchange(kind_, Kind::blank);
-    if (kind != Kind::setting) return std::nullopt;
-    return text_.take();
-  }
+  std::vector<SettingLine> take() { return std::move(lines_); }
 
  private:
+  // Out of the way of the many comment lines a file may have.
+  [[gnu::noinline]] void keepSettingLine() {
+    lines_.push_back({text_.take(), lineNumber_});
+    if (lines_.size() > kMaxSettingLines) dataError(run_.console, kTooManyLinesCode);
+  }
+
   enum class Kind { blank, comment, setting };
+  const RunContext& run_;
   Kind kind_ = Kind::blank;
   BoundedLine text_;
+  std::size_t lineNumber_ = 0;
+  std::vector<SettingLine> lines_;
 };
 
 }  // namespace
 
 std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run) {
-  std::vector<SettingLine> lines;
-  DataLine line;
-  for (std::size_t lineNumber = 1; reader.readLine(line); ++lineNumber) {
-    std::optional<std::string> text = line.settingText();
-    if (!text) continue;
-    lines.push_back({std::move(*text), lineNumber});
-    if (lines.size() > kMaxSettingLines) dataError(run.console, kTooManyLinesCode);
-  }
+  SettingLineCollector collector(run);
+  reader.readLines(collector);
+  std::vector<SettingLine> lines = collector.take();
   if (lines.empty()) dataError(run.console, kNoSettingLinesCode);
   return lines;
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "runtime/exit_status.h"
 #include "runtime/file_name.h"
@@ -18,10 +21,27 @@ constexpr std::array<char, 64> kEndOfFileMarks = [] {
   marks.fill(static_cast<char>(kEndOfFileMark));
   return marks;
 }();
+// The first CR, LF or NUL at or after `at` in `block`, from the line ends of the
+// window that holds it: `window` and `mask` keep them for the next line.
+inline std::size_t nextLineEnd(const std::uint8_t* block, std::size_t at, std::size_t& window,
+                               std::uint64_t& mask) {
+  const std::size_t start = at - at % kMaskedBytes;
+  if (start != window) {
+    window = start;
+    mask = lineEndMask(block + start);
+  }
+  std::uint64_t ends = mask & (~std::uint64_t{0} << (at - start));
+  while (ends == 0) {  // the NUL after the block stops this
+    window += kMaskedBytes;
+    ends = mask = lineEndMask(block + window);
+  }
+  return window + static_cast<std::size_t>(std::countr_zero(ends));
+}
+
 }  // namespace
 
 LineReader::LineReader(RunContext run, std::size_t blockSize)
-    : run_(run), block_(std::max<std::size_t>(blockSize, 1)) {}
+    : run_(run), block_(std::max<std::size_t>(blockSize, 1) + kMaskedBytes) {}
 
 void LineReader::open(std::string_view dataName) {
   const NormalisedName name = normaliseName(dataName, kDataExtension);
@@ -39,13 +59,18 @@ void LineReader::closeFile() {
   if (!open_) return;
   run_.system.close(file_);
   open_ = false;
+  // An empty block from now on: nothing after a NUL is read.
+  position_ = length_ = 0;
+  block_[0] = '\0';
+  maskedWindow_ = kNoWindow;
 }
 
 bool LineReader::readBlock() {
   if (!open_) return false;
   // A short read ends the file only when nothing more comes: pipes deliver in
   // pieces.
-  const SysResult<std::size_t> read = run_.system.read(file_, block_);
+  const SysResult<std::size_t> read =
+      run_.system.read(file_, std::span(block_).first(block_.size() - kMaskedBytes));
   if (!read.ok()) run_.trap.raise('E', exitStatusForError(read.error));
   position_ = 0;
   length_ = read.value;
@@ -53,24 +78,16 @@ bool LineReader::readBlock() {
     closeFile();
     return false;
   }
-  nextCr_ = nextLf_ = nextNul_ = kNotSearched;
+  block_[length_] = '\0';  // stops lineEnd at the block's end
+  maskedWindow_ = kNoWindow;
   return true;
 }
 
 std::size_t LineReader::lineEnd() {
-  const auto firstFrom = [this](std::size_t& next, std::uint8_t byte) {
-    if (next != kNotSearched && next >= position_) return;
-    const void* found = std::memchr(block_.data() + position_, byte, length_ - position_);
-    next = found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - block_.data())
-                 : length_;
-  };
-  firstFrom(nextCr_, '\r');
-  firstFrom(nextLf_, '\n');
-  firstFrom(nextNul_, '\0');
-  return std::min({nextCr_, nextLf_, nextNul_});
+  return nextLineEnd(block_.data(), position_, maskedWindow_, mask_);
 }
 
-void LineReader::skipByteOrderMark(LinePieces& line, std::size_t& taken) {
+std::size_t LineReader::skipByteOrderMark(LineReceiver& lines) {
   std::size_t matched = 0;
   while (matched < kByteOrderMark.size() && (position_ < length_ || readBlock()) &&
          block_[position_] == static_cast<std::uint8_t>(kByteOrderMark[matched])) {
@@ -78,15 +95,15 @@ void LineReader::skipByteOrderMark(LinePieces& line, std::size_t& taken) {
     ++matched;
   }
   // The start of a mark and then something else is text.
-  if (matched == kByteOrderMark.size() || matched == 0) return;
-  line.take(kByteOrderMark.substr(0, matched));
-  taken = matched;
+  if (matched == kByteOrderMark.size()) return 0;
+  if (matched > 0) lines.take(kByteOrderMark.substr(0, matched), false);
+  return matched;
 }
 
-bool LineReader::holdEndOfFileMarks(LinePieces& line, std::size_t& taken) {
+std::size_t LineReader::holdEndOfFileMarks(LineReceiver& lines) {
   std::size_t held = 0;
   for (;;) {
-    if (position_ == length_ && !readBlock()) return false;
+    if (position_ == length_ && !readBlock()) return kNoLine;
     const auto* start = block_.data() + position_;
     const auto* end = block_.data() + length_;
     const auto* other =
@@ -97,51 +114,88 @@ bool LineReader::holdEndOfFileMarks(LinePieces& line, std::size_t& taken) {
   }
   if (block_[position_] == '\0') {
     closeFile();
-    return false;
+    return kNoLine;
   }
-  taken = held;
-  while (held > 0) {
-    const std::size_t count = std::min(held, kEndOfFileMarks.size());
-    line.take(std::string_view(kEndOfFileMarks.data(), count));
-    held -= count;
+  for (std::size_t left = held; left > 0;) {
+    const std::size_t count = std::min(left, kEndOfFileMarks.size());
+    lines.take(std::string_view(kEndOfFileMarks.data(), count), false);
+    left -= count;
   }
-  return true;
+  return held;
 }
 
-bool LineReader::readLine(LinePieces& line) {
-  if (!open_) return false;
-  std::size_t taken = 0;  // bytes of this line handed over so far
+std::size_t LineReader::startLine(LineReceiver& lines) {
+  if (!open_) return kNoLine;
+  std::size_t taken = 0;
   if (atFileStart_) {
     atFileStart_ = false;
-    skipByteOrderMark(line, taken);
+    taken = skipByteOrderMark(lines);
   }
   if (afterBlockEndCr_) {
     afterBlockEndCr_ = false;
     if ((position_ < length_ || readBlock()) && block_[position_] == '\n') ++position_;
   }
-  if (taken == 0 && !holdEndOfFileMarks(line, taken)) return false;
+  if (taken > 0) return taken;
+  if (position_ == length_ && !readBlock()) return kNoLine;
+  if (block_[position_] != kEndOfFileMark) return 0;
+  return holdEndOfFileMarks(lines);
+}
+
+void LineReader::takePlainLines(LineReceiver& lines) {
+  if (atFileStart_ || afterBlockEndCr_) return;
+  const std::uint8_t* const block = block_.data();
+  std::size_t at = position_;
+  std::size_t window = maskedWindow_;
+  std::uint64_t mask = mask_;
+  while (at < length_ && block[at] != kEndOfFileMark) {
+    const std::size_t end = nextLineEnd(block, at, window, mask);
+    if (block[end] != '\n') break;  // a CR, a NUL, or the block's end
+    lines.take(std::string_view(reinterpret_cast<const char*>(block + at), end - at), true);
+    at = end + 1;
+  }
+  position_ = at;
+  maskedWindow_ = window;
+  mask_ = mask;
+}
+
+void LineReader::readLines(LineReceiver& lines) {
   for (;;) {
-    if (position_ == length_ && !readBlock()) return taken > 0;
-    const std::size_t end = lineEnd();
-    if (end > position_) {
-      line.take(std::string_view(reinterpret_cast<const char*>(block_.data() + position_),
-                                 end - position_));
-      taken += end - position_;
+    takePlainLines(lines);
+    std::size_t taken = 0;  // bytes of this line handed over so far
+    if (position_ == length_ || atFileStart_ || afterBlockEndCr_ ||
+        block_[position_] == kEndOfFileMark) {
+      taken = startLine(lines);
+      if (taken == kNoLine) return;
     }
-    position_ = end;
-    if (end == length_) continue;
-    const std::uint8_t byte = block_[position_++];
-    if (byte == '\0') {
-      closeFile();
-      return taken > 0;
-    }
-    if (byte == '\r') {
-      if (position_ == length_) {
-        afterBlockEndCr_ = true;
-      } else if (block_[position_] == '\n') {
-        ++position_;
+    for (;;) {
+      const std::size_t end = lineEnd();
+      const std::string_view text(reinterpret_cast<const char*>(block_.data() + position_),
+                                  end - position_);
+      taken += text.size();
+      if (end == length_) {  // the line goes on in the next block, if there is one
+        if (!text.empty()) lines.take(text, false);
+        position_ = end;
+        if (readBlock()) continue;
+        if (taken > 0) lines.take({}, true);
+        return;
       }
+      position_ = end + 1;
+      const std::uint8_t byte = block_[end];
+      if (byte == '\0') {
+        if (taken > 0) lines.take(text, true);
+        closeFile();
+        return;
+      }
+      // An LF right after a CR belongs to it, also at the start of the next block.
+      if (byte == '\r') {
+        if (position_ == length_) {
+          afterBlockEndCr_ = true;
+        } else if (block_[position_] == '\n') {
+          ++position_;
+        }
+      }
+      lines.take(text, true);
+      break;
     }
-    return true;
   }
 }

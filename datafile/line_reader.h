@@ -22,16 +22,19 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/line_end_mask.h"
 #include "runtime/run_context.h"
 
-// Receives the text of one line, in pieces, in order; a piece is valid only
-// during the call.
-class LinePieces {
+// Receives the lines of the data file in order, each as one or more pieces of its
+// text; a piece is valid only during the call.
+class LineReceiver {
  public:
-  virtual void take(std::string_view piece) = 0;
+  // The next piece of the current line; `lineEnds` after its last piece (an empty
+  // line comes as one empty piece).
+  virtual void take(std::string_view piece, bool lineEnds) = 0;
 
  protected:
-  ~LinePieces() = default;
+  ~LineReceiver() = default;
 };
 
 class LineReader {
@@ -50,21 +53,32 @@ class LineReader {
   // file that cannot be opened, raises run-time error F.
   void open(std::string_view dataName);
 
-  // Hands the next line's text, without its line end, to `line` and returns true.
-  // Returns false, having handed nothing, once the file has ended; the file is
-  // closed then. A failed read raises run-time error E.
-  bool readLine(LinePieces& line);
+  // Hands every line of the file, without its line end, to `lines`, and closes
+  // the file at its end. A failed read raises run-time error E; whatever `lines`
+  // throws ends the reading.
+  void readLines(LineReceiver& lines);
 
  private:
   // Reads the next block; false at the end of the file.
   bool readBlock();
-  void skipByteOrderMark(LinePieces& line, std::size_t& taken);
-  // Holds back the 0x1A marks that start a line until a byte that is not one
-  // shows the line is more than marks; false when the file ends first.
-  bool holdEndOfFileMarks(LinePieces& line, std::size_t& taken);
+  // What a line must see to before its text: the file's start, the LF of a CR
+  // that ended a block, the next block, 0x1A marks.
+  std::size_t startLine(LineReceiver& lines);
+  // Each returns the bytes of the line it handed over, or kNoLine when no line is
+  // left.
+  static constexpr std::size_t kNoLine = SIZE_MAX;
+  std::size_t skipByteOrderMark(LineReceiver& lines);
+  // Holds back the 0x1A marks that start a line (one is at position_) until a
+  // byte that is not one shows the line is more than marks; kNoLine when the
+  // file ends first, or a NUL does.
+  std::size_t holdEndOfFileMarks(LineReceiver& lines);
   // Where the line that goes on at position_ ends in the block: its CR, LF or
   // NUL, or the block's end.
   std::size_t lineEnd();
+  // Hands over, one after the other and with the reader's place kept in locals,
+  // the lines from position_ on that need nothing but their LF: most lines of
+  // most files. Stops before any other line.
+  void takePlainLines(LineReceiver& lines);
   void closeFile();
 
   RunContext run_;
@@ -73,13 +87,12 @@ class LineReader {
   bool atFileStart_ = false;
   // The last line ended with a CR as the last byte of a block.
   bool afterBlockEndCr_ = false;
+  // The block as read, then a NUL, and room for masking a window past it.
   std::vector<std::uint8_t> block_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
-  // The first CR, LF and NUL at or after position_ (length_ for none); each is
-  // searched for again only once position_ has passed it, or in a new block.
-  static constexpr std::size_t kNotSearched = SIZE_MAX;
-  std::size_t nextCr_ = kNotSearched;
-  std::size_t nextLf_ = kNotSearched;
-  std::size_t nextNul_ = kNotSearched;
+  // The line ends of the window of the block that starts at maskedWindow_.
+  static constexpr std::size_t kNoWindow = SIZE_MAX;
+  std::size_t maskedWindow_ = kNoWindow;
+  std::uint64_t mask_ = 0;
 };

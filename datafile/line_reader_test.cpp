@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <tuple>
+#include <utility>
 
 #include "runtime/exit_status.h"
 #include "tests/memory_run.h"
@@ -27,20 +28,24 @@ struct ReadShape : NamedCase {
   std::size_t readLimit;
 };
 
-// Gathers each line from its pieces, and the longest piece seen.
-class GatheredLine final : public LinePieces {
- public:
-  void take(std::string_view piece) override {
-    text += piece;
-    longestPiece = std::max(longestPiece, piece.size());
-  }
-  std::string text;
-  std::size_t longestPiece = 0;
-};
-
 struct ReadResult {
   Lines lines;
   std::size_t longestPiece = 0;
+};
+
+// Gathers the lines from their pieces, and the longest piece seen.
+class GatheredLines final : public LineReceiver {
+ public:
+  void take(std::string_view piece, bool lineEnds) override {
+    text_ += piece;
+    result.longestPiece = std::max(result.longestPiece, piece.size());
+    if (lineEnds) result.lines.push_back(std::exchange(text_, std::string()));
+  }
+
+  ReadResult result;
+
+ private:
+  std::string text_;
 };
 
 // Every line of `file`, read through the in-memory system as `shape` says.
@@ -53,13 +58,10 @@ ReadResult readAll(const std::string& file, const ReadShape& shape) {
   const RunContext run{system, console, trap};
   LineReader reader(run, shape.blockSize);
   reader.open("set");
-  ReadResult result;
-  for (GatheredLine line; reader.readLine(line); line = GatheredLine()) {
-    result.lines.push_back(line.text);
-    result.longestPiece = std::max(result.longestPiece, line.longestPiece);
-  }
+  GatheredLines gathered;
+  reader.readLines(gathered);
   EXPECT_EQ(system.openFiles(), 0u);
-  return result;
+  return gathered.result;
 }
 
 const ReadShape kLargeBlocks{"LargeBlocks", LineReader::kDefaultBlockSize, SIZE_MAX};
