@@ -16,7 +16,8 @@
 
 static void say(const char* text) {
   const char* end = text;
-  while (*end) ++end;
+  while (*end)
+    ++end;
   if (write(1, text, (size_t)(end - text)) < 0) exit(1);
 }
 

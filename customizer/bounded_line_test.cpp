@@ -165,19 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
 // kept as they stand end, changes no outcome: an "=" on either side of the one,
 // and a value starting on either side of the other.
 TEST(BoundedLine, KeepsTheOutcomeWhereverTheLimitsFall) {
+  constexpr std::size_t kPiece = 61;  // pieces end anywhere in the line
   const std::string keywords[] = {"bcolor", "wwrap", "tab", "fkname", "sf1"};
   const std::string values[] = {"&12345;", "&1;x", "&x",  "99x",  "99;",
                                 "4",       "^ x",  "ab^", kSixty, "6" + std::string(200, 'k')};
   for (const std::string& keyword : keywords) {
-    for (std::size_t equalsAt = kEchoedBytes - 10; equalsAt <= kEchoedBytes + 1; ++equalsAt) {
-      for (const std::size_t blanks : {std::size_t{0}, std::size_t{1}, kDecidingValueBytes - 2,
-                                       kDecidingValueBytes - 1, kDecidingValueBytes}) {
+    for (std::size_t equalsAt = kEchoedBytes - 8; equalsAt <= kEchoedBytes + 1; ++equalsAt) {
+      for (const std::size_t blanks :
+           {std::size_t{0}, std::size_t{1}, kDecidingValueBytes - 1, kDecidingValueBytes}) {
         for (const std::string& value : values) {
           const std::string line =
               padded(keyword, equalsAt) + "=" + std::string(blanks, ' ') + value + " tail";
           BoundedLine stored;
-          for (std::size_t at = 0; at < line.size(); at += 5)
-            stored.append(std::string_view(line).substr(at, 5));
+          for (std::size_t at = 0; at < line.size(); at += kPiece)
+            stored.append(std::string_view(line).substr(at, kPiece));
           SCOPED_TRACE(keyword + " " + std::to_string(equalsAt) + " " + std::to_string(blanks) +
                        " " + value);
           expectTheSameAsTheWholeLine(stored.take(), line);

@@ -1,10 +1,12 @@
-// LineReader: the data file, one line at a time, at the speed of the disk and in
-// bounded memory.
+// LineReader: the data file's lines, at the speed of the disk and in bounded
+// memory.
 //
 // The file is read in blocks (64 KiB unless the reader is made with another size),
-// and a line reaches its receiver as one or more pieces that point into the
-// block: a line is never gathered into a string here, so that its length costs
-// no memory, and a line longer than a block comes in several pieces.
+// and the lines go to a receiver as pieces that point into the block: a line is
+// never gathered into a string here, so that its length costs no memory, and a
+// line longer than a block comes in several pieces. Line ends are found in masks
+// of 64 bytes at a time (line_end_mask.h), and the lines that need nothing but
+// their LF, most lines of most files, are handed over in a tight loop.
 //
 // A line ends at CR, LF or CR LF (also when the CR and the LF fall into different
 // blocks). A UTF-8 byte-order mark (EF BB BF) at the very start of the file is not
@@ -29,8 +31,8 @@
 // text; a piece is valid only during the call.
 class LineReceiver {
  public:
-  // The next piece of the current line; `lineEnds` after its last piece (an empty
-  // line comes as one empty piece).
+  // The next piece of the current line; `lineEnds` with its last piece, which may
+  // be empty (an empty line is one empty piece).
   virtual void take(std::string_view piece, bool lineEnds) = 0;
 
  protected:
