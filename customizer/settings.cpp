@@ -141,7 +141,7 @@ class SettingLineCollector final : public LineReceiver {
     if (std::exchange(kind_, Kind::blank) == Kind::setting) keepSettingLine();
   }
 
-  std::vector<SettingLine> take() { return std::move(lines_); }
+  std::vector<SettingLine> takeLines() { return std::move(lines_); }
 
  private:
   // Out of the way of the many comment lines a file may have.
@@ -163,7 +163,7 @@ class SettingLineCollector final : public LineReceiver {
 std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run) {
   SettingLineCollector collector(run);
   reader.readLines(collector);
-  std::vector<SettingLine> lines = collector.take();
+  std::vector<SettingLine> lines = collector.takeLines();
   if (lines.empty()) dataError(run.console, kNoSettingLinesCode);
   return lines;
 }
