@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "runtime/exit_status.h"
@@ -13,31 +11,13 @@
 namespace {
 // The name of a missing file: what an empty name reports, so it never ends with 0.
 constexpr int kNoSuchFile = 2;
-constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Held-back end-of-file marks are handed on from here, as many at a time.
 constexpr std::array<char, 64> kEndOfFileMarks = [] {
   std::array<char, 64> marks{};
-  marks.fill(static_cast<char>(kEndOfFileMark));
+  marks.fill(static_cast<char>(LineReader::kEndOfFileMark));
   return marks;
 }();
-// The first CR, LF or NUL at or after `at` in `block`, from the line ends of the
-// window that holds it: `window` and `mask` keep them for the next line.
-inline std::size_t nextLineEnd(const std::uint8_t* block, std::size_t at, std::size_t& window,
-                               std::uint64_t& mask) {
-  const std::size_t start = at - at % kMaskedBytes;
-  if (start != window) {
-    window = start;
-    mask = lineEndMask(block + start);
-  }
-  std::uint64_t ends = mask & (~std::uint64_t{0} << (at - start));
-  while (ends == 0) {  // the NUL after the block stops this
-    window += kMaskedBytes;
-    ends = mask = lineEndMask(block + window);
-  }
-  return window + static_cast<std::size_t>(std::countr_zero(ends));
-}
-
 }  // namespace
 
 LineReader::LineReader(RunContext run, std::size_t blockSize)
@@ -81,10 +61,6 @@ bool LineReader::readBlock() {
   block_[length_] = '\0';  // stops lineEnd at the block's end
   maskedWindow_ = kNoWindow;
   return true;
-}
-
-std::size_t LineReader::lineEnd() {
-  return nextLineEnd(block_.data(), position_, maskedWindow_, mask_);
 }
 
 std::size_t LineReader::skipByteOrderMark(LineReceiver& lines) {
@@ -141,61 +117,41 @@ std::size_t LineReader::startLine(LineReceiver& lines) {
   return holdEndOfFileMarks(lines);
 }
 
-void LineReader::takePlainLines(LineReceiver& lines) {
-  if (atFileStart_ || afterBlockEndCr_) return;
-  const std::uint8_t* const block = block_.data();
-  std::size_t at = position_;
-  std::size_t window = maskedWindow_;
-  std::uint64_t mask = mask_;
-  while (at < length_ && block[at] != kEndOfFileMark) {
-    const std::size_t end = nextLineEnd(block, at, window, mask);
-    if (block[end] != '\n') break;  // a CR, a NUL, or the block's end
-    lines.take(std::string_view(reinterpret_cast<const char*>(block + at), end - at), true);
-    at = end + 1;
+bool LineReader::takeOtherLine(LineReceiver& lines) {
+  std::size_t taken = 0;  // bytes of this line handed over so far
+  if (position_ == length_ || atFileStart_ || afterBlockEndCr_ ||
+      block_[position_] == kEndOfFileMark) {
+    taken = startLine(lines);
+    if (taken == kNoLine) return false;
   }
-  position_ = at;
-  maskedWindow_ = window;
-  mask_ = mask;
-}
-
-void LineReader::readLines(LineReceiver& lines) {
   for (;;) {
-    takePlainLines(lines);
-    std::size_t taken = 0;  // bytes of this line handed over so far
-    if (position_ == length_ || atFileStart_ || afterBlockEndCr_ ||
-        block_[position_] == kEndOfFileMark) {
-      taken = startLine(lines);
-      if (taken == kNoLine) return;
+    const std::size_t end = nextLineEnd(block_.data(), position_, maskedWindow_, mask_);
+    const std::string_view text(reinterpret_cast<const char*>(block_.data() + position_),
+                                end - position_);
+    taken += text.size();
+    if (end == length_) {  // the line goes on in the next block, if there is one
+      if (!text.empty()) lines.take(text, false);
+      position_ = end;
+      if (readBlock()) continue;
+      if (taken > 0) lines.take({}, true);
+      return false;
     }
-    for (;;) {
-      const std::size_t end = lineEnd();
-      const std::string_view text(reinterpret_cast<const char*>(block_.data() + position_),
-                                  end - position_);
-      taken += text.size();
-      if (end == length_) {  // the line goes on in the next block, if there is one
-        if (!text.empty()) lines.take(text, false);
-        position_ = end;
-        if (readBlock()) continue;
-        if (taken > 0) lines.take({}, true);
-        return;
-      }
-      position_ = end + 1;
-      const std::uint8_t byte = block_[end];
-      if (byte == '\0') {
-        if (taken > 0) lines.take(text, true);
-        closeFile();
-        return;
-      }
-      // An LF right after a CR belongs to it, also at the start of the next block.
-      if (byte == '\r') {
-        if (position_ == length_) {
-          afterBlockEndCr_ = true;
-        } else if (block_[position_] == '\n') {
-          ++position_;
-        }
-      }
-      lines.take(text, true);
-      break;
+    position_ = end + 1;
+    const std::uint8_t byte = block_[end];
+    if (byte == '\0') {
+      if (taken > 0) lines.take(text, true);
+      closeFile();
+      return false;
     }
+    // An LF right after a CR belongs to it, also at the start of the next block.
+    if (byte == '\r') {
+      if (position_ == length_) {
+        afterBlockEndCr_ = true;
+      } else if (block_[position_] == '\n') {
+        ++position_;
+      }
+    }
+    lines.take(text, true);
+    return true;
   }
 }

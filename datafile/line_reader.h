@@ -19,6 +19,8 @@
 // last text made of nothing but 0x1A end-of-file marks is still dropped.
 #pragma once
 
+#include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -28,7 +30,7 @@
 #include "runtime/run_context.h"
 
 // Receives the lines of the data file in order, each as one or more pieces of its
-// text; a piece is valid only during the call.
+// text; a piece is valid only during the call. A final class is called fastest.
 class LineReceiver {
  public:
   // The next piece of the current line; `lineEnds` with its last piece, which may
@@ -42,6 +44,9 @@ class LineReceiver {
 class LineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = 64 * 1024;
+  // The end-of-file mark of old text files: text, but for a last line of nothing
+  // else.
+  static constexpr std::uint8_t kEndOfFileMark = 0x1A;
 
   // `blockSize`: the most bytes one read asks for; at least 1.
   explicit LineReader(RunContext run, std::size_t blockSize = kDefaultBlockSize);
@@ -57,8 +62,14 @@ class LineReader {
 
   // Hands every line of the file, without its line end, to `lines`, and closes
   // the file at its end. A failed read raises run-time error E; whatever `lines`
-  // throws ends the reading.
-  void readLines(LineReceiver& lines);
+  // throws ends the reading. (A template, so that the calls of a final receiver
+  // are made directly in the loop that most lines take.)
+  template <std::derived_from<LineReceiver> Receiver>
+  void readLines(Receiver& lines) {
+    do {
+      takePlainLines(lines);
+    } while (takeOtherLine(lines));
+  }
 
  private:
   // Reads the next block; false at the end of the file.
@@ -74,13 +85,46 @@ class LineReader {
   // byte that is not one shows the line is more than marks; kNoLine when the
   // file ends first, or a NUL does.
   std::size_t holdEndOfFileMarks(LineReceiver& lines);
-  // Where the line that goes on at position_ ends in the block: its CR, LF or
-  // NUL, or the block's end.
-  std::size_t lineEnd();
+  // The first CR, LF or NUL at or after `at` in `block`, from the line ends of
+  // the window that holds it: `window` and `mask` keep them for the next line.
+  static std::size_t nextLineEnd(const std::uint8_t* block, std::size_t at, std::size_t& window,
+                                 std::uint64_t& mask) {
+    const std::size_t start = at - at % kMaskedBytes;
+    if (start != window) {
+      window = start;
+      mask = lineEndMask(block + start);
+    }
+    std::uint64_t ends = mask & (~std::uint64_t{0} << (at - start));
+    while (ends == 0) {  // the NUL after the block stops this
+      window += kMaskedBytes;
+      ends = mask = lineEndMask(block + window);
+    }
+    return window + static_cast<std::size_t>(std::countr_zero(ends));
+  }
+
   // Hands over, one after the other and with the reader's place kept in locals,
   // the lines from position_ on that need nothing but their LF: most lines of
   // most files. Stops before any other line.
-  void takePlainLines(LineReceiver& lines);
+  template <class Receiver>
+  void takePlainLines(Receiver& lines) {
+    if (atFileStart_ || afterBlockEndCr_) return;
+    const std::uint8_t* const block = block_.data();
+    std::size_t at = position_;
+    std::size_t window = maskedWindow_;
+    std::uint64_t mask = mask_;
+    while (at < length_ && block[at] != kEndOfFileMark) {
+      const std::size_t end = nextLineEnd(block, at, window, mask);
+      if (block[end] != '\n') break;  // a CR, a NUL, or the block's end
+      lines.take(std::string_view(reinterpret_cast<const char*>(block + at), end - at), true);
+      at = end + 1;
+    }
+    position_ = at;
+    maskedWindow_ = window;
+    mask_ = mask;
+  }
+
+  // Hands over the line at position_, whatever it needs; false when no line is left.
+  bool takeOtherLine(LineReceiver& lines);
   void closeFile();
 
   RunContext run_;
