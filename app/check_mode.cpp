@@ -135,7 +135,7 @@ int checkDataFile(SystemServices& system, std::string_view dataName, std::ostrea
     if (!isAccepted) ++refused;
     if (isAccepted && result.note.empty()) continue;
     out << name << ':' << line.lineNumber << (isAccepted ? kWarning : kError) << result.note << ": "
-        << line.text << '\n';
+        << line.echoed() << '\n';
   }
   zeroFreeKeySpace(image, keys);
   out << name << ": " << summary(lines.size(), refused, keys, image) << '\n';

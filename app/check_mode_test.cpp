@@ -32,14 +32,15 @@ Checked check(const std::string& dataFile) {
 }
 
 // Line `number` of a data file, from its first character that is neither a
-// blank nor a TAB, as a run stores it.
+// blank nor a TAB, as a run stores it: a NUL ends the file.
 std::string settingLine(const std::string& dataFile, std::size_t number) {
   std::size_t start = 0;
   for (std::size_t line = 1; line < number; ++line) {
     start = dataFile.find_first_of("\r\n", start);
     start += dataFile.compare(start, 2, "\r\n") == 0 ? 2 : 1;
   }
-  const std::string line = dataFile.substr(start, dataFile.find_first_of("\r\n", start) - start);
+  const std::string lineEnds("\r\n\0", 3);
+  const std::string line = dataFile.substr(start, dataFile.find_first_of(lineEnds, start) - start);
   return line.substr(line.find_first_not_of(" \t"));
 }
 

@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <cerrno>
+#include <new>
+
 #include "app/dialogue.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
@@ -11,6 +14,8 @@
 #include "runtime/exit_status.h"
 
 namespace {
+// The original's report of too little memory: " error " without a letter.
+constexpr std::string_view kTooLittleMemory = " error ";
 
 // The road of a run, from the banner or the given names to its exit status.
 int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
@@ -30,6 +35,10 @@ int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
     return error.exitStatus;
   } catch (const DataError&) {
     return exit_status::kDataError;
+  } catch (const std::bad_alloc&) {
+    // Whatever the run held is freed by now, so the report can be made.
+    run.console.print(kTooLittleMemory);
+    return exitStatusForError(ENOMEM);
   }
 }
 

@@ -1,12 +1,18 @@
 // The cost of reading and collecting a data file: it must grow linearly with the
 // file, and the memory it takes must not grow with the number of comment lines.
+// Then whole runs in memory on the data files of the process benchmark, each
+// beside a count of the file's LF bytes in memory by memchr.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
+#include "app/program.h"
+#include "bench/data_files.h"
 #include "customizer/settings.h"
 #include "datafile/line_reader.h"
+#include "tests/edit_file_fixture.h"
 #include "tests/memory_system.h"
 
 namespace {
@@ -70,6 +76,49 @@ void oneLongSettingLine(benchmark::State& state) {
   collect(state, "tab = 8 " + std::string(static_cast<std::size_t>(state.range(0)), 'x') + "\n");
 }
 
+Bytes made(const DataFileCase& c) {
+  Bytes file;
+  file.reserve(c.bytes);
+  c.write([&](std::string_view piece) { file.insert(file.end(), piece.begin(), piece.end()); });
+  return file;
+}
+
+// A whole run, with the heap it took beyond the files.
+void wholeRun(benchmark::State& state, const DataFileCase& c) {
+  MemorySystem system;
+  system.files["SET.DAT"] = made(c);
+  system.files["ED.ARY"] = makeEditFile();
+  std::size_t extraHeap = 0;
+  int status = -1;
+  for (auto _ : state) {
+    system.typedLines = {"ed", "set"};
+    system.console.clear();
+    system.writerOutput.clear();
+    const std::size_t before = g_heapInUse;
+    g_heapPeak = before;
+    status = runProgram(system);
+    extraHeap = g_heapPeak - before;
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * system.files["SET.DAT"].size()));
+  state.counters["peak_heap_bytes"] = static_cast<double>(extraHeap);
+  state.counters["status"] = status;
+}
+
+// The LF bytes of the file, counted by memchr: reading lines at its plainest.
+void lineCount(benchmark::State& state, const DataFileCase& c) {
+  const Bytes file = made(c);
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    for (const std::uint8_t *at = file.data(), *end = at + file.size();
+         (at = static_cast<const std::uint8_t*>(std::memchr(at, '\n', end - at))); ++at) {
+      ++lines;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
 }  // namespace
 
 BENCHMARK(commentLines)
@@ -85,4 +134,22 @@ BENCHMARK(oneLongSettingLine)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  constexpr std::uint64_t kBig = 100'000'000;
+  for (const DataFileCase& c : dataFileCases()) {
+    using Measure = void (*)(benchmark::State&, const DataFileCase&);
+    for (const auto& [kind, measure] :
+         {std::pair<const char*, Measure>{"wholeRunInMemory", wholeRun},
+          std::pair<const char*, Measure>{"lineCountInMemory", lineCount}}) {
+      benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+          (std::string(kind) + "/" + c.name).c_str(),
+          [&c, measure = measure](benchmark::State& state) { measure(state, c); });
+      b->Unit(benchmark::kMillisecond);
+      if (c.bytes > kBig) b->Iterations(3);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -28,10 +28,6 @@ constexpr std::string_view kOnlyFirst60 = "only the first 60 characters are stor
 constexpr std::string_view kMoreAreNot = " more are not";
 constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
 
-bool isDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool endsInBlank(std::string_view text) {
   return text.ends_with(' ') || text.ends_with('\t');
 }

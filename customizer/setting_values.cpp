@@ -2,6 +2,20 @@
 
 namespace {
 
+unsigned char code(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
+bool isSkippedBeforeValue(char c) {
+  return code(c) >= 0x01 && code(c) <= 0x20;
+}
+
+bool isDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 std::optional<int> hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -9,17 +23,9 @@ std::optional<int> hexDigit(char c) {
   return std::nullopt;
 }
 
-bool isDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-unsigned char code(char c) {
-  return static_cast<unsigned char>(c);
-}
-
+namespace {
 constexpr std::string_view kNoValue = "no value after \"=\"";
 constexpr std::string_view kNoEquals = "no \"=\" after the keyword";
-
 }  // namespace
 
 std::optional<std::string_view> rawValue(std::string_view rest) {
@@ -31,7 +37,7 @@ std::optional<std::string_view> rawValue(std::string_view rest) {
 std::optional<std::string_view> valueStart(std::string_view rest) {
   std::optional<std::string_view> value = rawValue(rest);
   if (!value) return std::nullopt;
-  while (!value->empty() && code(value->front()) >= 0x01 && code(value->front()) <= 0x20) {
+  while (!value->empty() && isSkippedBeforeValue(value->front())) {
     value->remove_prefix(1);
   }
   if (value->empty()) return std::nullopt;

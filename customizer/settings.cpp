@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "customizer/data_error.h"
 
@@ -183,6 +184,42 @@ std::string unknownKeyword(std::string_view keyword) {
   return joined({kUnknownKeyword, quoted(keyword)});
 }
 
+// The data file's lines as the reader hands them over. The blanks and TABs before
+// a line's first other character are passed over, and from that character on it
+// is either a comment, left alone, or a setting line, kept.
+class SettingLineCollector final : public LineReceiver {
+ public:
+  explicit SettingLineCollector(const RunContext& run) : run_(run) {}
+
+  void take(std::string_view piece, bool lineEnds) override {
+    if (kind_ == Kind::blank) {
+      while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
+        piece.remove_prefix(1);
+      if (!piece.empty()) kind_ = piece.front() == ';' ? Kind::comment : Kind::setting;
+    }
+    if (kind_ == Kind::setting) text_.append(piece);
+    if (!lineEnds) return;
+    ++lineNumber_;
+    if (std::exchange(kind_, Kind::blank) == Kind::setting) keepSettingLine();
+  }
+
+  std::vector<SettingLine> takeLines() { return std::move(lines_); }
+
+ private:
+  // Out of the way of the many comment lines a file may have.
+  [[gnu::noinline]] void keepSettingLine() {
+    lines_.push_back({text_.take(), lineNumber_});
+    if (lines_.size() > kMaxSettingLines) dataError(run_.console, kTooManyLinesCode);
+  }
+
+  enum class Kind { blank, comment, setting };
+  const RunContext& run_;
+  Kind kind_ = Kind::blank;
+  BoundedLine text_;
+  std::size_t lineNumber_ = 0;
+  std::vector<SettingLine> lines_;
+};
+
 }  // namespace
 
 bool isWordWrapWord(std::uint16_t stored) {
@@ -192,16 +229,9 @@ bool isWordWrapWord(std::uint16_t stored) {
 }
 
 std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run) {
-  std::vector<SettingLine> lines;
-  std::size_t lineNumber = 0;
-  while (std::optional<std::string> line = reader.readLine()) {
-    ++lineNumber;
-    const std::size_t start = line->find_first_not_of(" \t");
-    if (start == std::string::npos || (*line)[start] == ';') continue;
-    line->erase(0, start);
-    lines.push_back({std::move(*line), lineNumber});
-    if (lines.size() > kMaxSettingLines) dataError(run.console, kTooManyLinesCode);
-  }
+  SettingLineCollector collector(run);
+  reader.readLines(collector);
+  std::vector<SettingLine> lines = collector.takeLines();
   if (lines.empty()) dataError(run.console, kNoSettingLinesCode);
   return lines;
 }
@@ -233,7 +263,7 @@ bool interpretAll(const std::vector<SettingLine>& lines, EditImage& image, KeyAr
     allAccepted = false;
     if (outcome == LineOutcome::overflow) run.console.print(kOverflow);
     run.console.print(kErrorLine);
-    run.console.print(line.text);
+    run.console.print(line.echoed());
     run.console.newLine();
   }
   return allAccepted;

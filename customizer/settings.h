@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "customizer/bounded_line.h"
 #include "customizer/edit_image.h"
 #include "customizer/key_strings.h"
 #include "customizer/setting_values.h"
@@ -24,13 +25,18 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // A setting line: a data-file line from its first character that is neither a
 // blank nor a TAB.
 struct SettingLine {
+  // The line as BoundedLine keeps it: what an error report shows of it, and what
+  // decides its outcome.
   std::string text;
   std::size_t lineNumber;  // of the data file, counted from 1
+
+  // What an error report shows of the line.
+  std::string_view echoed() const { return std::string_view(text).substr(0, kEchoedBytes); }
 };
 
 // Reads every line of the data file and keeps the setting lines; blank lines and
-// lines whose first character past the blanks and TABs is ";" are left out. A
-// 101st setting line, or none at all, is a Data error.
+// lines whose first character past the blanks and TABs is ";" are left out, and
+// never copied. A 101st setting line, or none at all, is a Data error.
 std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run);
 
 // Interprets one setting line into `image`: the keyword runs up to the first

@@ -138,9 +138,20 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ErrorLinesAreEchoedWithoutLeadingBlanks", " \ttab = 6\ninsert = 1\n\t#x\ntab=8\n",
                 "error: tab = 6\r\nerror: #x\r\nerror: tab=8\r\n", 255},
         RunCase{"FormFeedStartsASettingLine", "\x0c\n", "error: \x0c\r\n", 255},
+        RunCase{"ByteOrderMarkBeforeTheFirstLine", "\xEF\xBB\xBFtab = 4\n", kComplete, 0},
         RunCase{"LongErrorLineWrapsAt80", kLongLine + "\n",
                 "error: " + kLongLine.substr(0, 73) + "\r\n" + kLongLine.substr(73) + "\r\n", 255}),
     kCaseName);
+
+// The text before a NUL on its line is the last line, not lost.
+TEST(SettingRun, TheLineThatANulEndsIsSet) {
+  MemoryRun run(std::string("tab = 8\nf1 =dir^M\0", 19));
+  run.go();
+  EXPECT_EQ(run.status, exit_status::kSuccess);
+  const Bytes& after = run.editAfter();
+  EXPECT_EQ(Bytes(after.begin() + field::fKeys.offset, after.begin() + field::fKeys.offset + 5),
+            toBytes(std::string("dir\r\0", 5)));
+}
 
 TEST(SettingRun, TheLastOfRepeatedKeywordsWins) {
   MemoryRun run("tab = 4\ntab = 8\ncolor = 1\n");

@@ -1,6 +1,8 @@
 #include "datafile/line_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <span>
 
 #include "runtime/exit_status.h"
@@ -9,12 +11,17 @@
 namespace {
 // The name of a missing file: what an empty name reports, so it never ends with 0.
 constexpr int kNoSuchFile = 2;
-constexpr char kEndOfFileMark = 0x1A;
-
-bool onlyEndOfFileMarks(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == kEndOfFileMark; });
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Held-back end-of-file marks are handed on from here, as many at a time.
+constexpr std::array<char, 64> kEndOfFileMarks = [] {
+  std::array<char, 64> marks{};
+  marks.fill(static_cast<char>(LineReader::kEndOfFileMark));
+  return marks;
+}();
 }  // namespace
+
+LineReader::LineReader(RunContext run, std::size_t blockSize)
+    : run_(run), block_(std::max<std::size_t>(blockSize, 1) + kMaskedBytes) {}
 
 void LineReader::open(std::string_view dataName) {
   const NormalisedName name = normaliseName(dataName, kDataExtension);
@@ -25,6 +32,8 @@ void LineReader::open(std::string_view dataName) {
   if (!file.ok()) run_.trap.raise('F', exitStatusForError(file.error));
   file_ = file.value;
   open_ = true;
+  atFileStart_ = true;
+  afterBlockEndCr_ = false;
   position_ = length_ = 0;
 }
 
@@ -32,47 +41,119 @@ void LineReader::closeFile() {
   if (!open_) return;
   run_.system.close(file_);
   open_ = false;
+  // An empty block from now on: nothing after a NUL is read.
+  position_ = length_ = 0;
+  block_[0] = '\0';
+  maskedWindow_ = kNoWindow;
 }
 
-int LineReader::peekByte() {
-  if (position_ == length_) {
-    // A short read ends the file only when nothing more comes: pipes deliver in
-    // pieces.
-    length_ = position_ = 0;
-    while (length_ < kChunkSize) {
-      const SysResult<std::size_t> read =
-          run_.system.read(file_, std::span(chunk_).subspan(length_));
-      if (!read.ok()) run_.trap.raise('E', exitStatusForError(read.error));
-      if (read.value == 0) break;
-      length_ += read.value;
-    }
-    if (length_ == 0) return -1;
+bool LineReader::readBlock() {
+  if (!open_) return false;
+  // A short read ends the file only when nothing more comes: pipes deliver in
+  // pieces.
+  const SysResult<std::size_t> read =
+      run_.system.read(file_, std::span(block_).first(block_.size() - kMaskedBytes));
+  if (!read.ok()) run_.trap.raise('E', exitStatusForError(read.error));
+  position_ = 0;
+  length_ = read.value;
+  if (length_ == 0) {
+    closeFile();
+    return false;
   }
-  return chunk_[position_];
+  block_[length_] = '\0';  // stops lineEnd at the block's end
+  maskedWindow_ = kNoWindow;
+  return true;
 }
 
-std::optional<std::string> LineReader::readLine() {
-  std::string line;
-  while (open_) {
-    const int byte = peekByte();
-    if (byte < 0) {
-      closeFile();
-      if (line.empty() || onlyEndOfFileMarks(line)) return std::nullopt;
-      return line;
-    }
+std::size_t LineReader::skipByteOrderMark(LineReceiver& lines) {
+  std::size_t matched = 0;
+  while (matched < kByteOrderMark.size() && (position_ < length_ || readBlock()) &&
+         block_[position_] == static_cast<std::uint8_t>(kByteOrderMark[matched])) {
     ++position_;
-    switch (byte) {
-      case '\0':
-        closeFile();
-        return std::nullopt;
-      case '\r':
-        if (peekByte() == '\n') ++position_;
-        return line;
-      case '\n':
-        return line;
-      default:
-        line += static_cast<char>(byte);
-    }
+    ++matched;
   }
-  return std::nullopt;
+  // The start of a mark and then something else is text.
+  if (matched == kByteOrderMark.size()) return 0;
+  if (matched > 0) lines.take(kByteOrderMark.substr(0, matched), false);
+  return matched;
+}
+
+std::size_t LineReader::holdEndOfFileMarks(LineReceiver& lines) {
+  std::size_t held = 0;
+  for (;;) {
+    if (position_ == length_ && !readBlock()) return kNoLine;
+    const auto* start = block_.data() + position_;
+    const auto* end = block_.data() + length_;
+    const auto* other =
+        std::find_if(start, end, [](std::uint8_t b) { return b != kEndOfFileMark; });
+    held += static_cast<std::size_t>(other - start);
+    position_ = static_cast<std::size_t>(other - block_.data());
+    if (other != end) break;
+  }
+  if (block_[position_] == '\0') {
+    closeFile();
+    return kNoLine;
+  }
+  for (std::size_t left = held; left > 0;) {
+    const std::size_t count = std::min(left, kEndOfFileMarks.size());
+    lines.take(std::string_view(kEndOfFileMarks.data(), count), false);
+    left -= count;
+  }
+  return held;
+}
+
+std::size_t LineReader::startLine(LineReceiver& lines) {
+  if (!open_) return kNoLine;
+  std::size_t taken = 0;
+  if (atFileStart_) {
+    atFileStart_ = false;
+    taken = skipByteOrderMark(lines);
+  }
+  if (afterBlockEndCr_) {
+    afterBlockEndCr_ = false;
+    if ((position_ < length_ || readBlock()) && block_[position_] == '\n') ++position_;
+  }
+  if (taken > 0) return taken;
+  if (position_ == length_ && !readBlock()) return kNoLine;
+  if (block_[position_] != kEndOfFileMark) return 0;
+  return holdEndOfFileMarks(lines);
+}
+
+bool LineReader::takeOtherLine(LineReceiver& lines) {
+  std::size_t taken = 0;  // bytes of this line handed over so far
+  if (position_ == length_ || atFileStart_ || afterBlockEndCr_ ||
+      block_[position_] == kEndOfFileMark) {
+    taken = startLine(lines);
+    if (taken == kNoLine) return false;
+  }
+  for (;;) {
+    const std::size_t end = nextLineEnd(block_.data(), position_, maskedWindow_, mask_);
+    const std::string_view text(reinterpret_cast<const char*>(block_.data() + position_),
+                                end - position_);
+    taken += text.size();
+    if (end == length_) {  // the line goes on in the next block, if there is one
+      if (!text.empty()) lines.take(text, false);
+      position_ = end;
+      if (readBlock()) continue;
+      if (taken > 0) lines.take({}, true);
+      return false;
+    }
+    position_ = end + 1;
+    const std::uint8_t byte = block_[end];
+    if (byte == '\0') {
+      if (taken > 0) lines.take(text, true);
+      closeFile();
+      return false;
+    }
+    // An LF right after a CR belongs to it, also at the start of the next block.
+    if (byte == '\r') {
+      if (position_ == length_) {
+        afterBlockEndCr_ = true;
+      } else if (block_[position_] == '\n') {
+        ++position_;
+      }
+    }
+    lines.take(text, true);
+    return true;
+  }
 }

@@ -2,10 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -46,12 +46,28 @@ void restoreAndRedeliver(int signal) {
   errno = savedErrno;
 }
 
+// Whether the locale that the environment names (LC_ALL, else LC_CTYPE, else
+// LANG) has UTF-8 as its character set, read from the name itself
+// ("de_DE.UTF-8", "C.utf8"): the program is linked statically and cannot load a
+// locale's data, and a name says it as well on a machine where that locale is not
+// installed.
 bool localeUsesUtf8() {
-  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return false;
-  const bool utf8 = std::string_view(::nl_langinfo_l(CODESET, locale)) == "UTF-8";
-  ::freelocale(locale);
-  return utf8;
+  std::string_view locale;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      locale = value;
+      break;
+    }
+  }
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view codeset = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+  std::string plain;
+  for (const char c : codeset) {
+    if (c != '-') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return plain == "utf8";
 }
 
 // A pipe whose ends never block, so that the handler cannot hang on it.

@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "customizer/bounded_line.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
@@ -68,6 +69,15 @@ void replaceBy(const fs::path& path, const std::function<void(const fs::path&)>&
 
 const std::string kTenMegabytes(10'000'000, 'x');
 
+// `text` as the console shows it from column 0: CR LF after every 80th character
+// and at the end.
+std::string shownInRows(const std::string& text) {
+  std::string rows;
+  for (std::size_t at = 0; at < text.size(); at += 80)
+    rows += text.substr(at, 80) + "\r\n";
+  return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, BadInputs,
     testing::Values(
@@ -93,9 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DataFileIsBinaryGarbage",
                 [](const fs::path& d) { writeFile(d / "SET.DAT", garbage()); }, "ed\nset\n", "\r\n",
                 255},
+        // The error line is shown up to its first 16383 bytes.
         BadCase{"TenMegabytesWithoutLineEnd",
                 [](const fs::path& d) { writeFile(d / "SET.DAT", kTenMegabytes); }, "ed\nset\n",
-                "xxxxxxxxxx\r\nxxxxxxx\r\n", 255},
+                "\r\n\r\n" + shownInRows("error: " + kTenMegabytes.substr(0, kEchoedBytes)), 255},
         BadCase{"EditFileAsDataFile", nothing, "ed\ned.ary\n", "\r\n", 255},
         BadCase{"MissingDataFile", [](const fs::path& d) { fs::remove(d / "SET.DAT"); },
                 "ed\nset\n", "\r\n\r\nF error ", ENOENT},
