@@ -76,7 +76,9 @@ std::string repeated(std::string_view text, std::size_t times) {
 const std::string kSixty = "Help  Save  Load  Find  Next  Mark  Copy  Move  Undo  Quit  ";
 
 struct LongLineCase : NamedCase {
-  std::string line;
+  // Makes the line when its test runs: lines of megabytes made for every case
+  // at start-up would slow down every start of the test program.
+  std::string (*line)();
   LineOutcome outcome;  // of the whole line
 };
 
@@ -84,16 +86,17 @@ class LongSettingLines : public testing::TestWithParam<LongLineCase> {};
 
 TEST_P(LongSettingLines, AreStoredBoundedWithTheOutcomeOfTheWholeLine) {
   const LongLineCase& c = GetParam();
-  ASSERT_GT(c.line.size(), kMegabytes);
-  const std::vector<SettingLine> lines = collect("; before\n" + c.line + "\r\n\tinsert = 1\n");
+  const std::string line = c.line();
+  ASSERT_GT(line.size(), kMegabytes);
+  const std::vector<SettingLine> lines = collect("; before\n" + line + "\r\n\tinsert = 1\n");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].lineNumber, 2u);
   EXPECT_EQ(lines[1].lineNumber, 3u);
   EXPECT_EQ(lines[1].text, "insert = 1");
   EXPECT_LE(lines[0].text.size(), kMostStoredBytes);
-  EXPECT_EQ(lines[0].echoed(), std::string_view(c.line).substr(0, kEchoedBytes));
-  EXPECT_EQ(interpret(c.line).outcome, c.outcome);
-  expectTheSameAsTheWholeLine(lines[0].text, c.line);
+  EXPECT_EQ(lines[0].echoed(), std::string_view(line).substr(0, kEchoedBytes));
+  EXPECT_EQ(interpret(line).outcome, c.outcome);
+  expectTheSameAsTheWholeLine(lines[0].text, line);
 }
 
 constexpr LineOutcome kAccepted = LineOutcome::accepted;
@@ -101,64 +104,88 @@ constexpr LineOutcome kError = LineOutcome::error;
 constexpr LineOutcome kOverflow = LineOutcome::overflow;
 // A value that starts after the echoed bytes and after the value bytes kept as
 // they stand.
-const std::string kFarBlanks = megabytes(' ');
+std::string farBlanks() {
+  return megabytes(' ');
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ValueKinds, LongSettingLines,
     testing::Values(
         // Digits.
-        LongLineCase{"DigitThenText", "tab = 8 " + megabytes('x'), kAccepted},
-        LongLineCase{"EqualsPastTheEcho", "tab" + kFarBlanks + "= 8", kAccepted},
-        LongLineCase{"DigitPastTheEcho", "insert =" + megabytes('\t') + "1" + megabytes('y'),
-                     kAccepted},
+        LongLineCase{"DigitThenText", [] { return "tab = 8 " + megabytes('x'); }, kAccepted},
+        LongLineCase{"EqualsPastTheEcho", [] { return "tab" + farBlanks() + "= 8"; }, kAccepted},
+        LongLineCase{"DigitPastTheEcho",
+                     [] { return "insert =" + megabytes('\t') + "1" + megabytes('y'); }, kAccepted},
         LongLineCase{"DigitPastControlCodes",
-                     "color =" + repeated("\x01\x1f \x0c", kMegabytes / 4) + "A" + megabytes('7'),
+                     [] {
+                       return "color =" + repeated("\x01\x1f \x0c", kMegabytes / 4) + "A" +
+                              megabytes('7');
+                     },
                      kAccepted},
-        LongLineCase{"WrongDigitPastTheEcho", "blink =" + kFarBlanks + "x", kError},
-        LongLineCase{"NoValuePastTheEcho", "indent =" + kFarBlanks, kError},
-        LongLineCase{"NoEquals", "tab " + megabytes('x'), kError},
+        LongLineCase{"WrongDigitPastTheEcho", [] { return "blink =" + farBlanks() + "x"; }, kError},
+        LongLineCase{"NoValuePastTheEcho", [] { return "indent =" + farBlanks(); }, kError},
+        LongLineCase{"NoEquals", [] { return "tab " + megabytes('x'); }, kError},
         // Numbers.
-        LongLineCase{"HexNumberPastTheEcho", "bcolor = &" + megabytes('0') + "1f;" + megabytes('z'),
+        LongLineCase{"HexNumberPastTheEcho",
+                     [] { return "bcolor = &" + megabytes('0') + "1f;" + megabytes('z'); },
                      kAccepted},
-        LongLineCase{"HexNumberEndingTheLine", "fcolor = &" + megabytes('a') + "1b", kAccepted},
-        LongLineCase{"HexNumberEndedWrongly", "ccolor = &" + megabytes('F') + "1g", kError},
-        LongLineCase{"HexNumberAfterBlanks", "wwrap =" + kFarBlanks + "&8001 " + megabytes('g'),
+        LongLineCase{"HexNumberEndingTheLine", [] { return "fcolor = &" + megabytes('a') + "1b"; },
                      kAccepted},
-        LongLineCase{"HexDigitsAcrossTheEcho",
-                     padded("bcolor =", kEchoedBytes - 2) + "&1" + "2;" + megabytes('q'),
-                     kAccepted},
-        LongLineCase{"NoHexDigitPastTheEcho", "bcolor =" + kFarBlanks + "&;", kError},
-        LongLineCase{"DecimalPastTheEcho", "wwrap =" + kFarBlanks + "80" + kFarBlanks, kAccepted},
-        LongLineCase{"ThreeDigitsPastTheEcho", "wwrap =" + kFarBlanks + "800", kError},
+        LongLineCase{"HexNumberEndedWrongly", [] { return "ccolor = &" + megabytes('F') + "1g"; },
+                     kError},
+        LongLineCase{"HexNumberAfterBlanks",
+                     [] { return "wwrap =" + farBlanks() + "&8001 " + megabytes('g'); }, kAccepted},
+        LongLineCase{
+            "HexDigitsAcrossTheEcho",
+            [] { return padded("bcolor =", kEchoedBytes - 2) + "&1" + "2;" + megabytes('q'); },
+            kAccepted},
+        LongLineCase{"NoHexDigitPastTheEcho", [] { return "bcolor =" + farBlanks() + "&;"; },
+                     kError},
+        LongLineCase{"DecimalPastTheEcho",
+                     [] { return "wwrap =" + farBlanks() + "80" + farBlanks(); }, kAccepted},
+        LongLineCase{"ThreeDigitsPastTheEcho", [] { return "wwrap =" + farBlanks() + "800"; },
+                     kError},
         LongLineCase{"DecimalAcrossTheEcho",
-                     padded("ccolor =", kEchoedBytes - 1) + "99;" + megabytes('q'), kAccepted},
+                     [] { return padded("ccolor =", kEchoedBytes - 1) + "99;" + megabytes('q'); },
+                     kAccepted},
         LongLineCase{"DecimalAcrossTheEchoEndedWrongly",
-                     padded("ccolor =", kEchoedBytes - 1) + "99x" + kFarBlanks, kError},
+                     [] { return padded("ccolor =", kEchoedBytes - 1) + "99x" + farBlanks(); },
+                     kError},
         // Raw text.
-        LongLineCase{"KeyNamesThenText", "fkname =" + kSixty + megabytes('z'), kAccepted},
-        LongLineCase{"KeyNamesPastTheEcho", "fkname" + kFarBlanks + "=" + kSixty + megabytes('z'),
+        LongLineCase{"KeyNamesThenText", [] { return "fkname =" + kSixty + megabytes('z'); },
                      kAccepted},
-        LongLineCase{"KeyNamesAcrossTheEcho",
-                     padded("fkname", kEchoedBytes - 30) + "=" + kSixty + kFarBlanks, kAccepted},
+        LongLineCase{"KeyNamesPastTheEcho",
+                     [] { return "fkname" + farBlanks() + "=" + kSixty + megabytes('z'); },
+                     kAccepted},
+        LongLineCase{
+            "KeyNamesAcrossTheEcho",
+            [] { return padded("fkname", kEchoedBytes - 30) + "=" + kSixty + farBlanks(); },
+            kAccepted},
         LongLineCase{"TooFewKeyNamesPastTheEcho",
-                     "fkname" + kFarBlanks + "=" + kSixty.substr(0, 59), kError},
-        LongLineCase{"BlankKeyNames", "fkname =" + kFarBlanks, kAccepted},
+                     [] { return "fkname" + farBlanks() + "=" + kSixty.substr(0, 59); }, kError},
+        LongLineCase{"BlankKeyNames", [] { return "fkname =" + farBlanks(); }, kAccepted},
         // Key strings.
-        LongLineCase{"KeyStringLongerThanItsArea", "f1 =" + megabytes('k'), kOverflow},
-        LongLineCase{"KeyStringPastTheEcho", "f1" + kFarBlanks + "=dir^M", kAccepted},
-        LongLineCase{"KeyStringFillingItsArea", "sf1" + kFarBlanks + "=" + std::string(187, 's'),
+        LongLineCase{"KeyStringLongerThanItsArea", [] { return "f1 =" + megabytes('k'); },
+                     kOverflow},
+        LongLineCase{"KeyStringPastTheEcho", [] { return "f1" + farBlanks() + "=dir^M"; },
                      kAccepted},
-        LongLineCase{"KeyStringOneTooLong", "sf1" + kFarBlanks + "=" + std::string(188, 's'),
+        LongLineCase{"KeyStringFillingItsArea",
+                     [] { return "sf1" + farBlanks() + "=" + std::string(187, 's'); }, kAccepted},
+        LongLineCase{"KeyStringOneTooLong",
+                     [] { return "sf1" + farBlanks() + "=" + std::string(188, 's'); }, kOverflow},
+        LongLineCase{"CaretPairs",
+                     [] { return "sf1" + farBlanks() + "=" + repeated("^^", kMegabytes / 2); },
                      kOverflow},
-        LongLineCase{"CaretPairs", "sf1" + kFarBlanks + "=" + repeated("^^", kMegabytes / 2),
-                     kOverflow},
-        LongLineCase{"CaretEndsTheString", "f1" + kFarBlanks + "=ab^ " + megabytes('c'), kAccepted},
+        LongLineCase{"CaretEndsTheString",
+                     [] { return "f1" + farBlanks() + "=ab^ " + megabytes('c'); }, kAccepted},
         LongLineCase{"CaretEndsTheStringAcrossTheEcho",
-                     padded("f1", kEchoedBytes - 2) + "=ab^ cd" + megabytes('c'), kAccepted},
-        LongLineCase{"KeyWithoutEquals", "f1 " + megabytes('x'), kError},
+                     [] { return padded("f1", kEchoedBytes - 2) + "=ab^ cd" + megabytes('c'); },
+                     kAccepted},
+        LongLineCase{"KeyWithoutEquals", [] { return "f1 " + megabytes('x'); }, kError},
         // Keywords.
-        LongLineCase{"KeywordOf100Characters", std::string(100, 'k') + " = 1" + kFarBlanks, kError},
-        LongLineCase{"UnknownKeyword", "size = 8" + megabytes('8'), kError}),
+        LongLineCase{"KeywordOf100Characters",
+                     [] { return std::string(100, 'k') + " = 1" + farBlanks(); }, kError},
+        LongLineCase{"UnknownKeyword", [] { return "size = 8" + megabytes('8'); }, kError}),
     kCaseName);
 
 // Where the line crosses the end of the echoed bytes, and where the value bytes
