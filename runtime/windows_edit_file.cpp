@@ -37,7 +37,7 @@ std::optional<DWORD> lockDiskFile(const std::wstring& name, WindowsEditFile& fil
   at.OffsetHigh = kLockOffsetHigh;
   if (!LockFileEx(file.handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return GetLastError();
   const DWORD error = checkStillThere(name, file.identity);
-  if (error == kFileReplacedError) return std::nullopt;
+  if (error == DWORD{kFileReplacedError}) return std::nullopt;
   if (error != 0) return error;
   const std::optional<std::wstring> path = finalPathOf(file.handle);
   if (!path) return GetLastError();
@@ -82,5 +82,5 @@ DWORD checkStillThere(const std::wstring& path, const WindowsFileIdentity& ident
   const DWORD error = known ? 0 : GetLastError();
   CloseHandle(handle);
   if (!known) return error;
-  return identityOf(info) == identity ? 0 : kFileReplacedError;
+  return identityOf(info) == identity ? 0 : DWORD{kFileReplacedError};
 }

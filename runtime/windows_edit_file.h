@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "runtime/system.h"
+
 // Which file a handle or path refers to: the volume and the file's index on it.
 struct WindowsFileIdentity {
   DWORD volume = 0;
@@ -17,11 +19,6 @@ struct WindowsFileIdentity {
 };
 
 WindowsFileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info);
-
-// Windows has no error for "the name now refers to another file". The edit file
-// changed under the run: DOS's own error for a disk changed under an open file,
-// ERROR_WRONG_DISK, which fits the exit status byte.
-inline constexpr DWORD kFileReplacedError = ERROR_WRONG_DISK;
 
 struct WindowsEditFile {
   // Open for reading, sharing reading, writing and deleting, so that the
@@ -44,6 +41,6 @@ DWORD openWindowsEditFile(const std::wstring& name, WindowsEditFile& file);
 // Closes the file, which releases the lock.
 void closeWindowsEditFile(const WindowsEditFile& file);
 
-// 0 when `path` still refers to `identity`; else kFileReplacedError, or the error
-// code of opening it.
+// 0 when `path` still refers to `identity`; else kFileReplacedError (system.h),
+// or the error code of opening it.
 DWORD checkStillThere(const std::wstring& path, const WindowsFileIdentity& identity);

@@ -144,6 +144,11 @@ DWORD writeInPlace(HANDLE writer, std::string_view loaded, std::span<const std::
 
 DWORD replaceWindowsFileContents(const WindowsEditFile& file, std::span<const std::uint8_t> bytes) {
   if (const DWORD error = checkStillThere(file.path, file.identity)) return error;
+  // Read-only binds every user on Windows; Wine lets root open such a file for
+  // writing, so the attribute is asked for first.
+  BY_HANDLE_FILE_INFORMATION loaded;
+  if (!GetFileInformationByHandle(file.handle, &loaded)) return GetLastError();
+  if (loaded.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
   // The loaded file itself, whatever its name now refers to.
   const HANDLE writer = ReOpenFile(file.handle, GENERIC_WRITE, kShareAll, 0);
   if (writer == INVALID_HANDLE_VALUE) return GetLastError();

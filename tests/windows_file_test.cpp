@@ -1,0 +1,94 @@
+// What the write-back keeps and refuses on Windows: attributes, a file held open
+// by another program, the case of the file's name.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "runtime/temporary_name.h"
+#include "tests/edit_file_fixture.h"
+#include "tests/process_runner.h"
+
+namespace {
+
+const std::string kData = "tab = 4\r\n";
+const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
+
+class WindowsEditFile : public testing::Test {
+ protected:
+  // Makes the edit file under `name`, with `attributes`.
+  void make(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+    path_ = dir_ / name;
+    writeFile(path_, before_);
+    writeFile(dir_ / "SET.DAT", kData);
+    ASSERT_TRUE(SetFileAttributesW(path_.c_str(), attributes));
+  }
+  ProcessResult apply() { return runCustomizer("", dir_.path(), {"ed", "set"}, true); }
+  // The names in the folder: the edit file's and the data file's, nothing left beside.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  DWORD attributes() const { return GetFileAttributesW(path_.c_str()); }
+
+  TempDir dir_;
+  std::filesystem::path path_;
+  const std::string before_ = toText(makeEditFile(3));
+};
+
+TEST_F(WindowsEditFile, AHiddenFileStaysHidden) {
+  make("ED.ARY", FILE_ATTRIBUTE_HIDDEN);
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(readFile(path_) != before_);
+  EXPECT_TRUE(attributes() & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+}
+
+TEST_F(WindowsEditFile, AReadOnlyFileIsAWriteErrorAndUntouched) {
+  make("ED.ARY", FILE_ATTRIBUTE_READONLY);
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, "Sf-key: 188 bytes free\r\nwrite error\r\n");
+  EXPECT_EQ(result.status, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(readFile(path_) == before_);
+  EXPECT_TRUE(attributes() & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+}
+
+TEST_F(WindowsEditFile, AFileHeldWithoutSharingIsASharingViolation) {
+  make("ED.ARY");
+  const HANDLE held = CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ProcessResult result = apply();
+  CloseHandle(held);
+  EXPECT_EQ(result.out, "E error ");
+  EXPECT_EQ(result.status, ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(readFile(path_) == before_);
+}
+
+TEST_F(WindowsEditFile, TheNameKeepsItsCase) {
+  make("Ed.Ary");
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(readFile(path_) != before_);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Ed.Ary", "SET.DAT"}));
+}
+
+// A killed run's temporary file beside the edit file is removed by the next run;
+// another file of a like name is not.
+TEST_F(WindowsEditFile, LeftoversOfKilledRunsAreRemoved) {
+  make("ED.ARY");
+  writeFile(dir_ / temporaryName("ED.ARY", 12345), "left by a killed run");
+  writeFile(dir_ / ".customizer-notes", "someone's own");
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{".customizer-notes", "ED.ARY", "SET.DAT"}));
+}
+
+}  // namespace
