@@ -15,7 +15,7 @@ FUZZ_PACKAGES := cmake clang libclang-rt-dev make
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
 WINDOWS_BUILD_PACKAGES := cmake g++-mingw-w64-x86-64-posix make
-WINDOWS_TEST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) googletest wine wine64
+WINDOWS_TEST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) googletest tmux wine wine64
 WINDOWS_CMAKE := cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
 	-DCUSTOMIZER_WERROR=$(WERROR)
 
@@ -79,7 +79,8 @@ windows:
 	$(WINDOWS_CMAKE)
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
-# The tests built for Windows (those that need no POSIX system), run under Wine.
+# The tests built for Windows (the portable ones, the whole-run table, the Windows-only
+# ones), run under Wine, and the program typed at in a terminal under Wine.
 check-windows: setup-windows
 	tools/build-windows-gtest $(WINDOWS_BUILD_DIR) $(WINDOWS_TOOLCHAIN)
 	$(WINDOWS_CMAKE) -DCUSTOMIZER_TESTS=ON \
