@@ -5,7 +5,7 @@
 #include "runtime/platform.h"
 
 int main(int argc, char** argv) {
-  const CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
   const std::unique_ptr<SystemServices> system = makeSystemServices();
   return runCommandLine(command, *system, std::cout, std::cerr);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/system.h"
 
@@ -11,6 +12,9 @@
 // made ready for the program's output to go out byte for byte. What the console
 // holds is sent out when they end.
 std::unique_ptr<SystemServices> makeSystemServices();
+
+// The arguments after the program's name, as bytes of the names the program opens.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 // The system's text for one of its error numbers.
 std::string errorText(int error);

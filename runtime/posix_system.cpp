@@ -157,6 +157,10 @@ std::unique_ptr<SystemServices> makeSystemServices() {
   return std::make_unique<PosixSystem>(OsCalls::real());
 }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 std::string errorText(int error) {
   return std::strerror(error);
 }

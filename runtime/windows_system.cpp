@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <cstdio>
 
@@ -164,6 +165,18 @@ std::unique_ptr<SystemServices> makeSystemServices() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   return std::make_unique<WindowsSystem>();
+}
+
+std::vector<std::string> commandLineArguments(int, char**) {
+  // The C library gives the arguments in the ANSI code page; names are opened in the
+  // program's code page, that of typed names.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; wide != nullptr && i < count; ++i)
+    args.push_back(narrow(wide[i], programCodePage()));
+  LocalFree(wide);
+  return args;
 }
 
 std::string errorText(int error) {

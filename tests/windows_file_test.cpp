@@ -1,5 +1,6 @@
 // What the write-back keeps and refuses on Windows: attributes, a file held open
-// by another program, the case of the file's name.
+// by another program, the case of the file's name, a second link; and what it
+// leaves behind.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -78,6 +79,19 @@ TEST_F(WindowsEditFile, TheNameKeepsItsCase) {
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(readFile(path_) != before_);
   EXPECT_EQ(names(), (std::vector<std::string>{"Ed.Ary", "SET.DAT"}));
+}
+
+// A file of two links is written in place: both names keep showing one file.
+TEST_F(WindowsEditFile, ASecondLinkIsKept) {
+  make("ED.ARY");
+  const std::filesystem::path link = dir_ / "LINK.ARY";
+  ASSERT_TRUE(CreateHardLinkW(link.c_str(), path_.c_str(), nullptr));
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(readFile(path_) != before_);
+  // A replaced name would show the new contents and the other name the old ones.
+  EXPECT_TRUE(readFile(link) == readFile(path_));
 }
 
 // A killed run's temporary file beside the edit file is removed by the next run;
