@@ -81,6 +81,20 @@ TEST_F(WindowsEditFile, TheNameKeepsItsCase) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Ed.Ary", "SET.DAT"}));
 }
 
+// Only a file on a disk is an edit file: a folder and a device are refused at once.
+TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "FOLDER.ARY");
+  writeFile(dir / "SET.DAT", kData);
+  const std::pair<const char*, int> cases[] = {{"folder", ERROR_ACCESS_DENIED},
+                                               {"nul.", ERROR_INVALID_PARAMETER}};
+  for (const auto& [name, status] : cases) {
+    const ProcessResult result = runCustomizer("", dir.path(), {name, "set"}, true);
+    EXPECT_EQ(result.out, "E error ") << name;
+    EXPECT_EQ(result.status, status) << name;
+  }
+}
+
 // A file of two links is written in place: both names keep showing one file.
 TEST_F(WindowsEditFile, ASecondLinkIsKept) {
   make("ED.ARY");
