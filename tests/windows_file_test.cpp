@@ -1,12 +1,14 @@
 // What the write-back keeps and refuses on Windows: attributes, a file held open
 // by another program, the case of the file's name, a second link; and what it
-// leaves behind.
+// leaves behind; runs that take turns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "runtime/temporary_name.h"
+#include "runtime/windows_file_replacement.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 
@@ -15,7 +17,7 @@ namespace {
 const std::string kData = "tab = 4\r\n";
 const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
 
-class WindowsEditFile : public testing::Test {
+class WindowsWriteBack : public testing::Test {
  protected:
   // Makes the edit file under `name`, with `attributes`.
   void make(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
@@ -40,7 +42,7 @@ class WindowsEditFile : public testing::Test {
   const std::string before_ = toText(makeEditFile(3));
 };
 
-TEST_F(WindowsEditFile, AHiddenFileStaysHidden) {
+TEST_F(WindowsWriteBack, AHiddenFileStaysHidden) {
   make("ED.ARY", FILE_ATTRIBUTE_HIDDEN);
   const ProcessResult result = apply();
   EXPECT_EQ(result.out, kComplete);
@@ -50,7 +52,7 @@ TEST_F(WindowsEditFile, AHiddenFileStaysHidden) {
   EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
 }
 
-TEST_F(WindowsEditFile, AReadOnlyFileIsAWriteErrorAndUntouched) {
+TEST_F(WindowsWriteBack, AReadOnlyFileIsAWriteErrorAndUntouched) {
   make("ED.ARY", FILE_ATTRIBUTE_READONLY);
   const ProcessResult result = apply();
   EXPECT_EQ(result.out, "Sf-key: 188 bytes free\r\nwrite error\r\n");
@@ -60,7 +62,7 @@ TEST_F(WindowsEditFile, AReadOnlyFileIsAWriteErrorAndUntouched) {
   EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
 }
 
-TEST_F(WindowsEditFile, AFileHeldWithoutSharingIsASharingViolation) {
+TEST_F(WindowsWriteBack, AFileHeldWithoutSharingIsASharingViolation) {
   make("ED.ARY");
   const HANDLE held = CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -72,7 +74,7 @@ TEST_F(WindowsEditFile, AFileHeldWithoutSharingIsASharingViolation) {
   EXPECT_TRUE(readFile(path_) == before_);
 }
 
-TEST_F(WindowsEditFile, TheNameKeepsItsCase) {
+TEST_F(WindowsWriteBack, TheNameKeepsItsCase) {
   make("Ed.Ary");
   const ProcessResult result = apply();
   EXPECT_EQ(result.out, kComplete);
@@ -96,7 +98,7 @@ TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
 }
 
 // A file of two links is written in place: both names keep showing one file.
-TEST_F(WindowsEditFile, ASecondLinkIsKept) {
+TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
   make("ED.ARY");
   const std::filesystem::path link = dir_ / "LINK.ARY";
   ASSERT_TRUE(CreateHardLinkW(link.c_str(), path_.c_str(), nullptr));
@@ -108,9 +110,31 @@ TEST_F(WindowsEditFile, ASecondLinkIsKept) {
   EXPECT_TRUE(readFile(link) == readFile(path_));
 }
 
+// A run waits for the one that holds the edit file, then loads what that one wrote.
+TEST_F(WindowsWriteBack, RunsTakeTurns) {
+  make("ED.ARY");
+  WindowsEditFile held;
+  ASSERT_EQ(openWindowsEditFile(path_.wstring(), held), 0u);
+  ProcessResult result;
+  std::thread run([&] { result = apply(); });
+  Sleep(1000);
+  EXPECT_TRUE(readFile(path_) == before_);
+  Bytes written = toBytes(before_);
+  written[0] ^= 0xFF;  // outside the field map
+  EXPECT_EQ(replaceWindowsFileContents(held, written), 0u);
+  closeWindowsEditFile(held);
+  run.join();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  const Bytes after = toBytes(readFile(path_));
+  ASSERT_EQ(after.size(), written.size());
+  EXPECT_EQ(after[0], written[0]);
+  EXPECT_TRUE(after != written);
+}
+
 // A killed run's temporary file beside the edit file is removed by the next run;
 // another file of a like name is not.
-TEST_F(WindowsEditFile, LeftoversOfKilledRunsAreRemoved) {
+TEST_F(WindowsWriteBack, LeftoversOfKilledRunsAreRemoved) {
   make("ED.ARY");
   writeFile(dir_ / temporaryName("ED.ARY", 12345), "left by a killed run");
   writeFile(dir_ / ".customizer-notes", "someone's own");
