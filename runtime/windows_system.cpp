@@ -135,8 +135,12 @@ HANDLE WindowsSystem::handleOf(FileHandle file) const {
 
 SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   DWORD count = 0;
-  if (!ReadFile(handleOf(file), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr))
-    return {0, errorNumber(GetLastError())};
+  if (!ReadFile(handleOf(file), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                nullptr)) {
+    // A pipe's end, as Windows reports it: the data file may be a pipe.
+    const DWORD error = GetLastError();
+    if (error != ERROR_BROKEN_PIPE) return {0, errorNumber(error)};
+  }
   // What was read of the edit file is what an in-place write puts back.
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end())
     edit->second.loaded.append(reinterpret_cast<const char*>(buffer.data()), count);

@@ -132,6 +132,36 @@ TEST_F(WindowsWriteBack, RunsTakeTurns) {
   EXPECT_TRUE(after != written);
 }
 
+// An edit file replaced during the run is not written, nor is the file that took
+// its name. The run reads its data file from a pipe, which is filled once the edit
+// file has been replaced.
+TEST_F(WindowsWriteBack, AFileReplacedDuringTheRunIsNotWritten) {
+  make("ED.ARY");
+  const std::wstring pipeName =
+      L"\\\\.\\pipe\\customizer-test-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                       4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  ProcessResult result;
+  std::thread run([&] {
+    result = runCustomizer("", dir_.path(), {"ed", std::filesystem::path(pipeName).string()}, true);
+  });
+  // The run has loaded the edit file once it opens its data file.
+  ConnectNamedPipe(pipe, nullptr);
+  const std::string other = toText(makeEditFile(4));
+  writeFile(dir_ / "OTHER", other);
+  EXPECT_TRUE(ReplaceFileW(path_.c_str(), (dir_ / "OTHER").c_str(), nullptr, 0, nullptr, nullptr))
+      << GetLastError();
+  DWORD written = 0;
+  WriteFile(pipe, kData.data(), static_cast<DWORD>(kData.size()), &written, nullptr);
+  CloseHandle(pipe);
+  run.join();
+  EXPECT_EQ(result.out, "Sf-key: 188 bytes free\r\nwrite error\r\n");
+  EXPECT_EQ(result.status, kFileReplacedError);
+  EXPECT_TRUE(readFile(path_) == other);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+}
+
 // A killed run's temporary file beside the edit file is removed by the next run;
 // another file of a like name is not.
 TEST_F(WindowsWriteBack, LeftoversOfKilledRunsAreRemoved) {
