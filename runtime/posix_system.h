@@ -32,10 +32,9 @@ class PosixSystem : public SystemServices {
   int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
 
+ private:
   // Sends what the console holds to the output file.
   void flushConsole();
-
- private:
   std::optional<TypedLine> readTerminalLine(std::string_view previous, std::size_t maxChars);
   // Fills `buffer` from piped input; 0 at its end.
   std::size_t readInput(std::span<char> buffer);
