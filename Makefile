@@ -11,10 +11,19 @@ TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev groff-base
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := cmake clang libclang-rt-dev make
 
+# The Windows cross-build, tested under Wine.
+WINDOWS_BUILD_DIR ?= build-windows
+WINDOWS_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
+WINDOWS_BUILD_PACKAGES := cmake g++-mingw-w64-x86-64-posix make
+WINDOWS_TEST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) googletest tmux wine wine64
+WINDOWS_CMAKE := cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	-DCUSTOMIZER_WERROR=$(WERROR)
+
 PREFIX ?= /usr/local
 DEMO_DIR := $(BUILD_DIR)/demo
 
-.PHONY: run test install demo check-sanitize fuzz bench build build-tests setup setup-test clean
+.PHONY: run test install demo check-sanitize fuzz bench windows check-windows build build-tests \
+	setup setup-test setup-windows clean
 
 # Starts the program in this folder. How its run ended is its own exit status, which
 # is shown, not taken for a failure of make.
@@ -69,11 +78,30 @@ bench:
 	./$(BUILD_DIR)-bench/customizer_process_benchmark $(BUILD_DIR)-bench/customizer \
 		$(BUILD_DIR)-bench/small_run_reference
 
+# Builds for Windows into $(WINDOWS_BUILD_DIR).
+windows:
+	@tools/install-packages $(WINDOWS_BUILD_PACKAGES)
+	$(WINDOWS_CMAKE)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The tests built for Windows (the portable ones, the whole-run table, the Windows-only
+# ones), run under Wine, and the program typed at in a terminal under Wine.
+check-windows: setup-windows
+	tools/build-windows-gtest $(WINDOWS_BUILD_DIR) $(WINDOWS_TOOLCHAIN)
+	$(WINDOWS_CMAKE) -DCUSTOMIZER_TESTS=ON \
+		-DGTest_DIR=$(abspath $(WINDOWS_BUILD_DIR))/gtest-install/lib/cmake/GTest
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	tools/wine-session $(WINDOWS_BUILD_DIR) \
+		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
+
 setup:
 	@tools/install-packages $(BUILD_PACKAGES)
 
 setup-test:
 	@tools/install-packages $(TEST_PACKAGES)
+
+setup-windows:
+	@tools/install-packages $(WINDOWS_TEST_PACKAGES)
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCUSTOMIZER_WERROR=$(WERROR)
@@ -84,4 +112,4 @@ build-tests:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)

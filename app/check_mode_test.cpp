@@ -8,6 +8,7 @@
 
 #include "runtime/console_writer.h"
 #include "runtime/exit_status.h"
+#include "runtime/platform.h"
 #include "tests/memory_run.h"
 #include "tests/test_cases.h"
 
@@ -329,9 +330,9 @@ TEST_P(UnreadableFiles, AreReportedOnStandardErrorWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(
     Check, UnreadableFiles,
     testing::Values(
-        UnreadableCase{"Missing", "none", "customizer: NONE.DAT: No such file or directory\n"},
-        UnreadableCase{"ReadFails", "bad", "customizer: BAD.DAT: Input/output error\n"},
-        UnreadableCase{"EmptyName", "", "customizer: .DAT: No such file or directory\n"}),
+        UnreadableCase{"Missing", "none", "customizer: NONE.DAT: " + errorText(ENOENT) + "\n"},
+        UnreadableCase{"ReadFails", "bad", "customizer: BAD.DAT: " + errorText(EIO) + "\n"},
+        UnreadableCase{"EmptyName", "", "customizer: .DAT: " + errorText(ENOENT) + "\n"}),
     kCaseName);
 
 TEST(Check, OpensNothingButTheDataFile) {

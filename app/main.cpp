@@ -1,13 +1,11 @@
-// Process entry: the command line, on the real terminal and file system.
+// Process entry: the command line, on the real console and file system.
 #include <iostream>
 
 #include "app/command_line.h"
-#include "runtime/posix_system.h"
+#include "runtime/platform.h"
 
 int main(int argc, char** argv) {
-  const CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  PosixSystem system(OsCalls::real());
-  const int status = runCommandLine(command, system, std::cout, std::cerr);
-  system.flushConsole();
-  return status;
+  const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
+  const std::unique_ptr<SystemServices> system = makeSystemServices();
+  return runCommandLine(command, *system, std::cout, std::cerr);
 }

@@ -1,6 +1,6 @@
 #include "app/shell_messages.h"
 
-#include <cstring>
+#include "runtime/platform.h"
 
 void reportFailure(std::ostream& err, std::string_view message) {
   err << "customizer: " << message << '\n';
@@ -11,5 +11,5 @@ void reportFailure(std::ostream& err, std::string_view name, std::string_view re
 }
 
 std::string failedFileCall(const RuntimeError& error) {
-  return std::strerror(error.exitStatus);
+  return errorText(error.exitStatus);
 }

@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "runtime/exit_status.h"
+#include "runtime/platform.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/test_cases.h"
 
@@ -94,8 +95,9 @@ TEST_P(ShowFailures, AreReportedOnStandardErrorWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(
     Show, ShowFailures,
     testing::Values(
-        FailureCase{"Missing", std::nullopt, "customizer: ED.ARY: No such file or directory\n"},
-        FailureCase{"ReadFails", kEditFileLength, "customizer: ED.ARY: Input/output error\n", EIO},
+        FailureCase{"Missing", std::nullopt, "customizer: ED.ARY: " + errorText(ENOENT) + "\n"},
+        FailureCase{"ReadFails", kEditFileLength, "customizer: ED.ARY: " + errorText(EIO) + "\n",
+                    EIO},
         FailureCase{"OneByteShort", kEditFileLength - 1,
                     "customizer: ED.ARY: not an edit file: it holds 11008 bytes, an edit file "
                     "11009 (Data error 2B00)\n"},

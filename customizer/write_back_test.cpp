@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"InPlaceWriteFailsPartWayAndTheOldBytesGoBack", true,
                               FileOp::writeInPlace, false, Left::oldFile, kWriteError, ENOSPC},
                     WriteCase{"ReplacedByAnotherProgram", false, std::nullopt, true,
-                              Left::otherFile, kWriteError, ESTALE},
+                              Left::otherFile, kWriteError, kFileReplacedError},
                     WriteCase{"ReplacedByAnotherProgramBeforeAnInPlaceWrite", true, std::nullopt,
-                              true, Left::otherFile, kWriteError, ESTALE}),
+                              true, Left::otherFile, kWriteError, kFileReplacedError}),
     kCaseName);
 
 TEST(WriteBack, FailedClosesAreOfNoInterest) {

@@ -3,9 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 
+#include <cstring>
+
 #include "runtime/file_replacement.h"
 #include "runtime/line_editor.h"
 #include "runtime/name_lookup.h"
+#include "runtime/platform.h"
 #include "runtime/terminal_keys.h"
 #include "runtime/write_all.h"
 
@@ -27,7 +30,10 @@ class TerminalEcho : public EchoOutput {
 }  // namespace
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
-    : calls_(std::move(calls)), inputFd_(inputFd), outputFd_(outputFd) {}
+    : calls_(std::move(calls)),
+      inputFd_(inputFd),
+      outputFd_(outputFd),
+      pipedLines_([this](std::span<char> buffer) { return readInput(buffer); }) {}
 
 PosixSystem::~PosixSystem() {
   flushConsole();
@@ -56,7 +62,7 @@ bool PosixSystem::consoleIsTerminal() {
 std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {
   if (calls_.isatty(inputFd_) == 1) return readTerminalLine(previous, maxChars);
   flushConsole();
-  std::optional<TypedLine> line = readPipedLine(maxChars);
+  std::optional<TypedLine> line = pipedLines_.next(maxChars);
   if (line) {
     pendingOutput_ += line->text;
     pendingOutput_ += '\r';
@@ -95,33 +101,12 @@ std::optional<TypedLine> PosixSystem::readTerminalLine(std::string_view previous
   }
 }
 
-int PosixSystem::nextInputByte() {
-  while (inputPos_ == inputEnd_) {
-    const ssize_t n = calls_.read(inputFd_, input_.data(), input_.size());
+std::size_t PosixSystem::readInput(std::span<char> buffer) {
+  for (;;) {
+    const ssize_t n = calls_.read(inputFd_, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    inputPos_ = 0;
-    inputEnd_ = static_cast<std::size_t>(n);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
-  return static_cast<unsigned char>(input_[inputPos_++]);
-}
-
-std::optional<TypedLine> PosixSystem::readPipedLine(std::size_t maxChars) {
-  std::string line;
-  std::size_t length = 0;  // every byte before the LF
-  int byte;
-  while ((byte = nextInputByte()) >= 0 && byte != '\n') {
-    // One more than the limit is kept, in case it is the CR before the LF.
-    if (length++ <= maxChars) line += static_cast<char>(byte);
-  }
-  if (byte < 0 && length == 0) return std::nullopt;
-  if (byte == '\n' && length == line.size() && line.ends_with('\r')) {
-    line.pop_back();
-    --length;
-  }
-  const bool tooLong = length > maxChars;
-  if (tooLong) line.resize(maxChars);
-  return TypedLine{line, tooLong};
 }
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) {
@@ -166,4 +151,16 @@ void PosixSystem::close(FileHandle file) {
     return;
   }
   calls_.close(file);
+}
+
+std::unique_ptr<SystemServices> makeSystemServices() {
+  return std::make_unique<PosixSystem>(OsCalls::real());
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::string errorText(int error) {
+  return std::strerror(error);
 }

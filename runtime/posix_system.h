@@ -8,12 +8,12 @@
 // but for the signal calls that os_calls.h names.
 #pragma once
 
-#include <array>
 #include <map>
 #include <string>
 
 #include "runtime/edit_file.h"
 #include "runtime/os_calls.h"
+#include "runtime/piped_lines.h"
 #include "runtime/system.h"
 
 class PosixSystem : public SystemServices {
@@ -32,17 +32,12 @@ class PosixSystem : public SystemServices {
   int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
 
+ private:
   // Sends what the console holds to the output file.
   void flushConsole();
-
- private:
   std::optional<TypedLine> readTerminalLine(std::string_view previous, std::size_t maxChars);
-  // A line of piped input: up to LF, a CR before the LF dropped, at most maxChars
-  // characters kept and a longer line marked as too long. A last line without LF
-  // counts too.
-  std::optional<TypedLine> readPipedLine(std::size_t maxChars);
-  // The next byte of piped input, or -1 at its end.
-  int nextInputByte();
+  // Fills `buffer` from piped input; 0 at its end.
+  std::size_t readInput(std::span<char> buffer);
 
   OsCalls calls_;
   int inputFd_;
@@ -51,9 +46,7 @@ class PosixSystem : public SystemServices {
   // What the console has shown since its last line end: the prompt, while a line
   // is read.
   std::string consoleLine_;
-  std::array<char, 4096> input_{};
-  std::size_t inputPos_ = 0;
-  std::size_t inputEnd_ = 0;
+  PipedLines pipedLines_;
   // The edit files that are open, by their handle (their read descriptor).
   std::map<FileHandle, EditFile> editFiles_;
 };

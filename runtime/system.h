@@ -3,6 +3,7 @@
 // through this interface, so that a whole run can be driven in memory by tests.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,16 @@ struct SysResult {
   int error = 0;
   bool ok() const { return error == 0; }
 };
+
+// The error of replaceContents when the edit file's name no longer refers to the
+// file that was loaded: ESTALE where the system has it. Windows has none; there it
+// is DOS's own error for a disk changed under an open file, ERROR_WRONG_DISK (34),
+// which fits the exit status byte.
+#ifdef _WIN32
+inline constexpr int kFileReplacedError = 34;
+#else
+inline constexpr int kFileReplacedError = ESTALE;
+#endif
 
 // A typed line as the line input delivers it.
 struct TypedLine {
@@ -69,7 +80,8 @@ class SystemServices {
   // Replaces the whole contents of a file opened with Access::edit with `bytes`,
   // through the folder and name the handle remembers, never a name looked up
   // again. When that name no longer refers to the file that was opened (someone
-  // replaced it during the run) nothing is touched and the result is ESTALE.
+  // replaced it during the run) nothing is touched and the result is
+  // kFileReplacedError.
   // Where the new contents can go to a new file that carries everything the old
   // one had (a single link, owner, group, whole mode, extended attributes), that
   // file replaces the old one at once: after a failure or a crash too, the file

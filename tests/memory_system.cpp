@@ -80,7 +80,7 @@ int MemorySystem::replaceContents(FileHandle file, std::span<const std::uint8_t>
   if (handle == handles_.end() || handle->second.access != Access::edit) return EBADF;
   const OpenFile& open = handle->second;
   if (!files.contains(open.name)) return ENOENT;
-  if (identity(open.name) != open.identity) return ESTALE;
+  if (identity(open.name) != open.identity) return kFileReplacedError;
   if (writtenInPlace.contains(open.name)) return writeInPlace(open, bytes);
   if (const int error = nextFileCall(FileOp::replace, open.name)) return error;
   putNewFile(open.name, Bytes(bytes.begin(), bytes.end()));

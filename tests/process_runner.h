@@ -37,7 +37,7 @@ ProcessResult runCustomizer(const std::string& input, const std::filesystem::pat
                             const std::string& outputPath = "");
 
 // A run of the program that goes on while the test acts; its result is waited for
-// by finish().
+// by finish(). On POSIX systems only.
 class StartedRun {
  public:
   // As runCustomizer; `inChild` is called in the new process just before the

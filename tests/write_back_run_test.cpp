@@ -193,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  fs::create_symlink("TARGET.ARY", p);
                                });
                              },
-                             ESTALE, "write error\r\n"},
+                             kFileReplacedError, "write error\r\n"},
                     SwapCase{"AnotherFilePutInPlace", "ED.ARY",
                              [](const fs::path& dir) {
                                putInPlace(dir,
                                           [](const fs::path& p) { writeFile(p, editText(9)); });
                              },
-                             ESTALE, "write error\r\n"},
+                             kFileReplacedError, "write error\r\n"},
                     SwapCase{"TheFileRemoved", "ED.ARY",
                              [](const fs::path& dir) { fs::remove(dir / "ED.ARY"); }, ENOENT,
                              "write error\r\n"},

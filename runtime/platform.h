@@ -1,0 +1,20 @@
+// What differs between the systems the program is built for, behind one door:
+// each system's implementation of SystemServices defines these.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/system.h"
+
+// The system services of this system on the process's standard input and output,
+// made ready for the program's output to go out byte for byte. What the console
+// holds is sent out when they end.
+std::unique_ptr<SystemServices> makeSystemServices();
+
+// The arguments after the program's name, as bytes of the names the program opens.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// The system's text for one of its error numbers.
+std::string errorText(int error);

@@ -1,0 +1,67 @@
+#include "runtime/windows_console_keys.h"
+
+#include <string>
+
+#include "runtime/windows_text.h"
+
+namespace {
+constexpr wchar_t kCtrlD = 0x04;
+constexpr wchar_t kCtrlZ = 0x1A;
+}  // namespace
+
+ConsoleKeys::ConsoleKeys(HANDLE input) : input_(input), codePage_(GetConsoleCP()) {
+  if (!GetConsoleMode(input_, &savedMode_)) return;
+  modeSet_ = SetConsoleMode(input_, ENABLE_PROCESSED_INPUT);
+}
+
+ConsoleKeys::~ConsoleKeys() {
+  if (modeSet_) SetConsoleMode(input_, savedMode_);
+}
+
+std::optional<Key> ConsoleKeys::keyFor(const KEY_EVENT_RECORD& event) {
+  switch (event.wVirtualKeyCode) {
+    case VK_RETURN:
+      return Key{EditKey::enter};
+    case VK_BACK:
+      return Key{EditKey::erase};
+    case VK_ESCAPE:
+      return Key{EditKey::escape};
+    case VK_F1:
+    case VK_RIGHT:
+      return Key{EditKey::copyOne};
+    case VK_F3:
+    case VK_UP:
+      return Key{EditKey::copyRest};
+    case VK_DELETE:
+      return Key{EditKey::skipOne};
+    default:
+      break;
+  }
+  const wchar_t c = event.uChar.UnicodeChar;
+  if (c == kCtrlD || c == kCtrlZ) return Key{EditKey::endOfInput};
+  if (c < 0x20) return std::nullopt;
+  if (IS_HIGH_SURROGATE(c)) {
+    highSurrogate_ = c;
+    return std::nullopt;
+  }
+  std::wstring character;
+  if (IS_LOW_SURROGATE(c) && highSurrogate_ != 0) character += highSurrogate_;
+  highSurrogate_ = 0;
+  character += c;
+  return Key{EditKey::character, narrow(character, codePage_)};
+}
+
+std::optional<Key> ConsoleKeys::next() {
+  while (repeated_.empty()) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_, &record, 1, &count)) return std::nullopt;
+    if (count == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    if (const std::optional<Key> key = keyFor(record.Event.KeyEvent)) {
+      repeated_.assign(std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1), *key);
+    }
+  }
+  Key key = std::move(repeated_.front());
+  repeated_.pop_front();
+  return key;
+}

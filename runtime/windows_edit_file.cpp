@@ -1,0 +1,86 @@
+#include "runtime/windows_edit_file.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Where the lock lies: far past the end of any file.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFF0;
+
+// The path of the file `handle` refers to, as Windows resolved it.
+std::optional<std::wstring> finalPathOf(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0) return std::nullopt;
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length);
+  }
+}
+
+// Makes sure the file found is a file on a disk and waits for its lock. Returns
+// 0 or the error code, or nothing when meanwhile `name` came to refer to another
+// file.
+std::optional<DWORD> lockDiskFile(const std::wstring& name, WindowsEditFile& file) {
+  if (GetFileType(file.handle) != FILE_TYPE_DISK) return DWORD{ERROR_INVALID_PARAMETER};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.handle, &info)) return GetLastError();
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return DWORD{ERROR_ACCESS_DENIED};
+  file.identity = identityOf(info);
+  OVERLAPPED at = {};
+  at.OffsetHigh = kLockOffsetHigh;
+  if (!LockFileEx(file.handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return GetLastError();
+  const DWORD error = checkStillThere(name, file.identity);
+  if (error == DWORD{kFileReplacedError}) return std::nullopt;
+  if (error != 0) return error;
+  const std::optional<std::wstring> path = finalPathOf(file.handle);
+  if (!path) return GetLastError();
+  file.path = *path;
+  return DWORD{0};
+}
+
+}  // namespace
+
+WindowsFileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+DWORD openWindowsEditFile(const std::wstring& name, WindowsEditFile& file) {
+  for (;;) {
+    WindowsEditFile found;
+    found.handle = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (found.handle == INVALID_HANDLE_VALUE) return GetLastError();
+    const std::optional<DWORD> locked = lockDiskFile(name, found);
+    if (locked && *locked == 0) {
+      file = std::move(found);
+      return 0;
+    }
+    closeWindowsEditFile(found);
+    if (locked) return *locked;
+  }
+}
+
+void closeWindowsEditFile(const WindowsEditFile& file) {
+  CloseHandle(file.handle);
+}
+
+DWORD checkStillThere(const std::wstring& path, const WindowsFileIdentity& identity) {
+  // No access asked for: a program that holds the file without sharing does not
+  // keep it from being looked at.
+  const HANDLE handle = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info);
+  const DWORD error = known ? 0 : GetLastError();
+  CloseHandle(handle);
+  if (!known) return error;
+  return identityOf(info) == identity ? 0 : DWORD{kFileReplacedError};
+}

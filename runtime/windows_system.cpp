@@ -1,0 +1,198 @@
+#include "runtime/windows_system.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "runtime/line_editor.h"
+#include "runtime/platform.h"
+#include "runtime/windows_console_keys.h"
+#include "runtime/windows_file_replacement.h"
+#include "runtime/windows_text.h"
+
+namespace {
+constexpr std::size_t kOutputChunk = 4096;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Writes all of `bytes`; what cannot be shown is lost, not the run.
+void writeConsole(HANDLE output, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0)
+      return;
+    bytes.remove_prefix(written);
+  }
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// The line editor's echo, straight to the console.
+class ConsoleEcho : public EchoOutput {
+ public:
+  explicit ConsoleEcho(HANDLE output) : output_(output) {}
+  void echo(std::string_view bytes) override { writeConsole(output_, bytes); }
+
+ private:
+  HANDLE output_;
+};
+
+int errorNumber(DWORD code) {
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
+WindowsSystem::WindowsSystem()
+    : input_(GetStdHandle(STD_INPUT_HANDLE)),
+      output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      pipedLines_([this](std::span<char> buffer) { return readInput(buffer); }) {}
+
+WindowsSystem::~WindowsSystem() {
+  flushConsole();
+}
+
+void WindowsSystem::putConsole(std::uint8_t byte) {
+  pendingOutput_ += static_cast<char>(byte);
+  if (pendingOutput_.size() >= kOutputChunk) flushConsole();
+}
+
+void WindowsSystem::flushConsole() {
+  writeConsole(output_, pendingOutput_);
+  pendingOutput_.clear();
+}
+
+bool WindowsSystem::consoleIsTerminal() {
+  return isConsole(output_);
+}
+
+std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
+  if (isConsole(input_)) return readConsoleLine(previous, maxChars);
+  flushConsole();
+  std::optional<TypedLine> line = pipedLines_.next(maxChars);
+  if (line) {
+    pendingOutput_ += line->text;
+    pendingOutput_ += '\r';
+  }
+  return line;
+}
+
+std::optional<TypedLine> WindowsSystem::readConsoleLine(std::string_view previous,
+                                                        std::size_t maxChars) {
+  // The console's own editing is off before the prompt shows.
+  ConsoleKeys keys(input_);
+  flushConsole();
+  ConsoleEcho echo(output_);
+  LineEditor editor(previous, maxChars, keys.utf8(), echo);
+  while (const std::optional<Key> key = keys.next()) {
+    switch (editor.press(*key)) {
+      case LineEditor::State::lineDone:
+        return TypedLine{editor.line()};
+      case LineEditor::State::inputEnded:
+        return std::nullopt;
+      case LineEditor::State::editing:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t WindowsSystem::readInput(std::span<char> buffer) {
+  DWORD count = 0;
+  // At a pipe's end Windows fails with ERROR_BROKEN_PIPE and Wine succeeds with
+  // no byte: both are the end, as is any other failure.
+  if (!ReadFile(input_, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr))
+    return 0;
+  return count;
+}
+
+SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access) {
+  const std::wstring wide = widen(name, programCodePage());
+  const FileHandle handle = nextHandle_++;
+  if (access == Access::edit) {
+    WindowsEditFile file;
+    if (const DWORD error = openWindowsEditFile(wide, file)) return {-1, errorNumber(error)};
+    editFiles_[handle] = std::move(file);
+    return {handle, 0};
+  }
+  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {-1, errorNumber(GetLastError())};
+  readFiles_[handle] = file;
+  return {handle, 0};
+}
+
+HANDLE WindowsSystem::handleOf(FileHandle file) const {
+  if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.handle;
+  const auto read = readFiles_.find(file);
+  return read != readFiles_.end() ? read->second : INVALID_HANDLE_VALUE;
+}
+
+SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
+  DWORD count = 0;
+  if (!ReadFile(handleOf(file), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                nullptr)) {
+    // A pipe's end, as Windows reports it: the data file may be a pipe.
+    const DWORD error = GetLastError();
+    if (error != ERROR_BROKEN_PIPE) return {0, errorNumber(error)};
+  }
+  // What was read of the edit file is what an in-place write puts back.
+  if (const auto edit = editFiles_.find(file); edit != editFiles_.end())
+    edit->second.loaded.append(reinterpret_cast<const char*>(buffer.data()), count);
+  return {count, 0};
+}
+
+int WindowsSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
+  const auto edit = editFiles_.find(file);
+  if (edit == editFiles_.end()) return errorNumber(ERROR_INVALID_HANDLE);
+  return errorNumber(replaceWindowsFileContents(edit->second, bytes));
+}
+
+void WindowsSystem::close(FileHandle file) {
+  if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
+    closeWindowsEditFile(edit->second);
+    editFiles_.erase(edit);
+  } else if (const auto read = readFiles_.find(file); read != readFiles_.end()) {
+    CloseHandle(read->second);
+    readFiles_.erase(read);
+  }
+}
+
+std::unique_ptr<SystemServices> makeSystemServices() {
+  // The C library's streams (the shell modes' output) as they are: no LF turned
+  // into CR LF, as the console gets every byte as it is.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  return std::make_unique<WindowsSystem>();
+}
+
+std::vector<std::string> commandLineArguments(int, char**) {
+  // The C library gives the arguments in the ANSI code page; names are opened in the
+  // program's code page, that of typed names.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; wide != nullptr && i < count; ++i)
+    args.push_back(narrow(wide[i], programCodePage()));
+  LocalFree(wide);
+  return args;
+}
+
+std::string errorText(int error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 ? std::string(text, length) : "Error " + std::to_string(error);
+  LocalFree(text);
+  // Windows' texts end in a full stop and a line end; strerror's end in neither.
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.'))
+    message.pop_back();
+  return message;
+}

@@ -1,0 +1,50 @@
+// WindowsSystem: SystemServices on Windows. The console is the standard output
+// handle, written byte for byte; the keyboard the standard input: at a console
+// through the LineEditor fed by ConsoleKeys, otherwise lines as PipedLines cuts
+// them. File names are the program's bytes in its code page (see windows_text.h)
+// made wide; Windows finds them without regard to case. The edit file is opened
+// as openWindowsEditFile says and its contents are replaced as
+// replaceWindowsFileContents says. Error numbers are Windows' error codes.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "runtime/piped_lines.h"
+#include "runtime/system.h"
+#include "runtime/windows_edit_file.h"
+
+class WindowsSystem : public SystemServices {
+ public:
+  WindowsSystem();
+  ~WindowsSystem() override;
+
+  WindowsSystem(const WindowsSystem&) = delete;
+  WindowsSystem& operator=(const WindowsSystem&) = delete;
+
+  std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
+  void putConsole(std::uint8_t byte) override;
+  bool consoleIsTerminal() override;
+  SysResult<FileHandle> open(const std::string& name, Access access) override;
+  SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
+  int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  void close(FileHandle file) override;
+
+ private:
+  void flushConsole();
+  std::optional<TypedLine> readConsoleLine(std::string_view previous, std::size_t maxChars);
+  // Fills `buffer` from piped input; 0 at its end.
+  std::size_t readInput(std::span<char> buffer);
+  HANDLE handleOf(FileHandle file) const;
+
+  HANDLE input_;
+  HANDLE output_;
+  std::string pendingOutput_;
+  PipedLines pipedLines_;
+  // The open files by their handle: edit files, and files opened for reading.
+  std::map<FileHandle, WindowsEditFile> editFiles_;
+  std::map<FileHandle, HANDLE> readFiles_;
+  FileHandle nextHandle_ = 0;
+};

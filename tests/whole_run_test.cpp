@@ -1,0 +1,164 @@
+// Whole runs of the program as a process, the same table on every system the
+// program is built for: the answers piped in, the files made here, and the
+// console's bytes, the exit status and the edit file afterwards checked. Error
+// numbers and their texts differ between the systems only where a case says so
+// through errorText; the numbers the table uses (2, file not found) are the same
+// on all of them.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/dialogue.h"
+#include "runtime/platform.h"
+#include "tests/edit_file_fixture.h"
+#include "tests/process_runner.h"
+#include "tests/test_cases.h"
+
+namespace {
+
+constexpr int kFileNotFound = 2;
+const std::string kStart = "\r\n" + std::string(kBanner) + "\r\n";
+const std::string kAsked = kStart + "Edit name: ed\r\nData file: set\r\n\r\n";
+const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
+
+// Bytes put at an offset of the edit file.
+using Change = std::pair<std::size_t, std::string>;
+
+// tab = 4 and insert = 0, and both key areas filled with zeros.
+const std::vector<Change> kTabAndInsert = {{0x25FE, "\x03"},
+                                           {0x2600, std::string(1, '\0')},
+                                           {0x2726, std::string(80, '\0')},
+                                           {0x2784, std::string(188, '\0')}};
+
+struct WholeRunCase : NamedCase {
+  std::vector<std::string> args;
+  std::string input;
+  // No file of that name where empty; the edit file is ED.ARY, made by
+  // makeEditFile, cut to this many bytes.
+  std::size_t editLength;
+  std::string dataFile;
+  std::string out;
+  std::string err;
+  int status;
+  // How the edit file differs afterwards; no change where empty.
+  std::vector<Change> changes = {};
+};
+
+class WholeRun : public testing::TestWithParam<WholeRunCase> {};
+
+TEST_P(WholeRun, ShowsTheseBytesAndLeavesThisEditFile) {
+  const WholeRunCase& c = GetParam();
+  TempDir dir;
+  Bytes edit = makeEditFile(5);
+  edit.resize(c.editLength);
+  if (c.editLength > 0) writeFile(dir / "ED.ARY", toText(edit));
+  if (!c.dataFile.empty()) writeFile(dir / "SET.DAT", c.dataFile);
+
+  const ProcessResult result = runCustomizer(c.input, dir.path(), c.args);
+
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+  if (c.editLength == 0) return;
+  for (const auto& [offset, bytes] : c.changes)
+    std::copy(bytes.begin(), bytes.end(), edit.begin() + static_cast<std::ptrdiff_t>(offset));
+  EXPECT_EQ(toBytes(readFile(dir / "ED.ARY")), edit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WholeRun,
+    testing::Values(
+        WholeRunCase{"DialogueWritesTheSettings",
+                     {},
+                     "ed\nset\n",
+                     kEditFileLength,
+                     "tab = 4\r\ninsert = 0\r\n",
+                     kAsked + kComplete,
+                     "",
+                     0,
+                     kTabAndInsert},
+        WholeRunCase{"CrLfAnswersAndAFirstBadQuote",
+                     {},
+                     "'ed\r\ned\r\nset\r\n",
+                     kEditFileLength,
+                     "tab = 4\ninsert = 0",
+                     kStart + "Edit name: 'ed\r\n$ error " +
+                         "Edit name: ed\r\nData file: set\r\n\r\n" + kComplete,
+                     "",
+                     0,
+                     kTabAndInsert},
+        WholeRunCase{"ALongAnswerIsAskedAgain",
+                     {},
+                     std::string(130, 'a') + "\ned\nset\n",
+                     kEditFileLength,
+                     "tab = 4\ninsert = 0\n",
+                     kStart + "Edit name: " + std::string(127, 'a') + "\r\n$ error " +
+                         "Edit name: ed\r\nData file: set\r\n\r\n" + kComplete,
+                     "",
+                     0,
+                     kTabAndInsert},
+        WholeRunCase{"ErrorLinesLeaveTheFileAlone",
+                     {},
+                     "ed\nset\n",
+                     kEditFileLength,
+                     "tab = 4\r\nbogus = 1\r\ntab = 5\r\n",
+                     kAsked + "error: bogus = 1\r\nerror: tab = 5\r\n",
+                     "",
+                     255},
+        WholeRunCase{
+            "NoEditFile", {}, "ed\nset\n", 0, "tab = 4\n", kAsked + "E error ", "", kFileNotFound},
+        WholeRunCase{"NoDataFile",
+                     {},
+                     "ed\nset\n",
+                     kEditFileLength,
+                     "",
+                     kAsked + "F error ",
+                     "",
+                     kFileNotFound},
+        WholeRunCase{"ShortEditFile",
+                     {},
+                     "ed\nset\n",
+                     100,
+                     "tab = 4\n",
+                     kAsked + "0064    Data error\r\nend\r\n",
+                     "",
+                     251},
+        WholeRunCase{"InputEndsAtTheSecondPrompt",
+                     {},
+                     "ed\n",
+                     kEditFileLength,
+                     "tab = 4\n",
+                     kStart + "Edit name: ed\r\nData file: \r\n",
+                     "",
+                     1},
+        WholeRunCase{"ApplyFromTheArguments",
+                     {"ed", "set"},
+                     "",
+                     kEditFileLength,
+                     "tab = 4\ninsert = 0\n",
+                     kComplete,
+                     "",
+                     0,
+                     kTabAndInsert},
+        WholeRunCase{"CheckShowsTheRefusedLines",
+                     {"--check", "set"},
+                     "",
+                     0,
+                     "tab = 4\r\nbogus = 1\r\n",
+                     "SET.DAT:2: error: unknown keyword \"bogus\": bogus = 1\n"
+                     "SET.DAT: 2 setting lines, 1 refused; the F keys take 0 of 80 bytes, "
+                     "the Sf keys 0 of 188; a run changes nothing\n",
+                     "",
+                     1},
+        WholeRunCase{"ShowWithoutTheFile",
+                     {"--show", "ed"},
+                     "",
+                     0,
+                     "",
+                     "",
+                     "customizer: ED.ARY: " + errorText(kFileNotFound) + "\n",
+                     2}),
+    kCaseName);
+
+}  // namespace

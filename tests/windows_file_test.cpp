@@ -1,0 +1,176 @@
+// What the write-back keeps and refuses on Windows: attributes, a file held open
+// by another program, the case of the file's name, a second link; and what it
+// leaves behind; runs that take turns.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "runtime/temporary_name.h"
+#include "runtime/windows_file_replacement.h"
+#include "tests/edit_file_fixture.h"
+#include "tests/process_runner.h"
+
+namespace {
+
+const std::string kData = "tab = 4\r\n";
+const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
+
+class WindowsWriteBack : public testing::Test {
+ protected:
+  // Makes the edit file under `name`, with `attributes`.
+  void make(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+    path_ = dir_ / name;
+    writeFile(path_, before_);
+    writeFile(dir_ / "SET.DAT", kData);
+    ASSERT_TRUE(SetFileAttributesW(path_.c_str(), attributes));
+  }
+  ProcessResult apply() { return runCustomizer("", dir_.path(), {"ed", "set"}, true); }
+  // The names in the folder: the edit file's and the data file's, nothing left beside.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  DWORD attributes() const { return GetFileAttributesW(path_.c_str()); }
+
+  TempDir dir_;
+  std::filesystem::path path_;
+  const std::string before_ = toText(makeEditFile(3));
+};
+
+TEST_F(WindowsWriteBack, AHiddenFileStaysHidden) {
+  make("ED.ARY", FILE_ATTRIBUTE_HIDDEN);
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(readFile(path_) != before_);
+  EXPECT_TRUE(attributes() & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+}
+
+TEST_F(WindowsWriteBack, AReadOnlyFileIsAWriteErrorAndUntouched) {
+  make("ED.ARY", FILE_ATTRIBUTE_READONLY);
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, "Sf-key: 188 bytes free\r\nwrite error\r\n");
+  EXPECT_EQ(result.status, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(readFile(path_) == before_);
+  EXPECT_TRUE(attributes() & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+}
+
+TEST_F(WindowsWriteBack, AFileHeldWithoutSharingIsASharingViolation) {
+  make("ED.ARY");
+  const HANDLE held = CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ProcessResult result = apply();
+  CloseHandle(held);
+  EXPECT_EQ(result.out, "E error ");
+  EXPECT_EQ(result.status, ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(readFile(path_) == before_);
+}
+
+TEST_F(WindowsWriteBack, TheNameKeepsItsCase) {
+  make("Ed.Ary");
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(readFile(path_) != before_);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Ed.Ary", "SET.DAT"}));
+}
+
+// Only a file on a disk is an edit file: a folder and a device are refused at once.
+TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "FOLDER.ARY");
+  writeFile(dir / "SET.DAT", kData);
+  const std::pair<const char*, int> cases[] = {{"folder", ERROR_ACCESS_DENIED},
+                                               {"nul.", ERROR_INVALID_PARAMETER}};
+  for (const auto& [name, status] : cases) {
+    const ProcessResult result = runCustomizer("", dir.path(), {name, "set"}, true);
+    EXPECT_EQ(result.out, "E error ") << name;
+    EXPECT_EQ(result.status, status) << name;
+  }
+}
+
+// A file of two links is written in place: both names keep showing one file.
+TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
+  make("ED.ARY");
+  const std::filesystem::path link = dir_ / "LINK.ARY";
+  ASSERT_TRUE(CreateHardLinkW(link.c_str(), path_.c_str(), nullptr));
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(readFile(path_) != before_);
+  // A replaced name would show the new contents and the other name the old ones.
+  EXPECT_TRUE(readFile(link) == readFile(path_));
+}
+
+// A run waits for the one that holds the edit file, then loads what that one wrote.
+TEST_F(WindowsWriteBack, RunsTakeTurns) {
+  make("ED.ARY");
+  WindowsEditFile held;
+  ASSERT_EQ(openWindowsEditFile(path_.wstring(), held), 0u);
+  ProcessResult result;
+  std::thread run([&] { result = apply(); });
+  Sleep(1000);
+  EXPECT_TRUE(readFile(path_) == before_);
+  Bytes written = toBytes(before_);
+  written[0] ^= 0xFF;  // outside the field map
+  EXPECT_EQ(replaceWindowsFileContents(held, written), 0u);
+  closeWindowsEditFile(held);
+  run.join();
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0);
+  const Bytes after = toBytes(readFile(path_));
+  ASSERT_EQ(after.size(), written.size());
+  EXPECT_EQ(after[0], written[0]);
+  EXPECT_TRUE(after != written);
+}
+
+// An edit file replaced during the run is not written, nor is the file that took
+// its name. The run reads its data file from a pipe, which is filled once the edit
+// file has been replaced.
+TEST_F(WindowsWriteBack, AFileReplacedDuringTheRunIsNotWritten) {
+  make("ED.ARY");
+  const std::wstring pipeName =
+      L"\\\\.\\pipe\\customizer-test-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                       4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  ProcessResult result;
+  std::thread run([&] {
+    result = runCustomizer("", dir_.path(), {"ed", std::filesystem::path(pipeName).string()}, true);
+  });
+  // The run has loaded the edit file once it opens its data file.
+  ConnectNamedPipe(pipe, nullptr);
+  const std::string other = toText(makeEditFile(4));
+  writeFile(dir_ / "OTHER", other);
+  EXPECT_TRUE(ReplaceFileW(path_.c_str(), (dir_ / "OTHER").c_str(), nullptr, 0, nullptr, nullptr))
+      << GetLastError();
+  DWORD written = 0;
+  WriteFile(pipe, kData.data(), static_cast<DWORD>(kData.size()), &written, nullptr);
+  CloseHandle(pipe);
+  run.join();
+  EXPECT_EQ(result.out, "Sf-key: 188 bytes free\r\nwrite error\r\n");
+  EXPECT_EQ(result.status, kFileReplacedError);
+  EXPECT_TRUE(readFile(path_) == other);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+}
+
+// A killed run's temporary file beside the edit file is removed by the next run;
+// another file of a like name is not.
+TEST_F(WindowsWriteBack, LeftoversOfKilledRunsAreRemoved) {
+  make("ED.ARY");
+  writeFile(dir_ / temporaryName("ED.ARY", 12345), "left by a killed run");
+  writeFile(dir_ / ".customizer-notes", "someone's own");
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{".customizer-notes", "ED.ARY", "SET.DAT"}));
+}
+
+}  // namespace

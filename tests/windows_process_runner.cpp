@@ -1,0 +1,120 @@
+// The helpers of process_runner.h on Windows: the program is customizer.exe beside
+// the test program, started with CreateProcessW and files for its streams.
+#include <windows.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/process_runner.h"
+
+namespace {
+
+// The program beside the running test program.
+std::wstring programPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return std::filesystem::path(path).parent_path() / L"customizer.exe";
+}
+
+// One argument as the C library's start-up code splits the command line again.
+std::wstring quoted(const std::wstring& arg) {
+  std::wstring result = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    result += c;
+  }
+  result.append(backslashes * 2, L'\\');
+  return result + L"\"";
+}
+
+HANDLE inheritable(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a stream's file");
+  return handle;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::random_device seed;
+  std::mt19937_64 random(seed() ^ GetTickCount64() ^ GetCurrentProcessId());
+  for (;;) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("customizer-test-" + std::to_string(random() % 1000000000));
+    if (std::filesystem::create_directory(path_)) return;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+    SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
+                            const std::vector<std::string>& args, bool stdinClosed,
+                            const std::string& outputPath) {
+  TempDir streams;
+  writeFile(streams / "in", input);
+  const std::filesystem::path out =
+      outputPath.empty() ? streams / "out" : std::filesystem::path(outputPath);
+  const std::wstring program = programPath();
+  std::wstring commandLine = quoted(program);
+  for (const std::string& arg : args)
+    commandLine += L" " + quoted(std::filesystem::path(arg).wstring());
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput =
+      stdinClosed ? nullptr : inheritable(streams / "in", GENERIC_READ, OPEN_EXISTING);
+  startup.hStdOutput = inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+  startup.hStdError = inheritable(streams / "err", GENERIC_WRITE, CREATE_ALWAYS);
+  PROCESS_INFORMATION process = {};
+  const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, workDir.c_str(), &startup, &process);
+  for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+  if (!started) throw std::runtime_error("cannot start customizer.exe");
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+
+  ProcessResult result;
+  result.status = static_cast<int>(exitCode);
+  if (outputPath.empty()) result.out = readFile(out);
+  result.err = readFile(streams / "err");
+  return result;
+}
