@@ -11,6 +11,7 @@
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 #include "runtime/file_name.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
   const std::string name = normaliseName(editName, kEditExtension).name;
   try {
     const EditImage image = loadEditImage(editName, run);
-    out << "; " << printable(name) << kShownBy << CUSTOMIZER_VERSION << '\n';
+    out << "; " << printable(name) << kShownBy << CUSTOMIZER_VERSION << kTextLineEnd;
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {
-      out << line.text << '\n';
+      out << line.text << kTextLineEnd;
       allSettable = allSettable && line.settable;
     }
     return allSettable ? exit_status::kSuccess : exit_status::kNotSound;

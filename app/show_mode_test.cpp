@@ -19,10 +19,26 @@ struct Shown {
   int status;
 };
 
+// `shown` with each of the system's line ends as LF; a line end of another
+// system in it fails the test.
+std::string withLfLineEnds(const std::string& shown) {
+  std::string text;
+  for (std::size_t at = 0; at < shown.size();) {
+    if (shown.compare(at, kTextLineEnd.size(), kTextLineEnd) == 0) {
+      text += '\n';
+      at += kTextLineEnd.size();
+      continue;
+    }
+    EXPECT_NE(shown[at], '\n') << "a line end that is not the system's at " << at;
+    text += shown[at++];
+  }
+  return text;
+}
+
 Shown show(MemorySystem& system, const std::string& editName = "ed") {
   std::ostringstream out, err;
   const int status = showEditFile(system, editName, out, err);
-  return {out.str(), err.str(), status};
+  return {withLfLineEnds(out.str()), err.str(), status};
 }
 
 const std::string kHeader = "; ED.ARY, shown by customizer " CUSTOMIZER_VERSION "\n";

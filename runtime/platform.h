@@ -4,9 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/system.h"
+
+// The line end of this system's text files.
+#ifdef _WIN32
+inline constexpr std::string_view kTextLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kTextLineEnd = "\n";
+#endif
 
 // The system services of this system on the process's standard input and output,
 // made ready for the program's output to go out byte for byte. What the console
