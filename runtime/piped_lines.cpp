@@ -11,7 +11,7 @@ int PipedLines::nextByte() {
   return static_cast<unsigned char>(buffer_[pos_++]);
 }
 
-std::optional<TypedLine> PipedLines::next(std::size_t maxChars) {
+std::optional<TypedLine> PipedLines::next(std::size_t maxChars, std::string& echo) {
   std::string line;
   std::size_t length = 0;  // every byte before the LF
   int byte;
@@ -26,5 +26,7 @@ std::optional<TypedLine> PipedLines::next(std::size_t maxChars) {
   }
   const bool tooLong = length > maxChars;
   if (tooLong) line.resize(maxChars);
+  echo += line;
+  echo += '\r';
   return TypedLine{line, tooLong};
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "runtime/system.h"
 
@@ -18,8 +19,9 @@ class PipedLines {
   // there, 0 at the input's end (or when it cannot be read).
   explicit PipedLines(std::function<std::size_t(std::span<char>)> read) : read_(std::move(read)) {}
 
-  // The next line, or nothing when the input has ended.
-  std::optional<TypedLine> next(std::size_t maxChars);
+  // The next line, or nothing when the input has ended. The line's echo, what the
+  // line input shows of it (its text and a CR), is added to `echo`.
+  std::optional<TypedLine> next(std::size_t maxChars, std::string& echo);
 
  private:
   // The next byte, or -1 at the input's end.

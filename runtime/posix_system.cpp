@@ -62,12 +62,7 @@ bool PosixSystem::consoleIsTerminal() {
 std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {
   if (calls_.isatty(inputFd_) == 1) return readTerminalLine(previous, maxChars);
   flushConsole();
-  std::optional<TypedLine> line = pipedLines_.next(maxChars);
-  if (line) {
-    pendingOutput_ += line->text;
-    pendingOutput_ += '\r';
-  }
-  return line;
+  return pipedLines_.next(maxChars, pendingOutput_);
 }
 
 std::optional<TypedLine> PosixSystem::readTerminalLine(std::string_view previous,

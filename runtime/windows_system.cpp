@@ -74,12 +74,7 @@ bool WindowsSystem::consoleIsTerminal() {
 std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
   if (isConsole(input_)) return readConsoleLine(previous, maxChars);
   flushConsole();
-  std::optional<TypedLine> line = pipedLines_.next(maxChars);
-  if (line) {
-    pendingOutput_ += line->text;
-    pendingOutput_ += '\r';
-  }
-  return line;
+  return pipedLines_.next(maxChars, pendingOutput_);
 }
 
 std::optional<TypedLine> WindowsSystem::readConsoleLine(std::string_view previous,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/file_contents.h"
+
 // A fresh directory, removed with everything in it at the end of its scope.
 class TempDir {
  public:
@@ -56,6 +58,3 @@ class StartedRun {
   std::string out_;  // where standard output goes
   int pid_ = -1;
 };
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& contents);

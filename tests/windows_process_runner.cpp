@@ -2,9 +2,7 @@
 // the test program, started with CreateProcessW and files for its streams.
 #include <windows.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 #include "tests/process_runner.h"
@@ -67,17 +65,6 @@ TempDir::~TempDir() {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
     SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
   std::filesystem::remove_all(path_, ignored);
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary) << contents;
 }
 
 ProcessResult runCustomizer(const std::string& input, const std::filesystem::path& workDir,
