@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 // Writes to `out`, in the form compilers use, one line for each setting line
 // that a run refuses ("NAME:LINE: error: REASON: LINE") and for each that it

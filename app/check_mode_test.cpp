@@ -8,7 +8,7 @@
 
 #include "runtime/console_writer.h"
 #include "runtime/exit_status.h"
-#include "runtime/platform.h"
+#include "os/platform.h"
 #include "tests/memory_run.h"
 #include "tests/test_cases.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 enum class Mode { dialogue, apply, check, show, help, version, badArguments };
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 class EncodingWatch : public SystemServices {
  public:

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "runtime/platform.h"
+#include "os/platform.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));

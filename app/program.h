@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/dialogue.h"
-#include "runtime/system.h"
+#include "os/system.h"
 
 // Runs the whole road against `system` and returns the exit status. The names
 // are asked for in the dialogue, or, when `given` holds them (from the command

@@ -1,6 +1,6 @@
 #include "app/shell_messages.h"
 
-#include "runtime/platform.h"
+#include "os/platform.h"
 
 void reportFailure(std::ostream& err, std::string_view message) {
   err << "customizer: " << message << '\n';

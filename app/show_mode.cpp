@@ -11,7 +11,7 @@
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 #include "runtime/file_name.h"
-#include "runtime/platform.h"
+#include "os/platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 // Loads and checks the edit file as a run does, and writes to `out` a comment
 // line (the file's name and the program's version) and then the lines that

@@ -7,7 +7,7 @@
 
 #include "app/program.h"
 #include "runtime/exit_status.h"
-#include "runtime/platform.h"
+#include "os/platform.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/test_cases.h"
 

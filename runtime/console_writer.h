@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 class ConsoleWriter {
  public:

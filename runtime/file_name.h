@@ -1,6 +1,6 @@
 // The name to open for a typed file name, used for the edit file and the data
 // file alike. Finding that name on a case-sensitive file system is the system
-// services' part (see name_lookup.h).
+// services' part (see os/posix/name_lookup.h).
 #pragma once
 
 #include <cerrno>

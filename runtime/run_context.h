@@ -3,7 +3,7 @@
 
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
-#include "runtime/system.h"
+#include "os/system.h"
 
 struct RunContext {
   SystemServices& system;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/os_calls.h"
+#include "os/posix/os_calls.h"
 
 struct FaultPlan {
   enum class Action { fail, killBefore, killAfter };

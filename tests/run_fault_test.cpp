@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "app/program.h"
-#include "runtime/file_replacement.h"
-#include "runtime/posix_system.h"
+#include "os/posix/file_replacement.h"
+#include "os/posix/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/os_faults.h"
 #include "tests/process_runner.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/dialogue.h"
-#include "runtime/platform.h"
+#include "os/platform.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"

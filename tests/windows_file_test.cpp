@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "runtime/temporary_name.h"
-#include "runtime/windows_file_replacement.h"
+#include "os/temporary_name.h"
+#include "os/windows/file_replacement.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 

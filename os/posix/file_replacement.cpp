@@ -1,4 +1,4 @@
-#include "runtime/file_replacement.h"
+#include "os/posix/file_replacement.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/signal_block.h"
-#include "runtime/system.h"
-#include "runtime/temporary_name.h"
-#include "runtime/write_all.h"
+#include "os/posix/signal_block.h"
+#include "os/system.h"
+#include "os/temporary_name.h"
+#include "os/write_all.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/terminal_keys.h"
+#include "os/posix/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>

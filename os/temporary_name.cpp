@@ -1,4 +1,4 @@
-#include "runtime/temporary_name.h"
+#include "os/temporary_name.h"
 
 #include <algorithm>
 

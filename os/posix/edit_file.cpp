@@ -1,4 +1,4 @@
-#include "runtime/edit_file.h"
+#include "os/posix/edit_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 namespace {
 

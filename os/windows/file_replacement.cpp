@@ -1,4 +1,4 @@
-#include "runtime/windows_file_replacement.h"
+#include "os/windows/file_replacement.h"
 
 #include <chrono>
 #include <random>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/temporary_name.h"
-#include "runtime/windows_text.h"
+#include "os/temporary_name.h"
+#include "os/windows/text.h"
 
 namespace {
 

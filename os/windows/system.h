@@ -1,7 +1,7 @@
 // WindowsSystem: SystemServices on Windows. The console is the standard output
 // handle, written byte for byte; the keyboard the standard input: at a console
 // through the LineEditor fed by ConsoleKeys, otherwise lines as PipedLines cuts
-// them. File names are the program's bytes in its code page (see windows_text.h)
+// them. File names are the program's bytes in its code page (see os/windows/text.h)
 // made wide; Windows finds them without regard to case. The edit file is opened
 // as openWindowsEditFile says and its contents are replaced as
 // replaceWindowsFileContents says. Error numbers are Windows' error codes.
@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "runtime/piped_lines.h"
-#include "runtime/system.h"
-#include "runtime/windows_edit_file.h"
+#include "os/piped_lines.h"
+#include "os/system.h"
+#include "os/windows/edit_file.h"
 
 class WindowsSystem : public SystemServices {
  public:

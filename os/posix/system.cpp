@@ -1,16 +1,16 @@
-#include "runtime/posix_system.h"
+#include "os/posix/system.h"
 
 #include <errno.h>
 #include <fcntl.h>
 
 #include <cstring>
 
-#include "runtime/file_replacement.h"
-#include "runtime/line_editor.h"
-#include "runtime/name_lookup.h"
-#include "runtime/platform.h"
-#include "runtime/terminal_keys.h"
-#include "runtime/write_all.h"
+#include "os/posix/file_replacement.h"
+#include "os/line_editor.h"
+#include "os/posix/name_lookup.h"
+#include "os/platform.h"
+#include "os/posix/terminal.h"
+#include "os/write_all.h"
 
 namespace {
 constexpr std::size_t kOutputChunk = 4096;

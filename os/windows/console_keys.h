@@ -16,7 +16,7 @@
 #include <deque>
 #include <optional>
 
-#include "runtime/line_editor.h"
+#include "os/line_editor.h"
 
 class ConsoleKeys {
  public:

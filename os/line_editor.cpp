@@ -1,4 +1,4 @@
-#include "runtime/line_editor.h"
+#include "os/line_editor.h"
 
 namespace {
 constexpr std::string_view kBell = "\a";

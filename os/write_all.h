@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "runtime/os_calls.h"
+#include "os/posix/os_calls.h"
 
 // How far a write of a whole buffer got.
 struct WriteOutcome {

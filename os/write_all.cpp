@@ -1,4 +1,4 @@
-#include "runtime/write_all.h"
+#include "os/write_all.h"
 
 #include <errno.h>
 

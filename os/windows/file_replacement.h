@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/windows_edit_file.h"
+#include "os/windows/edit_file.h"
 
 // Replaces the contents of the edit file `file` with `bytes`, through the path
 // that `file` holds, never a name looked up again.

@@ -1,4 +1,4 @@
-#include "runtime/line_editor.h"
+#include "os/line_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/piped_lines.h"
+#include "os/piped_lines.h"
 
 #include <string>
 

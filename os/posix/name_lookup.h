@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/os_calls.h"
+#include "os/posix/os_calls.h"
 
 // The path to open for `name`: `name` itself when something of that name exists.
 // Otherwise each component of the path is looked up in its directory without

@@ -1,4 +1,4 @@
-#include "runtime/name_lookup.h"
+#include "os/posix/name_lookup.h"
 
 #include <optional>
 #include <string_view>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 // Which file a handle or path refers to: the volume and the file's index on it.
 struct WindowsFileIdentity {

@@ -1,4 +1,4 @@
-#include "runtime/os_calls.h"
+#include "os/posix/os_calls.h"
 
 #include <fcntl.h>
 #include <stdio.h>

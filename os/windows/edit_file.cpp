@@ -1,4 +1,4 @@
-#include "runtime/windows_edit_file.h"
+#include "os/windows/edit_file.h"
 
 #include <optional>
 #include <utility>

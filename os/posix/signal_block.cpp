@@ -1,4 +1,4 @@
-#include "runtime/signal_block.h"
+#include "os/posix/signal_block.h"
 
 #include <initializer_list>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/edit_file.h"
-#include "runtime/os_calls.h"
+#include "os/posix/edit_file.h"
+#include "os/posix/os_calls.h"
 
 // Replaces the contents of the edit file `file` with `bytes`. Works on the folder
 // and the name that `file` holds, never on a name looked up again.

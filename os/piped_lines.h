@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 class PipedLines {
  public:

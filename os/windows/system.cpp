@@ -1,4 +1,4 @@
-#include "runtime/windows_system.h"
+#include "os/windows/system.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
-#include "runtime/line_editor.h"
-#include "runtime/platform.h"
-#include "runtime/windows_console_keys.h"
-#include "runtime/windows_file_replacement.h"
-#include "runtime/windows_text.h"
+#include "os/line_editor.h"
+#include "os/platform.h"
+#include "os/windows/console_keys.h"
+#include "os/windows/file_replacement.h"
+#include "os/windows/text.h"
 
 namespace {
 constexpr std::size_t kOutputChunk = 4096;

@@ -1,8 +1,8 @@
-#include "runtime/windows_console_keys.h"
+#include "os/windows/console_keys.h"
 
 #include <string>
 
-#include "runtime/windows_text.h"
+#include "os/windows/text.h"
 
 namespace {
 constexpr wchar_t kCtrlD = 0x04;

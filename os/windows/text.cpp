@@ -1,4 +1,4 @@
-#include "runtime/windows_text.h"
+#include "os/windows/text.h"
 
 #include <windows.h>
 

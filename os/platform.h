@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/system.h"
+#include "os/system.h"
 
 // The line end of this system's text files.
 #ifdef _WIN32

@@ -22,8 +22,8 @@
 #include <array>
 #include <optional>
 
-#include "runtime/line_editor.h"
-#include "runtime/os_calls.h"
+#include "os/line_editor.h"
+#include "os/posix/os_calls.h"
 
 class TerminalKeys {
  public:

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/os_calls.h"
+#include "os/posix/os_calls.h"
 
 // Which file a descriptor or name refers to.
 struct FileIdentity {

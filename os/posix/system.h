@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "runtime/edit_file.h"
-#include "runtime/os_calls.h"
-#include "runtime/piped_lines.h"
-#include "runtime/system.h"
+#include "os/posix/edit_file.h"
+#include "os/posix/os_calls.h"
+#include "os/piped_lines.h"
+#include "os/system.h"
 
 class PosixSystem : public SystemServices {
  public:
