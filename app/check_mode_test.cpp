@@ -6,9 +6,9 @@
 #include <regex>
 #include <sstream>
 
+#include "os/platform.h"
 #include "runtime/console_writer.h"
 #include "runtime/exit_status.h"
-#include "os/platform.h"
 #include "tests/memory_run.h"
 #include "tests/test_cases.h"
 

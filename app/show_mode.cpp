@@ -7,11 +7,11 @@
 #include "customizer/edit_image.h"
 #include "customizer/setting_values.h"
 #include "customizer/settings_show.h"
+#include "os/platform.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 #include "runtime/file_name.h"
-#include "os/platform.h"
 
 namespace {
 

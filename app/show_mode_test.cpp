@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "app/program.h"
-#include "runtime/exit_status.h"
 #include "os/platform.h"
+#include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/test_cases.h"
 

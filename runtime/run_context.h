@@ -1,9 +1,9 @@
 // The services that every step of a run works with, handed down together.
 #pragma once
 
+#include "os/system.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
-#include "os/system.h"
 
 struct RunContext {
   SystemServices& system;

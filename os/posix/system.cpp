@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "os/posix/file_replacement.h"
 #include "os/line_editor.h"
-#include "os/posix/name_lookup.h"
 #include "os/platform.h"
+#include "os/posix/file_replacement.h"
+#include "os/posix/name_lookup.h"
 #include "os/posix/terminal.h"
 #include "os/write_all.h"
 

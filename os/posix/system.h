@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
+#include "os/piped_lines.h"
 #include "os/posix/edit_file.h"
 #include "os/posix/os_calls.h"
-#include "os/piped_lines.h"
 #include "os/system.h"
 
 class PosixSystem : public SystemServices {
