@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_file.h"
 #include "app/encoding_watch.h"
 #include "app/shell_messages.h"
 #include "customizer/data_error.h"
@@ -11,7 +12,6 @@
 #include "customizer/settings.h"
 #include "customizer/settings_show.h"
 #include "datafile/line_reader.h"
-#include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 #include "runtime/file_name.h"
@@ -107,17 +107,13 @@ std::string summary(std::size_t lines, std::size_t refused, const KeyAreas& keys
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
                   std::ostream& err) {
   EncodingWatch watch(system);
-  ConsoleWriter console = ConsoleWriter::hidden();
-  ErrorTrap trap(console);
-  const RunContext run{watch, console, trap};
   const std::string name = normaliseName(dataName, kDataExtension).name;
   std::vector<SettingLine> lines;
   try {
-    LineReader reader(run);
-    reader.open(dataName);
-    lines = collectSettingLines(reader, run);
+    LineReader reader(watch, openDataFile(watch, dataName));
+    lines = collectSettingLines(reader);
   } catch (const RuntimeError& error) {
-    reportFailure(err, name, failedFileCall(error));
+    reportFailure(err, name, error.cause.text());
     return exit_status::kTrouble;
   } catch (const DataError& error) {
     reportEncoding(out, name, watch);
@@ -126,16 +122,16 @@ int checkDataFile(SystemServices& system, std::string_view dataName, std::ostrea
   }
   reportEncoding(out, name, watch);
 
-  EditImage image;  // never loaded, and thrown away
+  EditImage image;  // thrown away
   KeyAreas keys;
+  const std::vector<LineResult> results = interpretAll(lines, image, keys);
   std::size_t refused = 0;
-  for (const SettingLine& line : lines) {
-    const LineResult result = interpretLine(line.text, image, keys);
-    const bool isAccepted = result.outcome == LineOutcome::accepted;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool isAccepted = results[i].outcome == LineOutcome::accepted;
     if (!isAccepted) ++refused;
-    if (isAccepted && result.note.empty()) continue;
-    out << name << ':' << line.lineNumber << (isAccepted ? kWarning : kError) << result.note << ": "
-        << line.echoed() << '\n';
+    if (isAccepted && results[i].note.empty()) continue;
+    out << name << ':' << lines[i].lineNumber << (isAccepted ? kWarning : kError) << results[i].note
+        << ": " << lines[i].echoed() << '\n';
   }
   zeroFreeKeySpace(image, keys);
   out << name << ": " << summary(lines.size(), refused, keys, image) << '\n';

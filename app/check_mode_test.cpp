@@ -329,10 +329,12 @@ TEST_P(UnreadableFiles, AreReportedOnStandardErrorWithStatus2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Check, UnreadableFiles,
-    testing::Values(
-        UnreadableCase{"Missing", "none", "customizer: NONE.DAT: " + errorText(ENOENT) + "\n"},
-        UnreadableCase{"ReadFails", "bad", "customizer: BAD.DAT: " + errorText(EIO) + "\n"},
-        UnreadableCase{"EmptyName", "", "customizer: .DAT: " + errorText(ENOENT) + "\n"}),
+    testing::Values(UnreadableCase{"Missing", "none",
+                                   "customizer: NONE.DAT: " + systemError(ENOENT).text() + "\n"},
+                    UnreadableCase{"ReadFails", "bad",
+                                   "customizer: BAD.DAT: " + systemError(EIO).text() + "\n"},
+                    UnreadableCase{"EmptyName", "",
+                                   "customizer: .DAT: " + systemError(ENOENT).text() + "\n"}),
     kCaseName);
 
 TEST(Check, OpensNothingButTheDataFile) {

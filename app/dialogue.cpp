@@ -1,6 +1,6 @@
 #include "app/dialogue.h"
 
-#include "runtime/exit_status.h"
+#include "runtime/error_trap.h"
 
 std::optional<std::string> takeTypedItem(std::string_view text) {
   if (text.empty() || (text[0] != '\'' && text[0] != '"')) {
@@ -26,7 +26,7 @@ namespace {
 class Prompter {
  public:
   explicit Prompter(const RunContext& run)
-      : system_(run.system), console_(run.console), trap_(run.trap) {}
+      : system_(run.system), console_(run.console), trap_(run.console) {}
 
   // The answer to `prompt`, or nothing when the input has ended.
   std::optional<std::string> ask(std::string_view prompt) {
@@ -37,9 +37,10 @@ class Prompter {
         const std::optional<std::string> text = readTypedLine();
         if (!text) return std::nullopt;
         std::optional<std::string> item = takeTypedItem(*text);
-        if (!item) trap_.raise('$', exit_status::kUnknownFailure);
+        if (!item) raiseRuntimeError('$');
         return item;
-      } catch (const RuntimeError&) {
+      } catch (const RuntimeError& error) {
+        trap_.report(error);
       }
     }
   }
@@ -58,14 +59,14 @@ class Prompter {
     }
     console_.put('\n');
     typedLine_ = line->text;
-    if (line->tooLong) trap_.raise('$', exit_status::kUnknownFailure);
+    if (line->tooLong) raiseRuntimeError('$');
     // The typed text is a NUL-terminated string: a NUL typed into it ends it.
     return typedLine_.substr(0, typedLine_.find('\0'));
   }
 
   SystemServices& system_;
   ConsoleWriter& console_;
-  ErrorTrap& trap_;
+  ErrorTrap trap_;
   std::string typedLine_;
 };
 

@@ -38,9 +38,8 @@ const std::string kStart = "\r\n" + std::string(kBanner) + "\r\n";
 struct Dialogue {
   MemorySystem system;
   ConsoleWriter console{system};
-  ErrorTrap trap{console};
 
-  TypedNames run() { return startDialogue({system, console, trap}).value(); }
+  TypedNames run() { return startDialogue({system, console}).value(); }
 };
 
 TEST(Dialogue, AsksForBothNamesAndLeavesAnEmptyLine) {

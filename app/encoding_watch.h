@@ -5,33 +5,20 @@
 
 #include <string>
 
-#include "os/system.h"
+#include "os/forwarding_system.h"
 
-class EncodingWatch : public SystemServices {
+class EncodingWatch : public ForwardingSystem {
  public:
-  explicit EncodingWatch(SystemServices& system) : system_(system) {}
+  explicit EncodingWatch(SystemServices& system) : ForwardingSystem(system) {}
 
   // The first bytes read, at most three: enough for a byte-order mark.
   const std::string& start() const { return start_; }
   // Whether any byte read was NUL.
   bool sawNul() const { return sawNul_; }
 
-  std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override {
-    return system_.readLine(previous, maxChars);
-  }
-  void putConsole(std::uint8_t byte) override { system_.putConsole(byte); }
-  bool consoleIsTerminal() override { return system_.consoleIsTerminal(); }
-  SysResult<FileHandle> open(const std::string& name, Access access) override {
-    return system_.open(name, access);
-  }
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override {
-    return system_.replaceContents(file, bytes);
-  }
-  void close(FileHandle file) override { system_.close(file); }
 
  private:
-  SystemServices& system_;
   std::string start_;
   bool sawNul_ = false;
 };

@@ -3,42 +3,54 @@
 #include <cerrno>
 #include <new>
 
+#include "app/data_file.h"
 #include "app/dialogue.h"
+#include "app/dialogue_reports.h"
 #include "customizer/data_error.h"
-#include "customizer/edit_image.h"
+#include "customizer/loaded_edit_file.h"
 #include "customizer/settings.h"
 #include "customizer/write_back.h"
 #include "datafile/line_reader.h"
+#include "os/platform.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 
 namespace {
-// The original's report of too little memory: " error " without a letter.
-constexpr std::string_view kTooLittleMemory = " error ";
 
 // The road of a run, from the banner or the given names to its exit status.
 int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
-  // The default trap: a run-time error or a Data error ends the run here, after
-  // its report, with every file it opened closed on the way.
+  // The default trap: a run-time error or a Data error ends the run here, with
+  // its report, and with every file it opened closed on the way.
   try {
     const std::optional<TypedNames> names = given ? given : startDialogue(run);
     if (!names) return exit_status::kInputEnded;
-    EditImage image = loadEditImage(names->editName, run);
-    LineReader reader(run);
-    reader.open(names->dataName);
-    const std::vector<SettingLine> lines = collectSettingLines(reader, run);
+    LoadedEditFile edit = loadEditFile(run.system, names->editName);
+    LineReader reader(run.system, openDataFile(run.system, names->dataName));
+    const std::vector<SettingLine> lines = collectSettingLines(reader);
     KeyAreas keys;
-    if (!interpretAll(lines, image, keys, run)) return exit_status::kLineErrors;
-    return finishAndWriteBack(image, keys, run);
+    const std::vector<LineResult> results = interpretAll(lines, edit.image, keys);
+    if (!allAccepted(results)) {
+      reportRefusedLines(run.console, lines, results);
+      return exit_status::kLineErrors;
+    }
+    reportSfKeyFree(run.console, finishKeyAreas(edit.image, keys));
+    if (const SysResult<> written = writeBack(run.system, edit); !written.ok()) {
+      reportWriteError(run.console);
+      return exitStatusFor(written.error);
+    }
+    reportComplete(run.console);
+    return exit_status::kSuccess;
   } catch (const RuntimeError& error) {
-    return error.exitStatus;
-  } catch (const DataError&) {
+    ErrorTrap(run.console).report(error);
+    return error.exitStatus();
+  } catch (const DataError& error) {
+    reportDataError(run.console, error.code);
     return exit_status::kDataError;
   } catch (const std::bad_alloc&) {
     // Whatever the run held is freed by now, so the report can be made.
-    run.console.print(kTooLittleMemory);
-    return exitStatusForError(ENOMEM);
+    reportTooLittleMemory(run.console);
+    return exitStatusFor(systemError(ENOMEM));
   }
 }
 
@@ -46,8 +58,7 @@ int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
 
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given) {
   ConsoleWriter console(system);
-  ErrorTrap trap(console);
-  const int status = runSteps({system, console, trap}, given);
+  const int status = runSteps({system, console}, given);
   // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
   // its own, as it did on the old system.
   if (console.column() != 0 && system.consoleIsTerminal()) console.newLine();

@@ -6,7 +6,9 @@
 #include <new>
 
 #include "tests/edit_file_fixture.h"
+#include "tests/memory_run.h"
 #include "tests/memory_system.h"
+#include "tests/test_cases.h"
 
 namespace {
 
@@ -30,5 +32,37 @@ TEST(Program, RunningOutOfMemoryIsAReportAndAStatusNotAnAbort) {
   EXPECT_EQ(system.files["ED.ARY"], editFile);
   EXPECT_EQ(system.openFiles(), 0u);
 }
+
+struct OpenCase : NamedCase {
+  std::string typedDataName;
+  bool dataFileExists;
+  std::optional<MemorySystem::FileOp> failing;  // on SET.DAT, with EACCES
+  std::string shown;
+  int status;
+};
+
+class DataFileFailures : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(DataFileFailures, EndTheRunWithARunTimeError) {
+  const OpenCase& c = GetParam();
+  MemoryRun run("tab = 8\n");
+  run.system.typedLines = {"ed", c.typedDataName};
+  if (!c.dataFileExists) run.system.files.erase("SET.DAT");
+  if (c.failing) run.system.failWhen(*c.failing, "SET.DAT", EACCES);
+  run.go();
+  EXPECT_TRUE(run.system.console.ends_with("\r\n\r\n" + c.shown)) << run.system.console;
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.editAfter(), run.editBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFile, DataFileFailures,
+    testing::Values(
+        OpenCase{"EmptyNameNeverEndsWithStatus0", "", true, std::nullopt, "F error ", 2},
+        OpenCase{"Missing", "set", false, std::nullopt, "F error ", ENOENT},
+        OpenCase{"OpenFails", "set", true, MemorySystem::FileOp::openForReading, "F error ",
+                 EACCES},
+        OpenCase{"ReadFails", "set", true, MemorySystem::FileOp::read, "E error ", EACCES}),
+    kCaseName);
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include "app/shell_messages.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
+#include "customizer/loaded_edit_file.h"
 #include "customizer/setting_values.h"
 #include "customizer/settings_show.h"
 #include "os/platform.h"
-#include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 #include "runtime/file_name.h"
@@ -44,12 +44,9 @@ std::string printable(std::string name) {
 
 int showEditFile(SystemServices& system, std::string_view editName, std::ostream& out,
                  std::ostream& err) {
-  ConsoleWriter console = ConsoleWriter::hidden();
-  ErrorTrap trap(console);
-  const RunContext run{system, console, trap};
   const std::string name = normaliseName(editName, kEditExtension).name;
   try {
-    const EditImage image = loadEditImage(editName, run);
+    const EditImage image = loadEditFile(system, editName).image;
     out << "; " << printable(name) << kShownBy << CUSTOMIZER_VERSION << kTextLineEnd;
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {
@@ -58,7 +55,7 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
     }
     return allSettable ? exit_status::kSuccess : exit_status::kNotSound;
   } catch (const RuntimeError& error) {
-    reportFailure(err, name, failedFileCall(error));
+    reportFailure(err, name, error.cause.text());
   } catch (const DataError& error) {
     reportFailure(err, name, notAnEditFile(error.code));
   }

@@ -111,9 +111,10 @@ TEST_P(ShowFailures, AreReportedOnStandardErrorWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(
     Show, ShowFailures,
     testing::Values(
-        FailureCase{"Missing", std::nullopt, "customizer: ED.ARY: " + errorText(ENOENT) + "\n"},
-        FailureCase{"ReadFails", kEditFileLength, "customizer: ED.ARY: " + errorText(EIO) + "\n",
-                    EIO},
+        FailureCase{"Missing", std::nullopt,
+                    "customizer: ED.ARY: " + systemError(ENOENT).text() + "\n"},
+        FailureCase{"ReadFails", kEditFileLength,
+                    "customizer: ED.ARY: " + systemError(EIO).text() + "\n", EIO},
         FailureCase{"OneByteShort", kEditFileLength - 1,
                     "customizer: ED.ARY: not an edit file: it holds 11008 bytes, an edit file "
                     "11009 (Data error 2B00)\n"},

@@ -50,14 +50,10 @@ void collect(benchmark::State& state, const std::string& file) {
   system.files["SET.DAT"] = Bytes(file.begin(), file.end());
   std::size_t extraHeap = 0;
   for (auto _ : state) {
-    ConsoleWriter console(system);
-    ErrorTrap trap(console);
-    const RunContext run{system, console, trap};
     const std::size_t before = g_heapInUse;
     g_heapPeak = before;
-    LineReader reader(run);
-    reader.open("set");
-    benchmark::DoNotOptimize(collectSettingLines(reader, run));
+    LineReader reader(system, system.openToRead("SET.DAT"));
+    benchmark::DoNotOptimize(collectSettingLines(reader));
     extraHeap = g_heapPeak - before;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));

@@ -47,12 +47,8 @@ void expectTheSameAsTheWholeLine(const std::string& stored, const std::string& l
 std::vector<SettingLine> collect(const std::string& dataFile) {
   MemorySystem system;
   system.files["SET.DAT"] = Bytes(dataFile.begin(), dataFile.end());
-  ConsoleWriter console(system);
-  ErrorTrap trap(console);
-  const RunContext run{system, console, trap};
-  LineReader reader(run);
-  reader.open("set");
-  return collectSettingLines(reader, run);
+  LineReader reader(system, system.openToRead("SET.DAT"));
+  return collectSettingLines(reader);
 }
 
 constexpr std::size_t kMegabytes = 2'000'000;

@@ -1,15 +1,15 @@
-// EditImage: the in-memory copy of the edit file and the file's format: its
-// length, its version word and the places that settings change. Loading checks
-// the file; nothing else reads it.
+// EditImage: the in-memory copy of the edit file, and the file's format: its
+// length, its version word and the places that settings change. An image is
+// bytes alone; the file it was loaded from is held beside it (see
+// loaded_edit_file.h).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-#include "runtime/run_context.h"
-
-// The image buffer is larger than the file so that a too long file is noticed.
+// The load reads into a buffer larger than the file, so that a too long file is
+// noticed.
 inline constexpr std::size_t kImageBufferSize = 12002;
 inline constexpr std::size_t kEditFileLength = 11009;
 inline constexpr std::uint16_t kVersionWord = 0x0502;
@@ -52,12 +52,7 @@ inline constexpr std::uint8_t kBlinkOffJump = 0x74;
 inline constexpr std::uint8_t kBlinkOnJump = 0x75;
 
 struct EditImage {
-  std::array<std::uint8_t, kImageBufferSize> bytes{};
-  // The number of bytes the load read: kEditFileLength once the image is valid.
-  std::size_t length = 0;
-  // The edit file, open from the load to the end of the run: its lock makes other
-  // runs on it wait, and the write-back replaces what was read through it.
-  OwnedFile file;
+  std::array<std::uint8_t, kEditFileLength> bytes{};
 
   // Stores `value` in byte `index` of `place`.
   void put(const Field& place, std::uint8_t value, std::size_t index = 0);
@@ -65,9 +60,3 @@ struct EditImage {
   void putWord(const Field& place, std::uint16_t value);
   std::uint16_t word(std::uint16_t offset) const;
 };
-
-// Normalises `editName` with ".ARY", opens for editing the first of its names to
-// try that is found (see namesToTry), reads the file and checks its length and
-// version word. A file that cannot be opened or read raises run-time error E; a
-// wrong length or version word is a Data error. Returns only a valid image.
-EditImage loadEditImage(std::string_view editName, const RunContext& run);

@@ -1,17 +1,16 @@
 #include "customizer/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
 #include "customizer/data_error.h"
+#include "runtime/error_trap.h"
 
 namespace {
 
 using Handler = LineResult (*)(EditImage& image, std::string_view keyword, std::string_view rest);
-
-constexpr std::string_view kErrorLine = "error: ";
-constexpr std::string_view kOverflow = "Over ";
 
 // The notes on lines, for --check.
 constexpr std::string_view kTakesSwitch = " takes 0 or 1";
@@ -189,8 +188,6 @@ std::string unknownKeyword(std::string_view keyword) {
 // is either a comment, left alone, or a setting line, kept.
 class SettingLineCollector final : public LineReceiver {
  public:
-  explicit SettingLineCollector(const RunContext& run) : run_(run) {}
-
   void take(std::string_view piece, bool lineEnds) override {
     if (kind_ == Kind::blank) {
       while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
@@ -209,11 +206,10 @@ class SettingLineCollector final : public LineReceiver {
   // Out of the way of the many comment lines a file may have.
   [[gnu::noinline]] void keepSettingLine() {
     lines_.push_back({text_.take(), lineNumber_});
-    if (lines_.size() > kMaxSettingLines) dataError(run_.console, kTooManyLinesCode);
+    if (lines_.size() > kMaxSettingLines) throw DataError{kTooManyLinesCode};
   }
 
   enum class Kind { blank, comment, setting };
-  const RunContext& run_;
   Kind kind_ = Kind::blank;
   BoundedLine text_;
   std::size_t lineNumber_ = 0;
@@ -228,11 +224,12 @@ bool isWordWrapWord(std::uint16_t stored) {
   return off || (stored & 0xFF) >= kNarrowest;
 }
 
-std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run) {
-  SettingLineCollector collector(run);
-  reader.readLines(collector);
+std::vector<SettingLine> collectSettingLines(LineReader& reader) {
+  SettingLineCollector collector;
+  SysResult<> read = reader.readLines(collector);
+  if (!read.ok()) raiseRuntimeError('E', std::move(read.error));
   std::vector<SettingLine> lines = collector.takeLines();
-  if (lines.empty()) dataError(run.console, kNoSettingLinesCode);
+  if (lines.empty()) throw DataError{kNoSettingLinesCode};
   return lines;
 }
 
@@ -254,17 +251,17 @@ LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys
   return refused(unknownKeyword(keyword));
 }
 
-bool interpretAll(const std::vector<SettingLine>& lines, EditImage& image, KeyAreas& keys,
-                  const RunContext& run) {
-  bool allAccepted = true;
-  for (const SettingLine& line : lines) {
-    const LineOutcome outcome = interpretLine(line.text, image, keys).outcome;
-    if (outcome == LineOutcome::accepted) continue;
-    allAccepted = false;
-    if (outcome == LineOutcome::overflow) run.console.print(kOverflow);
-    run.console.print(kErrorLine);
-    run.console.print(line.echoed());
-    run.console.newLine();
-  }
-  return allAccepted;
+std::vector<LineResult> interpretAll(const std::vector<SettingLine>& lines, EditImage& image,
+                                     KeyAreas& keys) {
+  std::vector<LineResult> results;
+  results.reserve(lines.size());
+  for (const SettingLine& line : lines)
+    results.push_back(interpretLine(line.text, image, keys));
+  return results;
+}
+
+bool allAccepted(const std::vector<LineResult>& results) {
+  return std::all_of(results.begin(), results.end(), [](const LineResult& result) {
+    return result.outcome == LineOutcome::accepted;
+  });
 }

@@ -12,7 +12,6 @@
 #include "customizer/key_strings.h"
 #include "customizer/setting_values.h"
 #include "datafile/line_reader.h"
-#include "runtime/run_context.h"
 
 inline constexpr std::size_t kMaxSettingLines = 100;
 inline constexpr std::uint16_t kTooManyLinesCode = 0x0065;
@@ -36,8 +35,9 @@ struct SettingLine {
 
 // Reads every line of the data file and keeps the setting lines; blank lines and
 // lines whose first character past the blanks and TABs is ";" are left out, and
-// never copied. A 101st setting line, or none at all, is a Data error.
-std::vector<SettingLine> collectSettingLines(LineReader& reader, const RunContext& run);
+// never copied. A 101st setting line, or none at all, is a Data error; a read
+// that fails raises run-time error E.
+std::vector<SettingLine> collectSettingLines(LineReader& reader);
 
 // Interprets one setting line into `image`: the keyword runs up to the first
 // character below 0x30 and names the handler that reads the value.
@@ -47,7 +47,10 @@ LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys
 // its top bit set, which turns word wrap off, or with a low byte of 31 or more.
 bool isWordWrapWord(std::uint16_t stored);
 
-// Interprets every line in order, from empty key areas, and reports each error
-// line after "error: ". Returns true when every line was accepted.
-[[nodiscard]] bool interpretAll(const std::vector<SettingLine>& lines, EditImage& image,
-                                KeyAreas& keys, const RunContext& run);
+// Interprets every line in order into `image`, from empty key areas. Returns
+// the result of each line, in the order of `lines`.
+std::vector<LineResult> interpretAll(const std::vector<SettingLine>& lines, EditImage& image,
+                                     KeyAreas& keys);
+
+// Whether every one of `results` is an accepted line.
+bool allAccepted(const std::vector<LineResult>& results);

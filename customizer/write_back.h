@@ -2,12 +2,15 @@
 // finished and the image replaces the edit file's contents.
 #pragma once
 
-#include "customizer/edit_image.h"
-#include "customizer/key_strings.h"
-#include "runtime/run_context.h"
+#include <cstddef>
 
-// Zero-fills both key areas past their fill positions, reports the Sf-key area's
-// free bytes, and replaces the contents of the file the image was loaded from.
-// Reports "Function complete!!" and returns exit_status::kSuccess, or reports
-// "write error" and returns the failure's exit status.
-int finishAndWriteBack(EditImage& image, const KeyAreas& keys, const RunContext& run);
+#include "customizer/key_strings.h"
+#include "customizer/loaded_edit_file.h"
+
+// Zero-fills both key areas past their fill positions, so that the keys no line
+// defined are empty and no string of the file before remains. Returns the bytes
+// that the Sf-key area has free.
+std::size_t finishKeyAreas(EditImage& image, const KeyAreas& keys);
+
+// Replaces the contents of the file that `edit` was loaded from with its image.
+SysResult<> writeBack(SystemServices& system, const LoadedEditFile& edit);

@@ -5,12 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/exit_status.h"
-#include "runtime/file_name.h"
-
 namespace {
-// The name of a missing file: what an empty name reports, so it never ends with 0.
-constexpr int kNoSuchFile = 2;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Held-back end-of-file marks are handed on from here, as many at a time.
 constexpr std::array<char, 64> kEndOfFileMarks = [] {
@@ -20,27 +15,14 @@ constexpr std::array<char, 64> kEndOfFileMarks = [] {
 }();
 }  // namespace
 
-LineReader::LineReader(RunContext run, std::size_t blockSize)
-    : run_(run), block_(std::max<std::size_t>(blockSize, 1) + kMaskedBytes) {}
-
-void LineReader::open(std::string_view dataName) {
-  const NormalisedName name = normaliseName(dataName, kDataExtension);
-  if (name.typedEmpty) run_.trap.raise('F', kNoSuchFile);
-  const SysResult<FileHandle> file = openFirstFound(
-      namesToTry(name.name, kDataExtension),
-      [&](const std::string& tried) { return run_.system.open(tried, Access::read); });
-  if (!file.ok()) run_.trap.raise('F', exitStatusForError(file.error));
-  file_ = file.value;
-  open_ = true;
-  atFileStart_ = true;
-  afterBlockEndCr_ = false;
-  position_ = length_ = 0;
-}
+LineReader::LineReader(SystemServices& system, OwnedFile file, std::size_t blockSize)
+    : system_(system),
+      file_(std::move(file)),
+      block_(std::max<std::size_t>(blockSize, 1) + kMaskedBytes) {}
 
 void LineReader::closeFile() {
-  if (!open_) return;
-  run_.system.close(file_);
-  open_ = false;
+  if (!file_.isOpen()) return;
+  file_ = OwnedFile();
   // An empty block from now on: nothing after a NUL is read.
   position_ = length_ = 0;
   block_[0] = '\0';
@@ -48,12 +30,16 @@ void LineReader::closeFile() {
 }
 
 bool LineReader::readBlock() {
-  if (!open_) return false;
+  if (!file_.isOpen()) return false;
   // A short read ends the file only when nothing more comes: pipes deliver in
   // pieces.
-  const SysResult<std::size_t> read =
-      run_.system.read(file_, std::span(block_).first(block_.size() - kMaskedBytes));
-  if (!read.ok()) run_.trap.raise('E', exitStatusForError(read.error));
+  SysResult<std::size_t> read =
+      system_.read(file_.handle(), std::span(block_).first(block_.size() - kMaskedBytes));
+  if (!read.ok()) {
+    readError_ = std::move(read.error);
+    closeFile();
+    return false;
+  }
   position_ = 0;
   length_ = read.value;
   if (length_ == 0) {
@@ -103,7 +89,7 @@ std::size_t LineReader::holdEndOfFileMarks(LineReceiver& lines) {
 }
 
 std::size_t LineReader::startLine(LineReceiver& lines) {
-  if (!open_) return kNoLine;
+  if (!file_.isOpen()) return kNoLine;
   std::size_t taken = 0;
   if (atFileStart_) {
     atFileStart_ = false;
@@ -135,7 +121,7 @@ bool LineReader::takeOtherLine(LineReceiver& lines) {
       if (!text.empty()) lines.take(text, false);
       position_ = end;
       if (readBlock()) continue;
-      if (taken > 0) lines.take({}, true);
+      if (taken > 0 && !readError_.failed()) lines.take({}, true);
       return false;
     }
     position_ = end + 1;

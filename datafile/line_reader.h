@@ -1,5 +1,5 @@
-// LineReader: the data file's lines, at the speed of the disk and in bounded
-// memory.
+// LineReader: the lines of an open data file, at the speed of the disk and in
+// bounded memory. It reports nothing: what happened is its result.
 //
 // The file is read in blocks (64 KiB unless the reader is made with another size),
 // and the lines go to a receiver as pieces that point into the block: a line is
@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "datafile/line_end_mask.h"
-#include "runtime/run_context.h"
+#include "os/system.h"
 
 // Receives the lines of the data file in order, each as one or more pieces of its
 // text; a piece is valid only during the call. A final class is called fastest.
@@ -48,32 +48,28 @@ class LineReader {
   // else.
   static constexpr std::uint8_t kEndOfFileMark = 0x1A;
 
+  // Reads `file`, a file of `system` open for reading from its start.
   // `blockSize`: the most bytes one read asks for; at least 1.
-  explicit LineReader(RunContext run, std::size_t blockSize = kDefaultBlockSize);
-  // A run that ends early, by a run-time error or a Data error, closes the file.
-  ~LineReader() { closeFile(); }
+  LineReader(SystemServices& system, OwnedFile file, std::size_t blockSize = kDefaultBlockSize);
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Normalises `dataName` with ".DAT" and opens the first of its names to try
-  // that is found (see namesToTry). An empty name, or a file that cannot be
-  // opened, raises run-time error F.
-  void open(std::string_view dataName);
-
   // Hands every line of the file, without its line end, to `lines`, and closes
-  // the file at its end. A failed read raises run-time error E; whatever `lines`
-  // throws ends the reading. (A template, so that the calls of a final receiver
-  // are made directly in the loop that most lines take.)
+  // the file at its end. A failed read ends the reading and the file, with no
+  // line handed over after it, and is the result; whatever `lines` throws ends
+  // the reading too. (A template, so that the calls of a final receiver are made
+  // directly in the loop that most lines take.)
   template <std::derived_from<LineReceiver> Receiver>
-  void readLines(Receiver& lines) {
+  SysResult<> readLines(Receiver& lines) {
     do {
       takePlainLines(lines);
     } while (takeOtherLine(lines));
+    return {{}, readError_};
   }
 
  private:
-  // Reads the next block; false at the end of the file.
+  // Reads the next block; false at the end of the file, or when the read failed.
   bool readBlock();
   // What a line must see to before its text: the file's start, the LF of a CR
   // that ended a block, the next block, 0x1A marks.
@@ -128,10 +124,11 @@ class LineReader {
   bool takeOtherLine(LineReceiver& lines);
   void closeFile();
 
-  RunContext run_;
-  FileHandle file_ = -1;
-  bool open_ = false;
-  bool atFileStart_ = false;
+  SystemServices& system_;
+  OwnedFile file_;
+  // The failure of a read, which ended the file.
+  SystemError readError_;
+  bool atFileStart_ = true;
   // The last line ended with a CR as the last byte of a block.
   bool afterBlockEndCr_ = false;
   // The block as read, then a NUL, and room for masking a window past it.

@@ -7,8 +7,6 @@
 #include <tuple>
 #include <utility>
 
-#include "runtime/exit_status.h"
-#include "tests/memory_run.h"
 #include "tests/memory_system.h"
 #include "tests/test_cases.h"
 
@@ -53,13 +51,9 @@ ReadResult readAll(const std::string& file, const ReadShape& shape) {
   MemorySystem system;
   system.files["SET.DAT"] = Bytes(file.begin(), file.end());
   system.readLimit = shape.readLimit;
-  ConsoleWriter console(system);
-  ErrorTrap trap(console);
-  const RunContext run{system, console, trap};
-  LineReader reader(run, shape.blockSize);
-  reader.open("set");
+  LineReader reader(system, system.openToRead("SET.DAT"), shape.blockSize);
   GatheredLines gathered;
-  reader.readLines(gathered);
+  EXPECT_TRUE(reader.readLines(gathered).ok());
   EXPECT_EQ(system.openFiles(), 0u);
   return gathered.result;
 }
@@ -150,36 +144,20 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LongLines,
                          testing::Values(kLargeBlocks, ReadShape{"SmallBlocks", 1000, SIZE_MAX}),
                          kCaseName);
 
-struct OpenCase : NamedCase {
-  std::string typedDataName;
-  bool dataFileExists;
-  std::optional<MemorySystem::FileOp> failing;  // on SET.DAT, with EACCES
-  std::string shown;
-  int status;
-};
-
-class DataFileFailures : public testing::TestWithParam<OpenCase> {};
-
-TEST_P(DataFileFailures, EndTheRunWithARunTimeError) {
-  const OpenCase& c = GetParam();
-  MemoryRun run("tab = 8\n");
-  run.system.typedLines = {"ed", c.typedDataName};
-  if (!c.dataFileExists) run.system.files.erase("SET.DAT");
-  if (c.failing) run.system.failWhen(*c.failing, "SET.DAT", EACCES);
-  run.go();
-  EXPECT_TRUE(run.system.console.ends_with("\r\n\r\n" + c.shown)) << run.system.console;
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.editAfter(), run.editBefore);
+// A read that fails ends the file: it is the result, and the line it cut short
+// is not handed over.
+TEST(LineReader, AFailedReadIsTheResultAndEndsTheLines) {
+  MemorySystem system;
+  const std::string file = "a\nbc\n";
+  system.files["SET.DAT"] = Bytes(file.begin(), file.end());
+  system.readLimit = 3;
+  LineReader reader(system, system.openToRead("SET.DAT"));
+  system.failFileCall(3, EACCES);  // the second read, after the open and the first
+  GatheredLines gathered;
+  const SysResult<> read = reader.readLines(gathered);
+  EXPECT_EQ(read.error.number(), EACCES);
+  EXPECT_EQ(gathered.result.lines, Lines{"a"});
+  EXPECT_EQ(system.openFiles(), 0u);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    DataFile, DataFileFailures,
-    testing::Values(
-        OpenCase{"EmptyNameNeverEndsWithStatus0", "", true, std::nullopt, "F error ", 2},
-        OpenCase{"Missing", "set", false, std::nullopt, "F error ", ENOENT},
-        OpenCase{"OpenFails", "set", true, MemorySystem::FileOp::openForReading, "F error ",
-                 EACCES},
-        OpenCase{"ReadFails", "set", true, MemorySystem::FileOp::read, "E error ", EACCES}),
-    kCaseName);
 
 }  // namespace

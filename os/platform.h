@@ -24,5 +24,8 @@ std::unique_ptr<SystemServices> makeSystemServices();
 // The arguments after the program's name, as bytes of the names the program opens.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-// The system's text for one of its error numbers.
-std::string errorText(int error);
+// This system's error of the number `number`, as its calls report it.
+SystemError systemError(int number);
+
+// This system's error for a name that names no file.
+SystemError notFoundError();

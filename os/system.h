@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+
+#include "os/system_error.h"
 
 // An open file of the system; what it stands for is the system's own.
 using FileHandle = int;
@@ -27,18 +30,19 @@ enum class Access {
   edit,
 };
 
-// The outcome of a system call: a value, or a non-zero error number of the system.
-template <class T>
+// The outcome of an operation: a value, or the system's error. An operation that
+// gives no value gives SysResult<>.
+template <class T = std::monostate>
 struct SysResult {
   T value{};
-  int error = 0;
-  bool ok() const { return error == 0; }
+  SystemError error;
+  bool ok() const { return !error.failed(); }
 };
 
-// The error of replaceContents when the edit file's name no longer refers to the
-// file that was loaded: ESTALE where the system has it. Windows has none; there it
-// is DOS's own error for a disk changed under an open file, ERROR_WRONG_DISK (34),
-// which fits the exit status byte.
+// The number of the error of replaceContents when the edit file's name no longer
+// refers to the file that was loaded: ESTALE where the system has it. Windows has
+// none; there it is DOS's own error for a disk changed under an open file,
+// ERROR_WRONG_DISK (34), which fits the exit status byte.
 #ifdef _WIN32
 inline constexpr int kFileReplacedError = 34;
 #else
@@ -80,15 +84,15 @@ class SystemServices {
   // Replaces the whole contents of a file opened with Access::edit with `bytes`,
   // through the folder and name the handle remembers, never a name looked up
   // again. When that name no longer refers to the file that was opened (someone
-  // replaced it during the run) nothing is touched and the result is
-  // kFileReplacedError.
+  // replaced it during the run) nothing is touched and the error is one of
+  // fileReplaced, numbered kFileReplacedError.
   // Where the new contents can go to a new file that carries everything the old
   // one had (a single link, owner, group, whole mode, extended attributes), that
   // file replaces the old one at once: after a failure or a crash too, the file
   // holds its old or its new contents. Otherwise they are written in place, and
   // when that write fails part way, the bytes read through the handle are put back.
-  // Returns 0, or the error number when not every byte was stored.
-  virtual int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
+  // Fails when not every byte was stored.
+  virtual SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
 
   // Closes a file (and releases an edit file's lock); the outcome is of no interest
   // to the program.
@@ -113,6 +117,7 @@ class OwnedFile {
   }
 
   FileHandle handle() const { return handle_; }
+  bool isOpen() const { return system_ != nullptr; }
 
  private:
   SystemServices* system_ = nullptr;

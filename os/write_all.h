@@ -1,24 +1,32 @@
-// Writing a whole buffer to a descriptor.
+// Writing a whole buffer by writes that may each store only a part of it, the
+// same way on every system.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstddef>
 #include <string_view>
 
-#include "os/posix/os_calls.h"
-
-// How far a write of a whole buffer got.
+// How far a write of a whole buffer got, or what one write of a part stored.
 struct WriteOutcome {
   // The bytes stored, from the buffer's start.
   std::size_t stored = 0;
-  // 0, or the error number of the write that failed.
+  // 0, or the system's error number of the write that failed.
   int error = 0;
 };
 
-// Writes every byte of `bytes` to `fd`, going on after an interrupted or a short
-// write. Returns 0, or the error number of the write that failed: a write that
-// stores nothing at all fails with ENOSPC.
-int writeAll(const OsCalls& calls, int fd, std::string_view bytes);
-
-// The same from `offset` in the file, whatever the descriptor's position.
-WriteOutcome writeAllAt(const OsCalls& calls, int fd, std::string_view bytes, off_t offset);
+// Writes every byte of `bytes` through `write(rest, done)`, which stores a first
+// part of `rest`, the bytes from `done` on, and says how many it stored or why
+// it failed. A write that stores nothing ends the whole with `noRoom`, so that a
+// full disk cannot make it go round for ever.
+template <class Write>
+WriteOutcome writeEvery(std::string_view bytes, int noRoom, Write write) {
+  WriteOutcome outcome;
+  while (outcome.stored < bytes.size()) {
+    const WriteOutcome part = write(bytes.substr(outcome.stored), outcome.stored);
+    if (part.error != 0 || part.stored == 0) {
+      outcome.error = part.error != 0 ? part.error : noRoom;
+      break;
+    }
+    outcome.stored += part.stored;
+  }
+  return outcome;
+}

@@ -10,7 +10,7 @@ constexpr std::uint8_t kBackspace = 0x08;
 }  // namespace
 
 void ConsoleWriter::put(std::uint8_t byte) {
-  if (system_ != nullptr) system_->putConsole(byte);
+  system_.putConsole(byte);
   if (byte >= 0x20) {
     if (++column_ >= kLineWidth) newLine();
   } else if (byte == kCr) {

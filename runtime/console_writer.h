@@ -12,10 +12,7 @@ class ConsoleWriter {
  public:
   static constexpr unsigned kLineWidth = 80;
 
-  explicit ConsoleWriter(SystemServices& system) : system_(&system) {}
-  // A writer that shows nothing, for the shell modes: they report in their own
-  // form what the dialogue's messages would say.
-  static ConsoleWriter hidden() { return ConsoleWriter(); }
+  explicit ConsoleWriter(SystemServices& system) : system_(system) {}
 
   // Sends one byte. A printable byte (0x20 and up) advances the column, and the
   // 80th of a line is followed by CR LF; CR sets the column to 0, BS takes one
@@ -38,8 +35,6 @@ class ConsoleWriter {
   unsigned column() const { return column_; }
 
  private:
-  ConsoleWriter() = default;
-
-  SystemServices* system_ = nullptr;
+  SystemServices& system_;
   unsigned column_ = 0;
 };

@@ -1,6 +1,8 @@
 // The program's exit statuses. Failures of file operations end with the system's
-// error number instead (see exitStatusForError).
+// error number instead (see exitStatusFor).
 #pragma once
+
+#include "os/system_error.h"
 
 namespace exit_status {
 inline constexpr int kSuccess = 0;
@@ -26,6 +28,7 @@ inline constexpr int kLineErrors = 255;
 
 // The exit status for a failed system call: its error number where that fits in a
 // status byte and is not 0, else kUnknownFailure. No failure ever ends with 0.
-inline int exitStatusForError(int error) {
-  return error > 0 && error < 256 ? error : exit_status::kUnknownFailure;
+inline int exitStatusFor(const SystemError& error) {
+  const int number = error.number();
+  return number > 0 && number < 256 ? number : exit_status::kUnknownFailure;
 }

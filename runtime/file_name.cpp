@@ -27,3 +27,12 @@ std::vector<std::string> namesToTry(const std::string& name, std::string_view de
   }
   return names;
 }
+
+SysResult<OwnedFile> openByName(SystemServices& system, const std::string& name,
+                                std::string_view defaultExtension, Access access) {
+  const SysResult<FileHandle> file =
+      openFirstFound(namesToTry(name, defaultExtension),
+                     [&](const std::string& tried) { return system.open(tried, access); });
+  if (!file.ok()) return {{}, file.error};
+  return {OwnedFile(system, file.value), {}};
+}

@@ -3,10 +3,11 @@
 // services' part (see os/posix/name_lookup.h).
 #pragma once
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "os/system.h"
 
 inline constexpr std::string_view kEditExtension = ".ARY";
 inline constexpr std::string_view kDataExtension = ".DAT";
@@ -29,13 +30,18 @@ NormalisedName normaliseName(std::string_view typed, std::string_view defaultExt
 std::vector<std::string> namesToTry(const std::string& name, std::string_view defaultExtension);
 
 // Opens the first of `names` that is found: `open` is called on each in turn for
-// as long as it fails with ENOENT. Returns the result of the last call, which
-// has an `error` member.
+// as long as it fails with an error of notFound. Returns the result of the last
+// call, which has an `error` member.
 template <class Open>
 auto openFirstFound(const std::vector<std::string>& names, Open open) {
   std::size_t tried = 0;
   auto result = open(names[tried]);
-  while (result.error == ENOENT && tried + 1 < names.size())
+  while (result.error.notFound() && tried + 1 < names.size())
     result = open(names[++tried]);
   return result;
 }
+
+// Opens for `access` the first of the names to try for the normalised name
+// `name` that is found.
+SysResult<OwnedFile> openByName(SystemServices& system, const std::string& name,
+                                std::string_view defaultExtension, Access access);

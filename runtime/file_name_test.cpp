@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "os/platform.h"
 #include "tests/test_cases.h"
 
 namespace {
@@ -81,28 +82,29 @@ struct FakeOpen {
   std::vector<std::string> tried = {};
 
   struct Result {
-    int error;
+    SystemError error;
   };
   Result operator()(const std::string& name) {
     tried.push_back(name);
-    return {std::find(found.begin(), found.end(), name) != found.end() ? 0 : otherError};
+    if (std::find(found.begin(), found.end(), name) != found.end()) return {};
+    return {systemError(otherError)};
   }
 };
 
 TEST(OpenFirstFound, MovesOnOnlyWhileNothingIsFound) {
   const std::vector<std::string> names = {"./ED", "./ED.ARY"};
   FakeOpen first{{"./ED", "./ED.ARY"}};
-  EXPECT_EQ(openFirstFound(names, std::ref(first)).error, 0);
+  EXPECT_EQ(openFirstFound(names, std::ref(first)).error.number(), 0);
   EXPECT_EQ(first.tried, std::vector<std::string>{"./ED"});
   FakeOpen second{{"./ED.ARY"}};
-  EXPECT_EQ(openFirstFound(names, std::ref(second)).error, 0);
+  EXPECT_EQ(openFirstFound(names, std::ref(second)).error.number(), 0);
   EXPECT_EQ(second.tried, names);
   FakeOpen none{{}};
-  EXPECT_EQ(openFirstFound(names, std::ref(none)).error, ENOENT);
+  EXPECT_EQ(openFirstFound(names, std::ref(none)).error.number(), ENOENT);
   EXPECT_EQ(none.tried, names);
   // A name that exists but cannot be opened ends the search with its error.
   FakeOpen refused{{}, EACCES};
-  EXPECT_EQ(openFirstFound(names, std::ref(refused)).error, EACCES);
+  EXPECT_EQ(openFirstFound(names, std::ref(refused)).error.number(), EACCES);
   EXPECT_EQ(refused.tried, std::vector<std::string>{"./ED"});
 }
 

@@ -1,12 +1,11 @@
-// The services that every step of a run works with, handed down together.
+// The services that the dialogue and the road of a run work with, handed down
+// together.
 #pragma once
 
 #include "os/system.h"
 #include "runtime/console_writer.h"
-#include "runtime/error_trap.h"
 
 struct RunContext {
   SystemServices& system;
   ConsoleWriter& console;
-  ErrorTrap& trap;
 };

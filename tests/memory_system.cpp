@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "os/platform.h"
+
 int MemorySystem::nextFileCall(FileOp op, const std::string& name) {
   if (beforeFileCall) beforeFileCall(op, name);
   if (const auto planned = numberedFailures_.find(++fileCalls_); planned != numberedFailures_.end())
@@ -40,17 +42,17 @@ std::optional<TypedLine> MemorySystem::readLine(std::string_view previous, std::
 SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access) {
   opened.push_back(name);
   const FileOp op = access == Access::read ? FileOp::openForReading : FileOp::openForEditing;
-  if (const int error = nextFileCall(op, name)) return {-1, error};
-  if (!files.contains(name)) return {-1, ENOENT};
+  if (const int error = nextFileCall(op, name)) return {-1, systemError(error)};
+  if (!files.contains(name)) return {-1, systemError(ENOENT)};
   handles_[nextHandle_] = OpenFile{name, access, identity(name), 0, {}};
-  return {nextHandle_++, 0};
+  return {nextHandle_++, {}};
 }
 
 SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return {0, EBADF};
+  if (handle == handles_.end()) return {0, systemError(EBADF)};
   OpenFile& open = handle->second;
-  if (const int error = nextFileCall(FileOp::read, open.name)) return {0, error};
+  if (const int error = nextFileCall(FileOp::read, open.name)) return {0, systemError(error)};
   const Bytes& contents = files[open.name];
   const std::size_t start = std::min(open.position, contents.size());
   const std::size_t count = std::min({buffer.size(), contents.size() - start, readLimit});
@@ -58,7 +60,7 @@ SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_
   if (open.access == Access::edit)
     open.loaded.insert(open.loaded.end(), buffer.begin(), buffer.begin() + count);
   open.position = start + count;
-  return {count, 0};
+  return {count, {}};
 }
 
 int MemorySystem::writeInPlace(const OpenFile& file, std::span<const std::uint8_t> bytes) {
@@ -75,7 +77,12 @@ int MemorySystem::writeInPlace(const OpenFile& file, std::span<const std::uint8_
   return error;
 }
 
-int MemorySystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
+SysResult<> MemorySystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
+  if (const int error = replace(file, bytes)) return {{}, systemError(error)};
+  return {};
+}
+
+int MemorySystem::replace(FileHandle file, std::span<const std::uint8_t> bytes) {
   const auto handle = handles_.find(file);
   if (handle == handles_.end() || handle->second.access != Access::edit) return EBADF;
   const OpenFile& open = handle->second;

@@ -2,6 +2,8 @@
 // scripted, files live in a map, every console byte is captured, and file
 // operations can be planned to fail: by operation and file name, or by number.
 //
+// Errors are the host system's (systemError), numbered as the test plans them.
+//
 // The map is the one folder. The edit file's handle remembers its name there and
 // the identity of the file it had; the write-back replaces the file by a new one
 // (a new identity) unless the file is one that only in-place writing keeps whole,
@@ -71,6 +73,8 @@ class MemorySystem : public SystemServices {
   // Makes the `nth` file operation of the run (counted from 1) fail with `error`,
   // for stepping through every operation in turn.
   void failFileCall(int nth, int error) { numberedFailures_[nth] = error; }
+  // The file `name`, which must exist, open for reading.
+  OwnedFile openToRead(const std::string& name) { return {*this, open(name, Access::read).value}; }
   // The files that are open now.
   std::size_t openFiles() const { return handles_.size(); }
 
@@ -84,7 +88,7 @@ class MemorySystem : public SystemServices {
   bool consoleIsTerminal() override { return terminalConsole; }
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
 
  private:
@@ -100,6 +104,7 @@ class MemorySystem : public SystemServices {
   // Counts one file operation; returns the error planned for it, or 0.
   int nextFileCall(FileOp op, const std::string& name);
   int writeInPlace(const OpenFile& file, std::span<const std::uint8_t> bytes);
+  int replace(FileHandle file, std::span<const std::uint8_t> bytes);
 
   std::map<std::pair<FileOp, std::string>, int> namedFailures_;
   std::map<int, int> numberedFailures_;

@@ -2,7 +2,7 @@
 // program is built for: the answers piped in, the files made here, and the
 // console's bytes, the exit status and the edit file afterwards checked. Error
 // numbers and their texts differ between the systems only where a case says so
-// through errorText; the numbers the table uses (2, file not found) are the same
+// through systemError; the numbers the table uses (2, file not found) are the same
 // on all of them.
 #include <gtest/gtest.h>
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "",
                      "",
-                     "customizer: ED.ARY: " + errorText(kFileNotFound) + "\n",
+                     "customizer: ED.ARY: " + systemError(kFileNotFound).text() + "\n",
                      2}),
     kCaseName);
 

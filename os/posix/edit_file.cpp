@@ -6,8 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "os/system.h"
-
 namespace {
 
 // A folder is opened only to find names in it; where the system offers O_PATH
@@ -33,7 +31,7 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
 }
 
 // The target of the symbolic link `name` in `folder`.
-SysResult<std::string> readLink(const OsCalls& calls, int folder, const std::string& name) {
+CallResult<std::string> readLink(const OsCalls& calls, int folder, const std::string& name) {
   std::string target(256, '\0');
   for (;;) {
     errno = 0;
@@ -73,9 +71,9 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
     }
     const int error = lastError();
     // ELOOP: the name is a symbolic link, which O_NOFOLLOW did not open.
-    const SysResult<std::string> target = error == ELOOP && links < kMostLinks
-                                              ? readLink(calls, folder, name)
-                                              : SysResult<std::string>{{}, error};
+    const CallResult<std::string> target = error == ELOOP && links < kMostLinks
+                                               ? readLink(calls, folder, name)
+                                               : CallResult<std::string>{{}, error};
     // EINVAL: meanwhile the link gave way to a file, which is opened instead.
     if (target.error == EINVAL) continue;
     if (!target.ok()) {

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "os/posix/descriptor_writes.h"
 #include "os/posix/signal_block.h"
-#include "os/system.h"
 #include "os/temporary_name.h"
-#include "os/write_all.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void syncFolder(const OsCalls& calls, const EditFile& file) {
 
 // Reads a value of the size that `get(nullptr, 0)` reports, again when it grew
 // meanwhile.
-SysResult<std::string> readSized(const std::function<ssize_t(char*, std::size_t)>& get) {
+CallResult<std::string> readSized(const std::function<ssize_t(char*, std::size_t)>& get) {
   for (;;) {
     errno = 0;
     const ssize_t size = get(nullptr, 0);
@@ -81,8 +80,8 @@ SysResult<std::string> readSized(const std::function<ssize_t(char*, std::size_t)
 
 // The names of a file's extended attributes, sorted; none on a file system that
 // has none.
-SysResult<std::vector<std::string>> attributeNames(const OsCalls& calls, int fd) {
-  const SysResult<std::string> list =
+CallResult<std::vector<std::string>> attributeNames(const OsCalls& calls, int fd) {
+  const CallResult<std::string> list =
       readSized([&](char* names, std::size_t size) { return calls.flistxattr(fd, names, size); });
   if (list.error == ENOTSUP) return {};
   if (!list.ok()) return {{}, list.error};
@@ -98,17 +97,17 @@ SysResult<std::vector<std::string>> attributeNames(const OsCalls& calls, int fd)
 
 // True when `to` ends up with exactly the extended attributes of `from`.
 bool copyAttributes(const OsCalls& calls, int from, int to) {
-  const SysResult<std::vector<std::string>> names = attributeNames(calls, from);
+  const CallResult<std::vector<std::string>> names = attributeNames(calls, from);
   if (!names.ok()) return false;
   for (const std::string& name : names.value) {
-    const SysResult<std::string> value = readSized([&](char* data, std::size_t size) {
+    const CallResult<std::string> value = readSized([&](char* data, std::size_t size) {
       return calls.fgetxattr(from, name.c_str(), data, size);
     });
     if (!value.ok()) return false;
     if (calls.fsetxattr(to, name.c_str(), value.value.data(), value.value.size(), 0) != 0)
       return false;
   }
-  const SysResult<std::vector<std::string>> carried = attributeNames(calls, to);
+  const CallResult<std::vector<std::string>> carried = attributeNames(calls, to);
   return carried.ok() && carried.value == names.value;
 }
 

@@ -58,6 +58,15 @@ struct OsCalls {
   static OsCalls real();
 };
 
+// What a step made of OS calls came to: a value, or the non-zero error number of
+// the call that failed.
+template <class T>
+struct CallResult {
+  T value{};
+  int error = 0;
+  bool ok() const { return error == 0; }
+};
+
 // The error number of the OS call that just failed; never 0.
 inline int lastError() {
   return errno != 0 ? errno : EIO;

@@ -7,10 +7,10 @@
 
 #include "os/line_editor.h"
 #include "os/platform.h"
+#include "os/posix/descriptor_writes.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/name_lookup.h"
 #include "os/posix/terminal.h"
-#include "os/write_all.h"
 
 namespace {
 constexpr std::size_t kOutputChunk = 4096;
@@ -108,15 +108,15 @@ SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) 
   const std::string path = lookUpName(calls_, name);
   if (access == Access::edit) {
     EditFile file;
-    if (const int error = openEditFile(calls_, path, file)) return {-1, error};
+    if (const int error = openEditFile(calls_, path, file)) return {-1, systemError(error)};
     const FileHandle handle = file.fd;
     editFiles_[handle] = std::move(file);
-    return {handle, 0};
+    return {handle, {}};
   }
   errno = 0;
   const int fd = calls_.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return {-1, lastError()};
-  return {fd, 0};
+  if (fd < 0) return {-1, systemError(lastError())};
+  return {fd, {}};
 }
 
 SysResult<std::size_t> PosixSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -124,19 +124,21 @@ SysResult<std::size_t> PosixSystem::read(FileHandle file, std::span<std::uint8_t
     errno = 0;
     const ssize_t n = calls_.read(file, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {0, lastError()};
+    if (n < 0) return {0, systemError(lastError())};
     // What was read of the edit file is what an in-place write puts back.
     if (const auto edit = editFiles_.find(file); edit != editFiles_.end())
       edit->second.loaded.append(reinterpret_cast<const char*>(buffer.data()),
                                  static_cast<std::size_t>(n));
-    return {static_cast<std::size_t>(n), 0};
+    return {static_cast<std::size_t>(n), {}};
   }
 }
 
-int PosixSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
+SysResult<> PosixSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
   const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return EBADF;
-  return replaceFileContents(calls_, edit->second, bytes);
+  if (edit == editFiles_.end()) return {{}, systemError(EBADF)};
+  if (const int error = replaceFileContents(calls_, edit->second, bytes))
+    return {{}, systemError(error)};
+  return {};
 }
 
 void PosixSystem::close(FileHandle file) {
@@ -156,6 +158,13 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-std::string errorText(int error) {
-  return std::strerror(error);
+SystemError systemError(int number) {
+  const SystemError::Kind kind = number == ENOENT   ? SystemError::Kind::notFound
+                                 : number == ESTALE ? SystemError::Kind::fileReplaced
+                                                    : SystemError::Kind::other;
+  return {number, kind, std::strerror(number)};
+}
+
+SystemError notFoundError() {
+  return systemError(ENOENT);
 }

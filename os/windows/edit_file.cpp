@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Where the lock lies: far past the end of any file.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFF0;
 

@@ -10,6 +10,10 @@
 
 #include "os/system.h"
 
+// Every sharing of a file: others may read, write, rename and delete it while the
+// run holds it, as the edit file's write-back and other programs need.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // Which file a handle or path refers to: the volume and the file's index on it.
 struct WindowsFileIdentity {
   DWORD volume = 0;

@@ -8,12 +8,12 @@
 
 #include "os/temporary_name.h"
 #include "os/windows/text.h"
+#include "os/write_all.h"
 
 namespace {
 
 // Not an error code: the file is written in place.
 constexpr DWORD kInPlace = 0xFFFFFFFF;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // How many temporary names are tried before giving up.
 constexpr int kNameAttempts = 100;
 // The attributes a new file can be given, which the replacement then keeps.
@@ -36,30 +36,15 @@ PathParts splitPath(const std::wstring& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-struct WriteOutcome {
-  DWORD error = 0;
-  // How many bytes were written before a failure.
-  std::size_t stored = 0;
-};
-
 // Writes all of `bytes` at the handle's position, each write's count checked.
 WriteOutcome writeAll(HANDLE handle, std::string_view bytes) {
-  WriteOutcome outcome;
-  while (outcome.stored < bytes.size()) {
-    const DWORD chunk =
-        static_cast<DWORD>(std::min<std::size_t>(bytes.size() - outcome.stored, 1 << 20));
+  return writeEvery(bytes, ERROR_WRITE_FAULT, [&](std::string_view rest, std::size_t) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1 << 20));
     DWORD written = 0;
-    if (!WriteFile(handle, bytes.data() + outcome.stored, chunk, &written, nullptr)) {
-      outcome.error = GetLastError();
-      return outcome;
-    }
-    if (written == 0) {
-      outcome.error = ERROR_WRITE_FAULT;
-      return outcome;
-    }
-    outcome.stored += written;
-  }
-  return outcome;
+    if (!WriteFile(handle, rest.data(), chunk, &written, nullptr))
+      return WriteOutcome{0, static_cast<int>(GetLastError())};
+    return WriteOutcome{written, 0};
+  });
 }
 
 bool rewind(HANDLE handle) {
@@ -112,7 +97,7 @@ DWORD replaceByNewFile(const WindowsEditFile& file, const PathParts& parts, DWOR
   DWORD error =
       createNewFile(parts, attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, created, path);
   if (error != 0) return error;
-  error = writeAll(created, asText(bytes)).error;
+  error = static_cast<DWORD>(writeAll(created, asText(bytes)).error);
   if (error == 0 && !FlushFileBuffers(created)) error = GetLastError();
   if (!CloseHandle(created) && error == 0) error = GetLastError();
   if (error == 0) error = checkStillThere(file.path, file.identity);
@@ -131,7 +116,7 @@ DWORD replaceByNewFile(const WindowsEditFile& file, const PathParts& parts, DWOR
 DWORD writeInPlace(HANDLE writer, std::string_view loaded, std::span<const std::uint8_t> bytes) {
   if (!rewind(writer)) return GetLastError();
   const WriteOutcome written = writeAll(writer, asText(bytes));
-  DWORD error = written.error;
+  DWORD error = static_cast<DWORD>(written.error);
   if (error == 0 && !FlushFileBuffers(writer)) error = GetLastError();
   if (error != 0 && written.stored > 0 && rewind(writer)) {
     writeAll(writer, loaded.substr(0, written.stored));

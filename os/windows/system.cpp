@@ -14,7 +14,6 @@
 
 namespace {
 constexpr std::size_t kOutputChunk = 4096;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Writes all of `bytes`; what cannot be shown is lost, not the run.
 void writeConsole(HANDLE output, std::string_view bytes) {
@@ -41,10 +40,6 @@ class ConsoleEcho : public EchoOutput {
  private:
   HANDLE output_;
 };
-
-int errorNumber(DWORD code) {
-  return static_cast<int>(code);
-}
 
 }  // namespace
 
@@ -111,15 +106,16 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   const FileHandle handle = nextHandle_++;
   if (access == Access::edit) {
     WindowsEditFile file;
-    if (const DWORD error = openWindowsEditFile(wide, file)) return {-1, errorNumber(error)};
+    if (const DWORD error = openWindowsEditFile(wide, file))
+      return {-1, systemError(static_cast<int>(error))};
     editFiles_[handle] = std::move(file);
-    return {handle, 0};
+    return {handle, {}};
   }
   const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {-1, errorNumber(GetLastError())};
+  if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
   readFiles_[handle] = file;
-  return {handle, 0};
+  return {handle, {}};
 }
 
 HANDLE WindowsSystem::handleOf(FileHandle file) const {
@@ -134,18 +130,20 @@ SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8
                 nullptr)) {
     // A pipe's end, as Windows reports it: the data file may be a pipe.
     const DWORD error = GetLastError();
-    if (error != ERROR_BROKEN_PIPE) return {0, errorNumber(error)};
+    if (error != ERROR_BROKEN_PIPE) return {0, systemError(static_cast<int>(error))};
   }
   // What was read of the edit file is what an in-place write puts back.
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end())
     edit->second.loaded.append(reinterpret_cast<const char*>(buffer.data()), count);
-  return {count, 0};
+  return {count, {}};
 }
 
-int WindowsSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
+SysResult<> WindowsSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
   const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return errorNumber(ERROR_INVALID_HANDLE);
-  return errorNumber(replaceWindowsFileContents(edit->second, bytes));
+  if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
+  if (const DWORD error = replaceWindowsFileContents(edit->second, bytes))
+    return {{}, systemError(static_cast<int>(error))};
+  return {};
 }
 
 void WindowsSystem::close(FileHandle file) {
@@ -178,6 +176,9 @@ std::vector<std::string> commandLineArguments(int, char**) {
   return args;
 }
 
+namespace {
+
+// Windows' text for the error `error`.
 std::string errorText(int error) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(
@@ -190,4 +191,18 @@ std::string errorText(int error) {
                               message.back() == ' ' || message.back() == '.'))
     message.pop_back();
   return message;
+}
+
+}  // namespace
+
+SystemError systemError(int number) {
+  const SystemError::Kind kind = number == ERROR_FILE_NOT_FOUND || number == ERROR_PATH_NOT_FOUND
+                                     ? SystemError::Kind::notFound
+                                 : number == kFileReplacedError ? SystemError::Kind::fileReplaced
+                                                                : SystemError::Kind::other;
+  return {number, kind, errorText(number)};
+}
+
+SystemError notFoundError() {
+  return systemError(ERROR_FILE_NOT_FOUND);
 }

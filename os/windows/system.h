@@ -29,7 +29,7 @@ class WindowsSystem : public SystemServices {
   bool consoleIsTerminal() override;
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  int replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
 
  private:
