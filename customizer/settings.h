@@ -18,8 +18,6 @@ inline constexpr std::uint16_t kTooManyLinesCode = 0x0065;
 inline constexpr std::uint16_t kNoSettingLinesCode = 0xFFFF;
 // A keyword has fewer characters than this.
 inline constexpr std::size_t kKeywordLimit = 100;
-// The bytes with which a file saved as UTF-8 may start.
-inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // A setting line: a data-file line from its first character that is neither a
 // blank nor a TAB.
