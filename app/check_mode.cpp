@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
-constexpr int kKeysPerArea = 10;
 
 constexpr std::string_view kError = ": error: ";
 constexpr std::string_view kWarning = ": warning: ";
