@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package: no lintian error, exactly its files, a stripped program, and
-# one version in the program, the control file and the changelog. The Windows zip:
+# one version in the program, the control file, the changelog and the manual page. The Windows zip:
 # the program, the README and the licence, both with CR LF line ends.
 set -euo pipefail
 deb=${1:?usage: package_test.sh DEB ZIP}
@@ -33,9 +33,12 @@ version=$("$program" --version | sed -n 's/^customizer //p')
 control_version=$(dpkg-deb -f "$deb" Version)
 changelog_version=$(zcat "$scratch/root/usr/share/doc/customizer/changelog.gz" |
   sed -n '1s/^customizer (\([^)]*\)).*/\1/p')
-if [ "$version" != "$control_version" ] || [ "$version" != "$changelog_version" ]; then
-  fail "versions: program $version, control $control_version, changelog $changelog_version"
-fi
+manual_version=$(zcat "$scratch/root/usr/share/man/man1/customizer.1.gz" |
+  sed -n '1s/^\.TH .*"customizer \([^"]*\)".*/\1/p')
+for other in "$control_version" "$changelog_version" "$manual_version"; do
+  [ "$version" = "$other" ] || fail "versions: program $version, control $control_version," \
+    "changelog $changelog_version, manual page $manual_version"
+done
 [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "a static program depends on nothing"
 for field in Section Priority Maintainer Description Installed-Size; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field"
