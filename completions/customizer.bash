@@ -7,7 +7,7 @@
 # and second names of a run are the edit file and the data file. Prints "option"
 # for an option, "none" for the value of --backup=.
 _customizer_word_kind() {
-  local i word names=0 mode= options=yes
+  local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     if [[ $options == no ]]; then
@@ -42,15 +42,16 @@ _customizer() {
   case $kind in
     none) return ;;
     option)
-      COMPREPLY=($(compgen -W '--check --show --diff --backup --keep-keys --help -h
-        --version -V --' -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
+        --help -h --version -V --' -- "$cur")
       return
       ;;
   esac
   local extension=.ary
   [[ $kind == data ]] && extension=.dat
-  local IFS=$'\n' name wanted=() folders=()
-  for name in $(compgen -f -- "$cur"); do
+  local name files wanted=() folders=()
+  mapfile -t files < <(compgen -f -- "$cur")
+  for name in "${files[@]}"; do
     if [[ -d $name ]]; then
       folders+=("$name")
     elif [[ ${name,,} == *"$extension" ]]; then
@@ -60,7 +61,7 @@ _customizer() {
   if ((${#wanted[@]})); then
     COMPREPLY=("${wanted[@]}" "${folders[@]}")
   else
-    COMPREPLY=($(compgen -f -- "$cur"))
+    COMPREPLY=("${files[@]}")
   fi
 }
 

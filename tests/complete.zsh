@@ -5,9 +5,10 @@ zmodload zsh/zpty
 zpty shell zsh -f -i
 zpty -w shell "fpath=(${(q)1} \$fpath); autoload -U compinit; compinit -u -D"
 zpty -w shell 'bindkey "^I" complete-word; comppostfuncs=(exit)'
-# The mark is made when it runs, so that the echo of this line holds none.
+# The mark is made when it runs, so that the echo of this line holds none; the
+# matches are shown unquoted.
 zpty -w shell 'compadd() { local -a hits; builtin compadd -A hits "$@";
-  (( $#hits )) && print -rl -- ${(U):-match:}${^hits}; builtin compadd "$@"; }'
+  (( $#hits )) && print -rl -- ${(U):-match:}${(Q)^hits}; builtin compadd "$@"; }'
 zpty -w -n shell "$2"$'\t'
 local line
 while zpty -r shell line; do

@@ -7,26 +7,27 @@ completions=$source_dir/completions
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-touch ED.ARY other.ary mine.DAT notes.txt
-mkdir sub plain
-touch plain/notes.txt
+mkdir -p editor/sub plain spaced
+touch editor/ED.ARY editor/other.ary editor/mine.DAT editor/notes.txt plain/notes.txt \
+  "spaced/my ed.ary" spaced/notes.txt
 
 # The folder, the command line typed up to the cursor, and the matches expected.
 cases=(
-  '.|customizer --ch|--check'
-  '.|customizer --ke|--keep-keys'
-  '.|customizer --b|--backup'
-  '.|customizer -V --vers|--version'
-  '.|customizer |ED.ARY other.ary plain sub'
-  '.|customizer ed |mine.DAT plain sub'
-  '.|customizer --diff ED.ARY m|mine.DAT'
-  '.|customizer --check |mine.DAT plain sub'
-  '.|customizer --show |ED.ARY other.ary plain sub'
-  '.|customizer mine.DAT --show |ED.ARY other.ary plain sub'
-  '.|customizer -- ED.ARY |mine.DAT plain sub'
-  '.|customizer -- --|'
+  'editor|customizer --ch|--check'
+  'editor|customizer --ke|--keep-keys'
+  'editor|customizer --b|--backup'
+  'editor|customizer -V --vers|--version'
+  'editor|customizer |ED.ARY other.ary sub'
+  'editor|customizer ed |mine.DAT sub'
+  'editor|customizer --diff ED.ARY m|mine.DAT'
+  'editor|customizer --check |mine.DAT sub'
+  'editor|customizer --show |ED.ARY other.ary sub'
+  'editor|customizer mine.DAT --show |ED.ARY other.ary sub'
+  'editor|customizer -- ED.ARY |mine.DAT sub'
+  'editor|customizer -- --|'
   'plain|customizer |notes.txt'
   'plain|customizer x.ary |notes.txt'
+  'spaced|customizer |my ed.ary'
 )
 
 bash_matches() {
@@ -37,6 +38,7 @@ bash_matches() {
 }
 zsh_matches() { zsh -f "$source_dir/tests/complete.zsh" "$completions" "$1"; }
 fish_matches() {
+  # shellcheck disable=SC2016
   fish --no-config -c 'source $argv[1]; complete -C $argv[2]' "$completions/customizer.fish" "$1" |
     cut -f 1
 }
