@@ -70,7 +70,6 @@ else()
 endif()
 
 set(CPACK_PACKAGE_NAME customizer)
-set(CPACK_PACKAGE_VENDOR "The customizer developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "customise the edit file of the Brimla-Editor series text editor")
 # Debian's lines: at most 80 characters.
@@ -84,6 +83,5 @@ replaced atomically.
 
 From the shell it applies a data file without asking, checks a data file line
 by line, or shows the settings of an edit file as a data file.]])
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
