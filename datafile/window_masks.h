@@ -18,6 +18,9 @@
 
 inline constexpr std::size_t kMaskedBytes = 64;
 
+// Each function below is a loop over the vectors of a window, unrolled: the
+// shifts that place their bits are then constants.
+
 struct WindowMasks {
   std::uint64_t ends;        // CR, LF and NUL
   std::uint64_t crs;         // CR
@@ -43,6 +46,7 @@ inline WindowMasks portableWindowMasks(const std::uint8_t* bytes) {
     return ((highBits >> 7) * kGather) >> 56 << at;
   };
   WindowMasks masks{};
+#pragma GCC unroll 8
   for (std::size_t at = 0; at < kMaskedBytes; at += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, bytes + at, sizeof word);
@@ -64,6 +68,7 @@ inline WindowMasks sse2WindowMasks(const std::uint8_t* bytes) {
     return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(matches))} << at;
   };
   WindowMasks masks{};
+#pragma GCC unroll 8
   for (std::size_t at = 0; at < kMaskedBytes; at += sizeof(__m128i)) {
     const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
     const __m128i crs = _mm_cmpeq_epi8(lanes, _mm_set1_epi8('\r'));
@@ -89,6 +94,7 @@ inline WindowMasks sse2WindowMasks(const std::uint8_t* bytes) {
 // for AVX2.
 [[gnu::target("avx2")]] inline WindowMasks avx2WindowMasks(const std::uint8_t* bytes) {
   WindowMasks masks{};
+#pragma GCC unroll 8
   for (std::size_t at = 0; at < kMaskedBytes; at += sizeof(__m256i)) {
     const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
     const __m256i crs = _mm256_cmpeq_epi8(lanes, _mm256_set1_epi8('\r'));
@@ -120,6 +126,7 @@ inline WindowMasks neonWindowMasks(const std::uint8_t* bytes) {
     return std::uint64_t{vgetq_lane_u16(vreinterpretq_u16_u8(kept), 0)} << at;
   };
   WindowMasks masks{};
+#pragma GCC unroll 8
   for (std::size_t at = 0; at < kMaskedBytes; at += 16) {
     const uint8x16_t lanes = vld1q_u8(bytes + at);
     const uint8x16_t crs = vceqq_u8(lanes, vdupq_n_u8('\r'));
