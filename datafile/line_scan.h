@@ -1,6 +1,7 @@
 // LineScan: the search of a block for what the line reader must stop at, a
-// window of 64 bytes at a time (window_masks.h), in code built for the machine's
-// widest vectors, chosen when the program runs.
+// window of 64 bytes at a time (window_masks.h), in code built for the widest
+// vectors the machine has (AVX-512, AVX2 or SSE2 on x86-64, NEON on ARM, else
+// plain code), chosen when the program runs.
 //
 // Passing over lines is the common case: comments and blank lines, all of which
 // the reader only counts. A line's kind shows at its first byte that is neither a

@@ -110,6 +110,18 @@ inline WindowMasks sse2WindowMasks(const std::uint8_t* bytes) {
   }
   return masks;
 }
+// Where the machine has AVX-512: the whole window at once, each comparison a
+// mask, in about half the instructions of AVX2. Call it only from code built for AVX-512.
+[[gnu::target("avx512bw")]] inline WindowMasks avx512WindowMasks(const std::uint8_t* bytes) {
+  const __m512i lanes = _mm512_loadu_si512(bytes);
+  const std::uint64_t crs = _mm512_cmpeq_epi8_mask(lanes, _mm512_set1_epi8('\r'));
+  const std::uint64_t lfs = _mm512_cmpeq_epi8_mask(lanes, _mm512_set1_epi8('\n'));
+  const std::uint64_t nuls = _mm512_cmpeq_epi8_mask(lanes, _mm512_setzero_si512());
+  return {crs | lfs | nuls, crs, lfs,
+          _mm512_cmpeq_epi8_mask(lanes, _mm512_set1_epi8(' ')) |
+              _mm512_cmpeq_epi8_mask(lanes, _mm512_set1_epi8('\t')),
+          _mm512_cmpeq_epi8_mask(lanes, _mm512_set1_epi8(';'))};
+}
 #endif
 
 #if defined(__aarch64__)
