@@ -24,6 +24,8 @@ class ForwardingSystem : public SystemServices {
     return target_.replaceContents(file, bytes);
   }
   void close(FileHandle file) override { target_.close(file); }
+  void holdEndingSignals() override { target_.holdEndingSignals(); }
+  void releaseEndingSignals() override { target_.releaseEndingSignals(); }
 
  private:
   SystemServices& target_;

@@ -97,6 +97,28 @@ class SystemServices {
   // Closes a file (and releases an edit file's lock); the outcome is of no interest
   // to the program.
   virtual void close(FileHandle file) = 0;
+
+  // Holds back the signals by which a run is ended from outside, where the system
+  // has them, until releaseEndingSignals: from the write-back's start until its
+  // report is out, so that a run they end has either left the edit file as it was
+  // or said what became of it.
+  virtual void holdEndingSignals() = 0;
+  // Sends out what the console holds, then lets the signals held back take effect.
+  virtual void releaseEndingSignals() = 0;
+};
+
+// The ending signals held back for a scope (see holdEndingSignals).
+class EndingSignalsHeld {
+ public:
+  explicit EndingSignalsHeld(SystemServices& system) : system_(system) {
+    system_.holdEndingSignals();
+  }
+  ~EndingSignalsHeld() { system_.releaseEndingSignals(); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  SystemServices& system_;
 };
 
 // A file of a SystemServices, closed when its owner ends.

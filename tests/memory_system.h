@@ -90,6 +90,9 @@ class MemorySystem : public SystemServices {
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
+  // No signals in memory.
+  void holdEndingSignals() override {}
+  void releaseEndingSignals() override {}
 
  private:
   struct OpenFile {

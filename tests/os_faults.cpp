@@ -86,6 +86,7 @@ OsCalls withFaults(OsCalls real, FaultPlan& plan) {
   wrap(calls.fsetxattr, "fsetxattr", plan, -1);
   wrap(calls.linkat, "linkat", plan, -1);
   wrap(calls.renameat, "renameat", plan, -1);
+  wrap(calls.renameat2, "renameat2", plan, -1);
   wrap(calls.unlinkat, "unlinkat", plan, -1);
   wrap(calls.opendir, "opendir", plan, static_cast<DIR*>(nullptr));
   wrap(calls.fdopendir, "fdopendir", plan, static_cast<DIR*>(nullptr));

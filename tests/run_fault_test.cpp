@@ -41,6 +41,8 @@ struct Road : NamedCase {
   bool secondLink = false;
   // Calls that a clean run on this road makes in its write-back.
   std::vector<std::string> writeBackCalls;
+  // The call by which the new file takes the name; none in place.
+  std::string replacingCall;
 };
 
 OsCalls asTheyAre(OsCalls calls) {
@@ -59,6 +61,16 @@ OsCalls withoutUnnamedFiles(OsCalls calls) {
   return calls;
 }
 
+// A system without the exchanging rename, as old kernels and some file systems.
+OsCalls withoutExchange(OsCalls calls) {
+  calls = withoutUnnamedFiles(std::move(calls));
+  calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
+    errno = ENOSYS;
+    return -1;
+  };
+  return calls;
+}
+
 // A file system that refuses chmod, as FAT through FUSE.
 OsCalls withoutChmod(OsCalls calls) {
   calls.fchmod = [](int, mode_t) {
@@ -68,10 +80,17 @@ OsCalls withoutChmod(OsCalls calls) {
   return calls;
 }
 
-const Road kUnnamed{"UnnamedNewFile", asTheyAre, false, {"openat unnamed", "linkat", "renameat"}};
-const Road kNamed{"NamedNewFile", withoutUnnamedFiles, false, {"openat to create", "renameat"}};
-const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsync"}};
-const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}};
+const Road kUnnamed{
+    "UnnamedNewFile", asTheyAre, false, {"openat unnamed", "linkat", "renameat2"}, "renameat2"};
+const Road kNamed{
+    "NamedNewFile", withoutUnnamedFiles, false, {"openat to create", "renameat2"}, "renameat2"};
+const Road kNoExchange{"NamedNewFileWithoutExchange",
+                       withoutExchange,
+                       false,
+                       {"openat to create", "renameat2", "renameat"},
+                       "renameat"};
+const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsync"}, ""};
+const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}, ""};
 
 // A working directory holding the edit file and the data file; the run is made
 // in it, with the answers from a file and the console into another.
@@ -203,9 +222,18 @@ struct CleanRun {
     for (const std::string& call : road.writeBackCalls) {
       EXPECT_LT(indexOf(plan.log, call), calls()) << call;
     }
-    EXPECT_EQ(indexOf(plan.log, "renameat") < calls(), road.writeBackCalls.back() == "renameat");
+    // In place, nothing is renamed.
+    for (const char* rename : {"renameat", "renameat2"}) {
+      if (road.replacingCall.empty()) {
+        EXPECT_EQ(indexOf(plan.log, rename), calls()) << rename;
+      }
+    }
   }
   std::size_t calls() const { return plan.log.size(); }
+  // Where the new file took the name; past the end in place.
+  std::size_t replacedAt(const Road& road) const {
+    return road.replacingCall.empty() ? calls() : indexOf(plan.log, road.replacingCall);
+  }
 };
 
 // What the console ends with when call `index` of a clean run fails and the run
@@ -223,7 +251,7 @@ class RunFaults : public testing::TestWithParam<Road> {};
 
 TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
   const CleanRun clean(GetParam());
-  const std::size_t renameAt = indexOf(clean.plan.log, "renameat");
+  const std::size_t renameAt = clean.replacedAt(GetParam());
   int faultPoints = 0, succeeded = 0;
   for (int n = 1;; ++n) {
     FaultPlan plan;
@@ -240,6 +268,12 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     const Bytes now = run.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
     EXPECT_EQ(run.editMode(), kEditMode);
+    if (status == 0 && index > renameAt && plan.log[index] == "unlinkat") {
+      // The old file, exchanged out of the name, stays under a temporary name
+      // until the next write-back removes it.
+      FaultPlan again;
+      EXPECT_EQ(run.run(again), 0);
+    }
     EXPECT_EQ(run.files(), run.usersFiles());
     if (status == 0) {
       ++succeeded;
@@ -254,7 +288,8 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
             << succeeded << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, RunFaults, testing::Values(kUnnamed, kNamed, kSecondLink, kNoChmod),
+INSTANTIATE_TEST_SUITE_P(Roads, RunFaults,
+                         testing::Values(kUnnamed, kNamed, kNoExchange, kSecondLink, kNoChmod),
                          kCaseName);
 
 class RunCrashes : public testing::TestWithParam<Road> {};
@@ -321,7 +356,8 @@ TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
   EXPECT_EQ(run.files(), run.usersFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed), kCaseName);
+INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed, kNoExchange),
+                         kCaseName);
 
 // An edit file in a fresh folder, opened as a run opens it and read whole.
 class LoadedFile {
@@ -334,7 +370,7 @@ class LoadedFile {
   ~LoadedFile() { closeEditFile(calls_, file_); }
 
   fs::path path() const { return dir_ / "ED.ARY"; }
-  const EditFile& file() const { return file_; }
+  EditFile& file() { return file_; }
   ino_t inode() const { return fs::exists(path()) ? inodeOf(path()) : 0; }
   std::size_t filesInFolder() const {
     return static_cast<std::size_t>(

@@ -105,7 +105,9 @@ std::size_t PosixSystem::readInput(std::span<char> buffer) {
 }
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) {
-  const std::string path = lookUpName(calls_, name);
+  const SysResult<std::string> found = lookUpName(calls_, name);
+  if (!found.ok()) return {-1, found.error};
+  const std::string& path = found.value;
   if (access == Access::edit) {
     EditFile file;
     if (const int error = openEditFile(calls_, path, file)) return {-1, systemError(error)};
@@ -148,6 +150,15 @@ void PosixSystem::close(FileHandle file) {
     return;
   }
   calls_.close(file);
+}
+
+void PosixSystem::holdEndingSignals() {
+  endingSignalsHeld_.emplace(SignalBlock::Signals::ending);
+}
+
+void PosixSystem::releaseEndingSignals() {
+  flushConsole();
+  endingSignalsHeld_.reset();
 }
 
 std::unique_ptr<SystemServices> makeSystemServices() {

@@ -9,11 +9,13 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "os/piped_lines.h"
 #include "os/posix/edit_file.h"
 #include "os/posix/os_calls.h"
+#include "os/posix/signal_block.h"
 #include "os/system.h"
 
 class PosixSystem : public SystemServices {
@@ -31,6 +33,8 @@ class PosixSystem : public SystemServices {
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
+  void holdEndingSignals() override;
+  void releaseEndingSignals() override;
 
  private:
   // Sends what the console holds to the output file.
@@ -49,4 +53,6 @@ class PosixSystem : public SystemServices {
   PipedLines pipedLines_;
   // The edit files that are open, by their handle (their read descriptor).
   std::map<FileHandle, EditFile> editFiles_;
+  // The ending signals, while they are held back.
+  std::optional<SignalBlock> endingSignalsHeld_;
 };

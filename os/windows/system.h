@@ -31,6 +31,9 @@ class WindowsSystem : public SystemServices {
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
+  // Windows ends a process from outside without a signal it could hold back.
+  void holdEndingSignals() override {}
+  void releaseEndingSignals() override {}
 
  private:
   void flushConsole();
