@@ -9,6 +9,7 @@
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
 #include "customizer/key_strings.h"
+#include "customizer/keyword_table.h"
 #include "customizer/settings.h"
 #include "customizer/settings_show.h"
 #include "datafile/line_reader.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
-constexpr int kKeysPerArea = 10;
 
 constexpr std::string_view kError = ": error: ";
 constexpr std::string_view kWarning = ": warning: ";
@@ -78,8 +78,11 @@ void addEmptyKeys(std::vector<std::string>& ranges, int& count, const EditImage&
 std::string emptyKeys(const EditImage& image, const KeyAreas& keys) {
   std::vector<std::string> ranges;
   int count = 0;
-  addEmptyKeys(ranges, count, image, keys.fKeys, "f");
-  addEmptyKeys(ranges, count, image, keys.sfKeys, "sf");
+  for (const KeywordRow& row : keywordTable()) {
+    if (row.kind == KeywordKind::keys) {
+      addEmptyKeys(ranges, count, image, keys.at(row.place()), row.name);
+    }
+  }
   if (ranges.empty()) return std::string(kNoKeyEmpty);
   std::string text = count == 1 ? "key " : "keys ";
   for (std::size_t i = 0; i < ranges.size(); ++i) {

@@ -57,8 +57,9 @@ TEST(Show, PrintsAFileThatARunCustomisedAsTheDataFileOfItsSettings) {
 
   EXPECT_EQ(shown.out, kHeader +
                            "tab = 4\ninsert = 1\nindent = 1\nblink = 0\ncolor = 7\nbcolor = &1F\n"
-                           "ccolor = &0E\nfcolor = &70\nwwrap = 0\nfkname =" +
-                           std::string(60, 'n') + "\nf1 = dir\nf2 =\nf3 =ver^M\nsf1 =exit^M\n");
+                           "ccolor = &0E\nfcolor = &70\nfkname =" +
+                           std::string(60, 'n') +
+                           "\nwwrap = 0\nf1 = dir\nf2 =\nf3 =ver^M\nsf1 =exit^M\n");
   EXPECT_EQ(shown.err, "");
   EXPECT_EQ(shown.status, exit_status::kSuccess);
   EXPECT_EQ(system.files["ED.ARY"], before);

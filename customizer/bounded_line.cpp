@@ -4,7 +4,6 @@
 
 #include "customizer/edit_image.h"
 #include "customizer/setting_values.h"
-#include "customizer/settings.h"
 
 namespace {
 constexpr std::size_t kHexDigitsKept = 4;  // a number's 16 bits hold four

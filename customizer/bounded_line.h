@@ -37,6 +37,8 @@
 #include <string>
 #include <string_view>
 
+// A keyword has fewer characters than this.
+inline constexpr std::size_t kKeywordLimit = 100;
 // What an error report shows of a setting line at most.
 inline constexpr std::size_t kEchoedBytes = 16383;
 // The bytes of a value that are kept as they stand, past the echoed ones too.

@@ -7,11 +7,7 @@
 
 namespace {
 
-constexpr char kCaret = '^';
-constexpr int kKeyTen = 10;
-
 // The notes on lines, for --check.
-constexpr std::string_view kUnknownKeyword = "unknown keyword ";
 constexpr std::string_view kTheKeysAre = "; the keys are ";
 constexpr std::string_view kTo = " to ";
 constexpr std::string_view kComesBefore = " comes before ";
@@ -23,7 +19,6 @@ constexpr std::string_view kAreaHolds = " bytes, the area holds ";
 constexpr std::string_view kEndsTheString = " ends the key string; ";
 constexpr std::string_view kNotStored = " is not stored";
 constexpr std::string_view kStringEndsInBlanks = "the key string ends in blanks";
-constexpr std::string_view kTakes60 = " takes 60 characters after \"=\"; this line has ";
 constexpr std::string_view kOnlyFirst60 = "only the first 60 characters are stored; ";
 constexpr std::string_view kMoreAreNot = " more are not";
 constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
@@ -39,9 +34,9 @@ std::optional<int> keyNumber(std::string_view keyword, std::size_t at) {
   int number = keyword[at] - '0';
   std::size_t next = at + 1;
   if (number == 0) {
-    number = kKeyTen;
+    number = kKeysPerArea;
   } else if (number == 1 && next < keyword.size() && keyword[next] == '0') {
-    number = kKeyTen;
+    number = kKeysPerArea;
     ++next;
   }
   if (next != keyword.size()) return std::nullopt;
@@ -75,18 +70,6 @@ KeyString translateCarets(std::string_view value) {
   return key;
 }
 
-// The name of key `number` of the area whose keywords start with `prefix`.
-std::string keyName(std::string_view prefix, int number) {
-  return std::string(prefix) + std::to_string(number);
-}
-
-// "F" or "Sf": the area's name as the messages write it.
-std::string areaName(std::string_view prefix) {
-  std::string name(prefix);
-  name[0] = static_cast<char>(name[0] - 'a' + 'A');
-  return name;
-}
-
 std::string keyWarning(const KeyString& key) {
   if (key.cut.size() > 2) {
     return joined(
@@ -96,14 +79,26 @@ std::string keyWarning(const KeyString& key) {
   return {};
 }
 
-// A line of the area whose keywords are `prefix` and a key number, the number
-// starting at `keyword[prefix.size()]`.
-LineResult defineKey(EditImage& image, KeyArea& area, std::string_view keyword,
-                     std::string_view prefix, std::string_view rest) {
+}  // namespace
+
+std::string keyName(std::string_view prefix, int number) {
+  return std::string(prefix) + std::to_string(number);
+}
+
+std::string areaName(std::string_view prefix) {
+  std::string name(prefix);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::string_view rest,
+                     EditImage& image, KeyAreas& keys) {
+  const std::string_view prefix = row.name;
+  KeyArea& area = keys.at(row.place());
   const std::optional<int> number = keyNumber(keyword, prefix.size());
   if (!keyword.starts_with(prefix) || !number) {
     return refused(joined({kUnknownKeyword, quoted(keyword), kTheKeysAre, keyName(prefix, 1), kTo,
-                           keyName(prefix, kKeyTen)}));
+                           keyName(prefix, kKeysPerArea)}));
   }
   const std::string name = keyName(prefix, *number);
   if (*number > area.nextKey)
@@ -127,34 +122,25 @@ LineResult defineKey(EditImage& image, KeyArea& area, std::string_view keyword,
   return accepted(keyWarning(key));
 }
 
-}  // namespace
-
-LineResult setKeyNames(EditImage& image, std::string_view keyword, std::string_view rest) {
+LineResult setKeyNames(const KeywordRow& row, std::string_view, std::string_view rest,
+                       EditImage& image, KeyAreas&) {
+  const Field& place = row.place();
   const std::optional<std::string_view> value = rawValue(rest);
   if (!value) return refused(missingValue(rest));
-  if (value->size() < field::keyNames.size) {
-    return refused(joined({keyword, kTakes60, std::to_string(value->size())}));
+  if (value->size() < place.size) {
+    return refused(joined({row.name, row.takes, std::to_string(value->size())}));
   }
-  for (std::size_t i = 0; i < field::keyNames.size; ++i) {
-    image.put(field::keyNames, static_cast<std::uint8_t>((*value)[i]), i);
+  for (std::size_t i = 0; i < place.size; ++i) {
+    image.put(place, static_cast<std::uint8_t>((*value)[i]), i);
   }
-  if (value->size() > field::keyNames.size) {
+  if (value->size() > place.size) {
     return accepted(
-        joined({kOnlyFirst60, std::to_string(value->size() - field::keyNames.size), kMoreAreNot}));
+        joined({kOnlyFirst60, std::to_string(value->size() - place.size), kMoreAreNot}));
   }
   if (endsInBlank(*value)) return accepted(std::string(kValueEndsInBlanks));
   return accepted();
 }
 
-LineResult defineFKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
-                      std::string_view rest) {
-  return defineKey(image, keys.fKeys, keyword, "f", rest);
-}
-
-LineResult defineSfKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
-                       std::string_view rest) {
-  return defineKey(image, keys.sfKeys, keyword, "sf", rest);
-}
 void zeroFreeKeySpace(EditImage& image, const KeyAreas& keys) {
   for (const KeyArea* area : {&keys.fKeys, &keys.sfKeys}) {
     for (std::size_t at = area->fill; at < area->end(); ++at)

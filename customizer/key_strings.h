@@ -9,10 +9,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "customizer/edit_image.h"
+#include "customizer/keyword_table.h"
 #include "customizer/setting_values.h"
+
+// The keys of an area: 1 to 10.
+inline constexpr int kKeysPerArea = 10;
+// "^" and a character give the character's control code in a key string.
+inline constexpr char kCaret = '^';
 
 // One of the two areas into which key strings are packed, and how far it is filled.
 struct KeyArea {
@@ -32,19 +39,28 @@ struct KeyArea {
 struct KeyAreas {
   KeyArea fKeys{field::fKeys};
   KeyArea sfKeys{field::sfKeys};
+
+  // The area at `place`, one of the two.
+  KeyArea& at(const Field& place) { return place.offset == fKeys.place.offset ? fKeys : sfKeys; }
+  const KeyArea& at(const Field& place) const {
+    return place.offset == fKeys.place.offset ? fKeys : sfKeys;
+  }
 };
 
-// fkname: the first 60 characters after the "=", blanks included, replace the
-// key-name field; a value of fewer characters is refused.
-LineResult setKeyNames(EditImage& image, std::string_view keyword, std::string_view rest);
+// The keyword of key `number` of the area whose keywords start with `prefix`.
+std::string keyName(std::string_view prefix, int number);
+// The area's name as the messages write it: the prefix with a capital, "F" or "Sf".
+std::string areaName(std::string_view prefix);
 
-// A keyword "f" and a key number: the F key's string.
-LineResult defineFKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
-                      std::string_view rest);
+// The key-name field: the first 60 characters after the "=", blanks included,
+// replace the row's place; a value of fewer characters is refused.
+LineResult setKeyNames(const KeywordRow& row, std::string_view keyword, std::string_view rest,
+                       EditImage& image, KeyAreas& keys);
 
-// A keyword "sf" and a key number: the Sf key's string.
-LineResult defineSfKey(EditImage& image, KeyAreas& keys, std::string_view keyword,
-                       std::string_view rest);
+// A keyword of the row's name and a key number: the string of that key, packed
+// into the area at the row's place. Any other keyword is refused.
+LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::string_view rest,
+                     EditImage& image, KeyAreas& keys);
 
 // Zeroes each area from its fill position to its end, so that the keys no line
 // defined are empty and no string of the file before remains.

@@ -16,10 +16,6 @@
 inline constexpr std::size_t kMaxSettingLines = 100;
 inline constexpr std::uint16_t kTooManyLinesCode = 0x0065;
 inline constexpr std::uint16_t kNoSettingLinesCode = 0xFFFF;
-// A keyword has fewer characters than this.
-inline constexpr std::size_t kKeywordLimit = 100;
-// The bytes with which a file saved as UTF-8 may start.
-inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // A setting line: a data-file line from its first character that is neither a
 // blank nor a TAB.
@@ -40,12 +36,9 @@ struct SettingLine {
 std::vector<SettingLine> collectSettingLines(LineReader& reader);
 
 // Interprets one setting line into `image`: the keyword runs up to the first
-// character below 0x30 and names the handler that reads the value.
+// character below 0x30 and names the row of the keyword table that reads the
+// value.
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys);
-
-// Whether a wwrap line can store the word `stored` (the width minus 1): one with
-// its top bit set, which turns word wrap off, or with a low byte of 31 or more.
-bool isWordWrapWord(std::uint16_t stored);
 
 // Interprets every line in order into `image`, from empty key areas. Returns
 // the result of each line, in the order of `lines`.

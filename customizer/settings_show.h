@@ -13,9 +13,9 @@ struct ShownLine {
   bool settable;
 };
 
-// One line for each keyword, in the order of the keyword table, then the F and
-// the Sf key lines up to the last key that holds a string, empty keys before it
-// as "fN =". Key strings are written in caret notation where a byte needs it. A
+// The lines of every row of the keyword table, in its order: one line for each
+// setting, and the key lines up to the last key that holds a string, empty keys
+// before it as "fN =". Key strings are written in caret notation where a byte needs it. A
 // value that no line can give is a comment saying what the image holds and why;
 // a key string that cannot be written is such a comment followed by the key's
 // line with an empty value, so that the keys after it keep their numbers.

@@ -33,10 +33,10 @@ TEST(ShowSettings, GivesEveryKeywordInTheTablesOrderThenTheKeys) {
     EXPECT_TRUE(line.settable) << line.text;
     texts.push_back(line.text);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "tab = 8", "insert = 1", "indent = 0", "blink = 1", "color = 7",
-                       "bcolor = &1F", "ccolor = &0E", "fcolor = &00", "wwrap = 72",
-                       "fkname =" + std::string(60, ' '), "f1 =dir^M", "sf1 =x"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"tab = 8", "insert = 1", "indent = 0", "blink = 1",
+                                             "color = 7", "bcolor = &1F", "ccolor = &0E",
+                                             "fcolor = &00", "fkname =" + std::string(60, ' '),
+                                             "wwrap = 72", "f1 =dir^M", "sf1 =x"}));
 }
 
 struct ShowCase : NamedCase {

@@ -6,7 +6,6 @@
 #include <span>
 
 namespace {
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Held-back end-of-file marks are handed on from here, as many at a time.
 constexpr std::array<char, 64> kEndOfFileMarks = [] {
   std::array<char, 64> marks{};
@@ -53,14 +52,14 @@ bool LineReader::readBlock() {
 
 std::size_t LineReader::skipByteOrderMark(LineReceiver& lines) {
   std::size_t matched = 0;
-  while (matched < kByteOrderMark.size() && (position_ < length_ || readBlock()) &&
-         block_[position_] == static_cast<std::uint8_t>(kByteOrderMark[matched])) {
+  while (matched < kUtf8ByteOrderMark.size() && (position_ < length_ || readBlock()) &&
+         block_[position_] == static_cast<std::uint8_t>(kUtf8ByteOrderMark[matched])) {
     ++position_;
     ++matched;
   }
   // The start of a mark and then something else is text.
-  if (matched == kByteOrderMark.size()) return 0;
-  if (matched > 0) lines.take(kByteOrderMark.substr(0, matched), false);
+  if (matched == kUtf8ByteOrderMark.size()) return 0;
+  if (matched > 0) lines.take(kUtf8ByteOrderMark.substr(0, matched), false);
   return matched;
 }
 

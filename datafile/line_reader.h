@@ -29,6 +29,9 @@
 #include "datafile/line_end_mask.h"
 #include "os/system.h"
 
+// The bytes with which a file saved as UTF-8 may start.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Receives the lines of the data file in order, each as one or more pieces of its
 // text; a piece is valid only during the call. A final class is called fastest.
 class LineReceiver {

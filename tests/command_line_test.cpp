@@ -22,6 +22,34 @@ const std::string kUsage =
     "       customizer --show EDIT\n"
     "       customizer --help | --version\n";
 
+// The whole help: its list of keywords is made from the keyword table.
+const std::string kHelp = kUsage +
+                          "\n"
+                          "Customises an installed copy of the Brimla-Editor series text editor.\n"
+                          "\n"
+                          "With no argument the program asks for the editor's edit file (\"Edit "
+                          "name: \",\n"
+                          "default extension .ARY) and for a data file of setting lines (\"Data "
+                          "file: \",\n"
+                          "default extension .DAT). It checks every line, and only when all of "
+                          "them are\n"
+                          "sound does it rewrite the settings' places in the edit file, nothing "
+                          "else.\n"
+                          "\n"
+                          "  EDIT DATA      apply DATA to EDIT without asking, with the same "
+                          "messages\n"
+                          "  --check DATA   show each line that a run would refuse, and why; "
+                          "write nothing\n"
+                          "  --show EDIT    print EDIT's settings as a data file that reproduces "
+                          "them\n"
+                          "  -h, --help     show this text and end\n"
+                          "  -V, --version  show the version and end\n"
+                          "  --             end the options: what follows are names\n"
+                          "\n"
+                          "The data file's keywords: tab, insert, indent, blink, color, bcolor, "
+                          "ccolor,\n"
+                          "fcolor, fkname, wwrap, f1 to f10, sf1 to sf10. See customizer(1).\n";
+
 std::string refused(const std::string& complaint) {
   return "customizer: " + complaint + "\n" + kUsage;
 }
@@ -62,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Check", {"--check", "set"}, kChecked, "", 0},
         ArgumentCase{"CheckAfterItsName", {"set", "--check"}, kChecked, "", 0},
         ArgumentCase{"Show", {"--show", "ed"}, kShown, "", 1},
-        ArgumentCase{"Help", {"--help"}, kUsage + "\nCustomises an installed copy", "", 0},
+        ArgumentCase{"Help", {"--help"}, kHelp, "", 0},
         ArgumentCase{"HelpShort", {"-h"}, kUsage + "\nCustomises an installed copy", "", 0},
         ArgumentCase{"Version", {"--version"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
         ArgumentCase{"VersionShort", {"-V"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},

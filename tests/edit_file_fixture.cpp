@@ -3,6 +3,21 @@
 #include <algorithm>
 #include <random>
 
+#include "customizer/keyword_table.h"
+
+namespace {
+
+std::vector<Field> placesOfTheTable() {
+  std::vector<Field> places;
+  for (const KeywordRow& row : keywordTable())
+    places.insert(places.end(), row.placesSet().begin(), row.placesSet().end());
+  return places;
+}
+
+}  // namespace
+
+const std::vector<Field> kFieldMap = placesOfTheTable();
+
 Bytes makeEditFile(unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> nonZeroByte(1, 255);

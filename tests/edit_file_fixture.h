@@ -1,7 +1,6 @@
 // Made-up edit files for tests.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,11 +9,9 @@
 #include "customizer/edit_image.h"
 #include "tests/memory_system.h"
 
-// Every place that a setting writes.
-inline constexpr std::array kFieldMap = {
-    field::blinkJump, field::tab,    field::indent, field::insert, field::color,
-    field::bcolor,    field::fcolor, field::ccolor, field::blink,  field::wwrap,
-    field::keyNames,  field::fKeys,  field::sfKeys};
+// Every place that a setting writes: the places of the keyword table's rows, in
+// its order.
+extern const std::vector<Field> kFieldMap;
 
 inline Bytes toBytes(std::string_view text) {
   return Bytes(text.begin(), text.end());

@@ -1,0 +1,136 @@
+#include "customizer/setting_handlers.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The notes on lines, for --check.
+constexpr std::string_view kTakesNumber =
+    " takes a number: 0 to 99 or \"&\" and hex digits, then a blank or \";\"";
+constexpr std::string_view kOnlyFirstCharacter = "only the first character is read: ";
+constexpr std::string_view kNotADigit = " is not a digit: it sets ";
+constexpr std::string_view kSets = " sets ";
+constexpr std::string_view kOnlyLowByte = "only the low byte is stored: ";
+constexpr std::string_view kOver255 = " is over 255: the word stored is ";
+
+std::string takes(const KeywordRow& row) {
+  return joined({row.name, row.takes});
+}
+
+// The text of a digit or number value up to where a run stops looking at it.
+std::string_view valueWord(std::string_view value) {
+  std::size_t end = 0;
+  while (end < value.size() && value[end] != ';' && static_cast<unsigned char>(value[end]) > 0x20)
+    ++end;
+  return value.substr(0, end);
+}
+
+// A digit value is its first character alone; what follows it directly is never
+// read, and a colour that is no digit is the character's code less 48.
+std::string digitWarning(std::string_view value) {
+  const std::string_view word = valueWord(value);
+  const std::string sets = std::to_string(digitValue(word.front()));
+  if (word.size() > 1) return joined({kOnlyFirstCharacter, quoted(word), kSets, sets});
+  if (!isDecimalDigit(word.front())) return joined({quoted(word), kNotADigit, sets});
+  return {};
+}
+
+// Runs `store` on the first value character; `store` says whether it took it,
+// and a character it does not take makes the line an error for `reason`.
+template <class Store>
+LineResult withDigit(std::string_view rest, std::string reason, Store store) {
+  const std::optional<std::string_view> value = valueStart(rest);
+  if (!value) return refused(missingValue(rest));
+  if (!store(value->front())) return refused(std::move(reason));
+  return accepted(digitWarning(*value));
+}
+
+// Runs `store` on the number, which returns the line's result.
+template <class Store>
+LineResult withNumber(const KeywordRow& row, std::string_view rest, Store store) {
+  const std::optional<std::string_view> value = valueStart(rest);
+  if (!value) return refused(missingValue(rest));
+  const std::optional<Number> number = numberValue(*value);
+  if (!number) return refused(joined({row.name, kTakesNumber}));
+  return store(*number);
+}
+
+// "0" and "1" as the bytes that switch a setting off and on.
+std::optional<std::uint8_t> switchByte(char c) {
+  if (c == '0') return kSwitchOff;
+  if (c == '1') return kSwitchOn;
+  return std::nullopt;
+}
+
+}  // namespace
+
+LineResult setTab(const KeywordRow& row, std::string_view, std::string_view rest, EditImage& image,
+                  KeyAreas&) {
+  return withDigit(rest, takes(row), [&](char c) {
+    if (c != '4' && c != '8') return false;
+    image.put(row.place(), static_cast<std::uint8_t>(c - '0' - 1));
+    return true;
+  });
+}
+
+LineResult setSwitch(const KeywordRow& row, std::string_view, std::string_view rest,
+                     EditImage& image, KeyAreas&) {
+  return withDigit(rest, takes(row), [&](char c) {
+    const std::optional<std::uint8_t> byte = switchByte(c);
+    if (byte) image.put(row.place(), *byte);
+    return byte.has_value();
+  });
+}
+
+LineResult setBlink(const KeywordRow& row, std::string_view, std::string_view rest,
+                    EditImage& image, KeyAreas&) {
+  return withDigit(rest, takes(row), [&](char c) {
+    const std::optional<std::uint8_t> byte = switchByte(c);
+    if (!byte) return false;
+    image.put(row.places[0], *byte);
+    image.put(row.places[1], c == '0' ? kBlinkOffJump : kBlinkOnJump);
+    return true;
+  });
+}
+
+// Only the first character counts, whatever it is.
+LineResult setColor(const KeywordRow& row, std::string_view, std::string_view rest,
+                    EditImage& image, KeyAreas&) {
+  return withDigit(rest, {}, [&](char c) {
+    const std::uint8_t value = digitValue(c);
+    image.put(row.place(), value, 0);
+    image.put(row.place(), value, 1);
+    return true;
+  });
+}
+
+LineResult setLowByte(const KeywordRow& row, std::string_view, std::string_view rest,
+                      EditImage& image, KeyAreas&) {
+  return withNumber(row, rest, [&](const Number& number) {
+    const auto low = static_cast<std::uint8_t>(number.value & 0xFF);
+    image.put(row.place(), low);
+    if (!number.wider && number.value == low) return accepted();
+    return accepted(joined({kOnlyLowByte, quoted(number.text), kSets, hexNumber(low, 2)}));
+  });
+}
+
+// The stored word is the width minus 1; 0 (all ones) turns word wrap off.
+LineResult setWordWrap(const KeywordRow& row, std::string_view, std::string_view rest,
+                       EditImage& image, KeyAreas&) {
+  constexpr std::uint16_t kWidest = 255;
+  return withNumber(row, rest, [&](const Number& number) {
+    const auto stored = static_cast<std::uint16_t>(number.value - 1);
+    if (!isWordWrapWord(stored)) return refused(takes(row));
+    image.putWord(row.place(), stored);
+    if (!number.wider && number.value <= kWidest) return accepted();
+    return accepted(joined({quoted(number.text), kOver255, hexNumber(stored, 4)}));
+  });
+}
+
+bool isWordWrapWord(std::uint16_t stored) {
+  constexpr std::uint8_t kNarrowest = 31;
+  const bool off = (stored & 0x8000) != 0;
+  return off || (stored & 0xFF) >= kNarrowest;
+}

@@ -1,0 +1,36 @@
+// How --show writes the value of each row of the keyword table: the line that
+// gives the value the image holds, or a comment saying what the image holds and
+// why no line gives it. Each is a ValueShower of the keyword table and reads the
+// places of its row.
+#pragma once
+
+#include <vector>
+
+#include "customizer/keyword_table.h"
+#include "customizer/settings_show.h"
+
+// The byte is the tab width minus 1.
+std::vector<ShownLine> showTab(const KeywordRow& row, const EditImage& image);
+
+// kSwitchOff as 0, kSwitchOn as 1.
+std::vector<ShownLine> showSwitch(const KeywordRow& row, const EditImage& image);
+
+// A switch whose second place holds the jump that goes with it.
+std::vector<ShownLine> showBlink(const KeywordRow& row, const EditImage& image);
+
+// The character whose code less 48 both bytes hold.
+std::vector<ShownLine> showColor(const KeywordRow& row, const EditImage& image);
+
+// The byte as a hexadecimal number.
+std::vector<ShownLine> showLowByte(const KeywordRow& row, const EditImage& image);
+
+// The word plus 1: the width, or 0 for off.
+std::vector<ShownLine> showWordWrap(const KeywordRow& row, const EditImage& image);
+
+// The key-name field as it stands.
+std::vector<ShownLine> showKeyNames(const KeywordRow& row, const EditImage& image);
+
+// The key lines of the area at the row's place up to the last key that holds a
+// string, in caret notation, and a comment where the area is not strings
+// followed by zeros.
+std::vector<ShownLine> showKeys(const KeywordRow& row, const EditImage& image);
