@@ -81,7 +81,7 @@ void PosixSystem::holdEndingSignals() {
 }
 
 void PosixSystem::releaseEndingSignals() {
-  flushConsole();
+  console_.flush();
   endingSignalsHeld_.reset();
 }
 
