@@ -10,7 +10,7 @@
 namespace {
 
 // Makes the call, unless the plan hits it: then it fails with the plan's error,
-// or the process is killed before or after it.
+// or the process is killed before or after it, or the plan acts before it.
 template <class R, class Call>
 R planned(FaultPlan& plan, const std::string& name, R failure, Call call) {
   if (!plan.hits(name)) return call();
@@ -25,6 +25,9 @@ R planned(FaultPlan& plan, const std::string& name, R failure, Call call) {
       call();
       kill(getpid(), SIGKILL);
       break;
+    case FaultPlan::Action::actBefore:
+      plan.act();
+      return call();
   }
   return failure;
 }

@@ -1,20 +1,25 @@
 // Fault injection into the table of OS calls: the Nth file call of a run fails,
-// or the process is killed right before or right after it.
+// or the process is killed right before or right after it, or another program
+// acts right before it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "os/posix/os_calls.h"
 
 struct FaultPlan {
-  enum class Action { fail, killBefore, killAfter };
+  // killBefore and killAfter kill the process; actBefore calls `act` and then
+  // makes the call, as another program that acts at that moment.
+  enum class Action { fail, killBefore, killAfter, actBefore };
 
   // The call that is hit, counted from 1; 0 lets every call through.
   int hitAt = 0;
   Action action = Action::fail;
   // The error number a failing call reports.
   int error = 5;  // EIO
+  std::function<void()> act;
   // Every counted call, in order: its name, and for open and openat what the file
   // was opened for ("open for writing", "openat to create", "openat unnamed").
   std::vector<std::string> log;

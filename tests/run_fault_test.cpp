@@ -121,13 +121,14 @@ class FaultRun {
     return status;
   }
 
-  // The same in a child process, which the plan may kill; true when it was killed.
-  bool runInChild(FaultPlan& plan) {
+  // The same in a child process, which the plan may end; the signal that ended
+  // it, or 0.
+  int runInChild(FaultPlan& plan) {
     const pid_t child = fork();
     if (child == 0) _exit(run(plan));
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
 
   // The same in a child process that gets `signal` `delay` after its write-back
@@ -303,7 +304,7 @@ TEST_P(RunCrashes, AKillBeforeOrAfterAnyCallLeavesTheOldOrTheNewFile) {
       plan.hitAt = n;
       plan.action = action;
       FaultRun run(clean.old, GetParam());
-      ASSERT_TRUE(run.runInChild(plan)) << "call " << n;
+      ASSERT_EQ(run.runInChild(plan), SIGKILL) << "call " << n;
       ++crashes;
       SCOPED_TRACE("killed at call " + std::to_string(n) + ": " + clean.plan.log[n - 1]);
       const Bytes now = run.editFile();
@@ -357,6 +358,69 @@ TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed, kNoExchange),
+                         kCaseName);
+
+// Another program's file, renamed over the edit name while a run writes it back.
+void renameAVersionInPlace() {
+  writeFile("NEW", toText(makeEditFile(9)));
+  fs::rename("NEW", "ED.ARY");
+}
+
+struct RivalCase : NamedCase {
+  const Road& road;
+  // The call of a clean run right before which the other program acts.
+  std::string before;
+};
+
+class RivalsDuringTheWriteBack : public testing::TestWithParam<RivalCase> {};
+
+// A version renamed into place at the last moment is never overwritten, and the
+// loaded file, still reachable by another link, is left as it was: the run fails
+// as for a replaced file.
+TEST_P(RivalsDuringTheWriteBack, NeitherLoseTheirFileNorGetTheChange) {
+  const RivalCase& c = GetParam();
+  const CleanRun clean(c.road);
+  FaultPlan plan;
+  plan.hitAt = static_cast<int>(indexOf(clean.plan.log, c.before)) + 1;
+  plan.action = FaultPlan::Action::actBefore;
+  plan.act = renameAVersionInPlace;
+  FaultRun run(clean.old, c.road);
+  ASSERT_LT(static_cast<std::size_t>(plan.hitAt), clean.calls());
+  EXPECT_EQ(run.run(plan), kFileReplacedError);
+  EXPECT_TRUE(run.console().ends_with("write error\r\n")) << run.console();
+  EXPECT_EQ(run.editFile(), makeEditFile(9));
+  if (c.road.secondLink) {
+    EXPECT_EQ(toBytes(readFile("LINK.ARY")), clean.old);
+  }
+  EXPECT_EQ(run.files(), run.usersFiles());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rivals, RivalsDuringTheWriteBack,
+    testing::Values(RivalCase{"InPlaceWhileTheFileIsWritten", kSecondLink, "pwrite"},
+                    RivalCase{"AtomicRightBeforeTheRename", kUnnamed, "renameat2"}),
+    kCaseName);
+
+class SignalsDuringTheWriteBack : public testing::TestWithParam<Road> {};
+
+// A signal that would end the run comes as the write-back begins: the run ends
+// by it only once it has said that it wrote the file.
+TEST_P(SignalsDuringTheWriteBack, EndTheRunAfterItsReport) {
+  const CleanRun clean(GetParam());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    FaultPlan plan;
+    plan.hitAt = static_cast<int>(indexOf(clean.plan.log, "open for writing")) + 1;
+    plan.action = FaultPlan::Action::actBefore;
+    plan.act = [signal] { kill(getpid(), signal); };
+    FaultRun run(clean.old, GetParam());
+    EXPECT_EQ(run.runInChild(plan), signal);
+    EXPECT_EQ(run.editFile(), clean.expected);
+    EXPECT_TRUE(run.console().ends_with("Function complete!!\r\n")) << run.console();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SignalsDuringTheWriteBack, testing::Values(kUnnamed, kSecondLink),
                          kCaseName);
 
 // An edit file in a fresh folder, opened as a run opens it and read whole.
