@@ -14,6 +14,7 @@ class ForwardingSystem : public SystemServices {
   }
   void putConsole(std::uint8_t byte) override { target_.putConsole(byte); }
   bool consoleIsTerminal() override { return target_.consoleIsTerminal(); }
+  bool consoleIsUtf8() override { return target_.consoleIsUtf8(); }
   SysResult<FileHandle> open(const std::string& name, Access access) override {
     return target_.open(name, access);
   }

@@ -70,6 +70,9 @@ class SystemServices {
   virtual void putConsole(std::uint8_t byte) = 0;
   // True when the console is a terminal, not a pipe or a file.
   virtual bool consoleIsTerminal() = 0;
+  // True when the terminal's characters are UTF-8 (the locale's, or the console's
+  // code page), so that a character beyond ASCII can be shown as its UTF-8.
+  virtual bool consoleIsUtf8() = 0;
 
   // Opens an existing file by name. For Access::edit the name is resolved once
   // (symbolic links followed) to a folder and a name in it; only a regular file is

@@ -7,6 +7,7 @@
 
 #include "os/platform.h"
 #include "os/posix/file_replacement.h"
+#include "os/posix/locale_check.h"
 #include "os/posix/name_lookup.h"
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
@@ -22,6 +23,10 @@ void PosixSystem::putConsole(std::uint8_t byte) {
 
 bool PosixSystem::consoleIsTerminal() {
   return console_.isTerminal();
+}
+
+bool PosixSystem::consoleIsUtf8() {
+  return localeUsesUtf8();
 }
 
 std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {

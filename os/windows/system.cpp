@@ -24,6 +24,10 @@ bool WindowsSystem::consoleIsTerminal() {
   return console_.isTerminal();
 }
 
+bool WindowsSystem::consoleIsUtf8() {
+  return GetConsoleOutputCP() == CP_UTF8;
+}
+
 std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
   return console_.readLine(previous, maxChars);
 }

@@ -29,6 +29,7 @@ class WindowsSystem : public SystemServices {
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override;
+  bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
