@@ -110,10 +110,10 @@ class FaultRun {
   int run(FaultPlan& plan) {
     const int in = ::open((streams_ / "answers").c_str(), O_RDONLY);
     const int out = ::open((streams_ / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    plan.consoleFds = {in, out};
+    const std::vector<int> console = {in, out};
     int status;
     {
-      PosixSystem system(withFaults(callsOfTheRoad(plan.consoleFds), plan), in, out);
+      PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), in, out);
       status = runProgram(system);
     }
     ::close(in);
@@ -237,15 +237,10 @@ struct CleanRun {
   }
 };
 
-// What the console ends with when call `index` of a clean run fails and the run
-// fails with it: the edit file's own failures are run-time error E, the data
-// file's open F and its reads E again, and any failure of the write-back, which
-// follows the data file's close, is a write error.
+// The message of a run whose call `index` fails (see messageForFailing).
 std::string messageForFailing(const std::vector<std::string>& log, std::size_t index) {
   const std::size_t dataOpen = indexOf(log, "open");
-  if (index > indexOf(log, "close", dataOpen)) return "write error\r\n";
-  if (index == dataOpen) return "F error ";
-  return "E error ";
+  return ::messageForFailing(index, dataOpen, indexOf(log, "close", dataOpen));
 }
 
 class RunFaults : public testing::TestWithParam<Road> {};
