@@ -3,8 +3,9 @@
 // input file (standard input), on a terminal through the LineEditor fed by
 // TerminalKeySource, otherwise one line up to each LF. File names are found as
 // lookUpName says; the edit file is opened as openEditFile says and its contents
-// are replaced as replaceFileContents says. Every call to the OS goes through the
-// OsCalls table, but for the signal calls that os_calls.h names.
+// are replaced as replaceFileContents says; the ending signals are held back
+// with a SignalBlock. Every call to the OS goes through the OsCalls table, but for
+// the signal calls that os_calls.h names.
 #pragma once
 
 #include <map>
