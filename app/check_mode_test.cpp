@@ -22,7 +22,7 @@ struct Checked {
 
 Checked check(MemorySystem& system) {
   std::ostringstream out, err;
-  const int status = checkDataFile(system, "set", out, err);
+  const int status = checkDataFile(system, "SET.DAT", out, err);
   return {out.str(), err.str(), status};
 }
 
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
              R"(SET.DAT:7: error: unknown keyword "tab_1": tab_1 = 8)",
              "SET.DAT:8: error: a byte-order mark stands before the keyword: "
              "\xEF\xBB\xBFtab = 8",
-             "SET.DAT:9: error: no keyword; a comment starts with \";\": \x0c",
+             "SET.DAT:9: error: no keyword; a comment starts with \";\": ^L",
              R"(SET.DAT:10: error: unknown keyword "f11"; the keys are f1 to f10: f11 =x)",
              R"(SET.DAT:11: error: unknown keyword "fx"; the keys are f1 to f10: fx =x)",
              "SET.DAT:12: error: unknown keyword \"size\"; the keys are sf1 to sf10: "
@@ -329,12 +329,10 @@ TEST_P(UnreadableFiles, AreReportedOnStandardErrorWithStatus2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Check, UnreadableFiles,
-    testing::Values(UnreadableCase{"Missing", "none",
-                                   "customizer: NONE.DAT: " + systemError(ENOENT).text() + "\n"},
-                    UnreadableCase{"ReadFails", "bad",
-                                   "customizer: BAD.DAT: " + systemError(EIO).text() + "\n"},
-                    UnreadableCase{"EmptyName", "",
-                                   "customizer: .DAT: " + systemError(ENOENT).text() + "\n"}),
+    testing::Values(
+        UnreadableCase{"Missing", "none", "customizer: none: " + systemError(ENOENT).text() + "\n"},
+        UnreadableCase{"ReadFails", "bad", "customizer: bad: " + systemError(EIO).text() + "\n"},
+        UnreadableCase{"EmptyName", "", "customizer: : " + systemError(ENOENT).text() + "\n"}),
     kCaseName);
 
 TEST(Check, OpensNothingButTheDataFile) {

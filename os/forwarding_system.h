@@ -23,6 +23,10 @@ class ForwardingSystem : public SystemServices {
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override {
     return target_.replaceContents(file, bytes);
   }
+  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override {
+    return target_.keepCopy(file, suffix);
+  }
+  SysResult<FileHandle> openStandardInput() override { return target_.openStandardInput(); }
   void close(FileHandle file) override { target_.close(file); }
 
  private:

@@ -94,6 +94,16 @@ class SystemServices {
   // Fails when not every byte was stored.
   virtual SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
 
+  // Keeps the bytes read through `file`, opened with Access::edit, in a new file
+  // beside it: the name the handle remembers and `suffix`, in the same folder. The
+  // copy is written in full under a temporary name and flushed, then given that
+  // name, replacing an older copy; whatever fails, no part-written copy remains.
+  virtual SysResult<> keepCopy(FileHandle file, const std::string& suffix) = 0;
+
+  // Standard input, opened for reading like a data file; a file of its own, so
+  // that closing it leaves standard input open.
+  virtual SysResult<FileHandle> openStandardInput() = 0;
+
   // Closes a file (and releases an edit file's lock); the outcome is of no interest
   // to the program.
   virtual void close(FileHandle file) = 0;

@@ -94,6 +94,20 @@ int MemorySystem::replace(FileHandle file, std::span<const std::uint8_t> bytes) 
   return 0;
 }
 
+SysResult<> MemorySystem::keepCopy(FileHandle file, const std::string& suffix) {
+  const auto handle = handles_.find(file);
+  if (handle == handles_.end() || handle->second.access != Access::edit)
+    return {{}, systemError(EBADF)};
+  const std::string name = handle->second.name + suffix;
+  if (const int error = nextFileCall(FileOp::backup, name)) return {{}, systemError(error)};
+  putNewFile(name, handle->second.loaded);
+  return {};
+}
+
+SysResult<FileHandle> MemorySystem::openStandardInput() {
+  return open(std::string(kStandardInput), Access::read);
+}
+
 void MemorySystem::close(FileHandle file) {
   const auto handle = handles_.find(file);
   nextFileCall(FileOp::close, handle == handles_.end() ? "" : handle->second.name);

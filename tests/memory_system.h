@@ -7,7 +7,8 @@
 // The map is the one folder. The edit file's handle remembers its name there and
 // the identity of the file it had; the write-back replaces the file by a new one
 // (a new identity) unless the file is one that only in-place writing keeps whole,
-// and writes nothing when the name has come to hold another file.
+// and writes nothing when the name has come to hold another file. A backup is
+// the bytes read through the edit file's handle, under its name and the suffix.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +59,13 @@ class MemorySystem : public SystemServices {
     // bytes; then the writing back of the old ones.
     writeInPlace,
     restore,
+    // The backup kept beside the edit file.
+    backup,
     close,
   };
+
+  // The name in `files` whose bytes are standard input.
+  static constexpr std::string_view kStandardInput = "(standard input)";
 
   // Made before every file operation, with its name: a test's way to act during
   // a run, as another program would.
@@ -89,6 +95,8 @@ class MemorySystem : public SystemServices {
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
 
  private:

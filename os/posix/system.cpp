@@ -7,6 +7,7 @@
 
 #include "os/line_editor.h"
 #include "os/platform.h"
+#include "os/posix/backup_copy.h"
 #include "os/posix/descriptor_writes.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/name_lookup.h"
@@ -139,6 +140,21 @@ SysResult<> PosixSystem::replaceContents(FileHandle file, std::span<const std::u
   if (const int error = replaceFileContents(calls_, edit->second, bytes))
     return {{}, systemError(error)};
   return {};
+}
+
+SysResult<> PosixSystem::keepCopy(FileHandle file, const std::string& suffix) {
+  const auto edit = editFiles_.find(file);
+  if (edit == editFiles_.end()) return {{}, systemError(EBADF)};
+  if (const int error = keepBackupCopy(calls_, edit->second, suffix))
+    return {{}, systemError(error)};
+  return {};
+}
+
+SysResult<FileHandle> PosixSystem::openStandardInput() {
+  errno = 0;
+  const int fd = calls_.fcntl(inputFd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {-1, systemError(lastError())};
+  return {fd, {}};
 }
 
 void PosixSystem::close(FileHandle file) {

@@ -8,6 +8,7 @@
 
 #include "os/line_editor.h"
 #include "os/platform.h"
+#include "os/windows/backup_copy.h"
 #include "os/windows/console_keys.h"
 #include "os/windows/file_replacement.h"
 #include "os/windows/text.h"
@@ -144,6 +145,24 @@ SysResult<> WindowsSystem::replaceContents(FileHandle file, std::span<const std:
   if (const DWORD error = replaceWindowsFileContents(edit->second, bytes))
     return {{}, systemError(static_cast<int>(error))};
   return {};
+}
+
+SysResult<> WindowsSystem::keepCopy(FileHandle file, const std::string& suffix) {
+  const auto edit = editFiles_.find(file);
+  if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
+  if (const DWORD error = keepWindowsBackupCopy(edit->second, widen(suffix, programCodePage())))
+    return {{}, systemError(static_cast<int>(error))};
+  return {};
+}
+
+SysResult<FileHandle> WindowsSystem::openStandardInput() {
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), input_, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return {-1, systemError(static_cast<int>(GetLastError()))};
+  const FileHandle handle = nextHandle_++;
+  readFiles_[handle] = copy;
+  return {handle, {}};
 }
 
 void WindowsSystem::close(FileHandle file) {

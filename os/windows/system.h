@@ -30,6 +30,8 @@ class WindowsSystem : public SystemServices {
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
 
  private:
