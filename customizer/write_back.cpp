@@ -6,13 +6,15 @@
 
 namespace {
 
-// The bytes free in an area kept as the image holds it: past its strings and
-// their NULs.
+// The bytes free in an area kept as the image holds it: past its last nonempty
+// string's NUL, as a run that defined the keys up to that one would leave it.
 std::size_t freeBytesOfHeld(const EditImage& image, const Field& place) {
-  std::size_t used = 0;
-  for (const std::string& key : readKeyArea(image, place).keys)
+  std::size_t used = 0, usedToLastString = 0;
+  for (const std::string& key : readKeyArea(image, place).keys) {
     used += key.size() + 1;
-  return place.size - std::min<std::size_t>(used, place.size);
+    if (!key.empty()) usedToLastString = used;
+  }
+  return place.size - std::min<std::size_t>(usedToLastString, place.size);
 }
 
 }  // namespace
