@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "customizer/bounded_line.h"
 #include "os/platform.h"
 #include "runtime/console_writer.h"
 #include "runtime/exit_status.h"
@@ -62,7 +63,7 @@ void expectTheRunToAgree(const std::string& dataFile, const Checked& checked) {
     if (std::regex_search(found[2].str(), std::regex("^the S?[fF]-key strings need")))
       console.print("Over ");
     console.print("error: ");
-    console.print(settingLine(dataFile, std::stoul(found[1].str())));
+    console.print(settingLine(dataFile, std::stoul(found[1].str())).substr(0, kEchoedBytes));
     console.newLine();
   }
   if (dataError) {
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "f10 =exit^M"}),
             {"SET.DAT:12: error: tab takes 4 or 8: tab = 6",
              R"(SET.DAT:15: error: no separator before "=", so the keyword is "wwrap=72": wwrap=72)",
-             "SET.DAT:20: error: f2 comes before f1: f2 =cls^M",
+             "SET.DAT:20: error: f2 where f1 is expected: f2 =cls^M",
              "SET.DAT:31: error: the F-key strings need 83 bytes, the area holds 80: "
              "f10 =exit^M",
              "SET.DAT: 21 setting lines, 4 refused; the F keys take 83 of 80 bytes, the Sf "
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "fcolor = &00FF ; white", "bcolor =7;blue", "wwrap = 31", "wwrap = &101",
                    "wwrap = &121", "wwrap = &10050", "wwrap = &100", "wwrap = &FF", "wwrap = 0",
                    "wwrap = 72"}),
-            {"SET.DAT:1: error: bcolor" + kNumberRule + ": bcolor = 123",
+            {"SET.DAT:1: error: bcolor" + kNumberRule + "; write 123 as &7B: bcolor = 123",
              "SET.DAT:2: error: ccolor" + kNumberRule + ": ccolor = 7x",
              "SET.DAT:3: error: fcolor" + kNumberRule + ": fcolor = &",
              R"(SET.DAT:4: warning: only the low byte is stored: "&1FF" sets &FF: bcolor = &1FF)",
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "fkname =" + k59 + "x"}),
             {R"(SET.DAT:1: error: no "=" after the keyword; f1 counts as given: f1)",
              "SET.DAT:3: error: f2 is given already: f2 =b",
-             "SET.DAT:4: error: f4 comes before f3: f4 =x",
+             "SET.DAT:4: error: f4 where f3 is expected: f4 =x",
              "SET.DAT:5: warning: the key string ends in blanks: f3 =dir ",
              R"(SET.DAT:6: warning: "^ " ends the key string; "cd" is not stored: f4 =ab^ cd)",
              "SET.DAT:9: error: the Sf-key strings need 189 bytes, the area holds 188: sf1 =" +
@@ -280,6 +281,33 @@ INSTANTIATE_TEST_SUITE_P(
                   repeated("tab = 8\n", 101),
                   {"SET.DAT: error: more than 100 setting lines (Data error 0065)"},
                   1},
+        CheckCase{"CountsComeFromTheWholeLine",
+                  lines({"fkname =" + std::string(61, 'n'), "fkname =" + std::string(20000, 'n'),
+                         "f1 =" + std::string(1000004, 'k')}),
+                  {"SET.DAT:1: warning: only the first 60 characters are stored; 1 more is not: "
+                   "fkname =" +
+                       std::string(61, 'n'),
+                   "SET.DAT:2: warning: only the first 60 characters are stored; 19940 more are "
+                   "not: fkname =" +
+                       std::string(16383 - 8, 'n'),
+                   "SET.DAT:3: error: the F-key strings need 1000005 bytes, the area holds 80: "
+                   "f1 =" +
+                       std::string(16383 - 4, 'k'),
+                   "SET.DAT: 3 setting lines, 1 refused; the F keys take 1000005 of 80 bytes, the "
+                   "Sf keys 0 of 188; a run changes nothing"},
+                  1},
+        CheckCase{"HintsAndWarnings",
+                  lines({"wwrap = 120", "f1 =caf\xC3\xA9", "f2 =\x1B[2J^M", "fkname =\xE9" + k59}),
+                  {"SET.DAT:1: error: wwrap" + kNumberRule + "; write 120 as &78: wwrap = 120",
+                   "SET.DAT:2: warning: bytes above &7F are shown by the editor as one character "
+                   "each of its DOS code page (UTF-8 \"\xC3\xA9\" is two there): f1 =caf\xC3\xA9",
+                   "SET.DAT:4: warning: bytes above &7F are shown by the editor as one character "
+                   "each of its DOS code page (UTF-8 \"\xC3\xA9\" is two there): fkname =\\xE9" +
+                       k59,
+                   "SET.DAT: 4 setting lines, 1 refused; the F keys take 12 of 80 bytes, the Sf "
+                   "keys 0 of 188; a run changes nothing"},
+                  1},
+        CheckCase{"EmptyFile", "", {"SET.DAT: error: the file is empty (Data error FFFF)"}, 1},
         CheckCase{"NulByte",
                   std::string("tab = 8\n\0insert = 1\n", 20),
                   {"SET.DAT: warning: the file holds a NUL byte, at which a run stops reading "
