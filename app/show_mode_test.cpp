@@ -56,8 +56,9 @@ TEST(Show, PrintsAFileThatARunCustomisedAsTheDataFileOfItsSettings) {
   const Shown shown = show(system);
 
   EXPECT_EQ(shown.out, kHeader +
-                           "tab = 4\ninsert = 1\nindent = 1\nblink = 0\ncolor = 7\nbcolor = &1F\n"
-                           "ccolor = &0E\nfcolor = &70\nfkname =" +
+                           "tab = 4\ninsert = 1\nindent = 1\nblink = 0\ncolor = 7\n"
+                           "bcolor = &1F ; bright white on blue\nccolor = &0E ; yellow on black\n"
+                           "fcolor = &70 ; black on light grey\nfkname =" +
                            std::string(60, 'n') +
                            "\nwwrap = 0\nf1 = dir\nf2 =\nf3 =ver^M\nsf1 =exit^M\n");
   EXPECT_EQ(shown.err, "");
