@@ -193,8 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
              R"(SET.DAT:4: warning: only the low byte is stored: "&1FF" sets &FF: bcolor = &1FF)",
              "SET.DAT:5: warning: only the low byte is stored: \"&ABCDE\" sets &DE: "
              "ccolor = &ABCDE",
-             "SET.DAT:8: error: wwrap takes 0 (off) or 32 to 255: wwrap = 31",
-             "SET.DAT:9: error: wwrap takes 0 (off) or 32 to 255: wwrap = &101",
+             "SET.DAT:8: error: wwrap takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120): "
+             "wwrap = 31",
+             "SET.DAT:9: error: wwrap takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120): "
+             "wwrap = &101",
              "SET.DAT:10: warning: \"&121\" is over 255: the word stored is &0120: "
              "wwrap = &121",
              "SET.DAT:11: warning: \"&10050\" is over 255: the word stored is &004F: "

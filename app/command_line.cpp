@@ -223,7 +223,8 @@ std::string usage() {
 }
 
 // The keywords of the keyword table, keys as the range of their keywords, in
-// lines filled up to kHelpWidth.
+// lines filled up to kHelpWidth; then what the values of those whose rows say it
+// must be.
 std::string keywordList() {
   std::vector<std::string> words = {std::string(kKeywordsStart)};
   const std::span<const KeywordRow> table = keywordTable();
@@ -234,7 +235,6 @@ std::string keywordList() {
                                                               : std::string(row.name);
     words.push_back(keyword + (i + 1 < table.size() ? "," : "."));
   }
-  words.emplace_back(kKeywordsEnd);
   std::string text = words.front();
   std::size_t lineStart = 0;
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -246,7 +246,14 @@ std::string keywordList() {
     }
     text += words[i];
   }
-  return text + '\n';
+  text += '\n';
+  // What a value must be, as the error lines' notes say it, up to any ";".
+  for (const KeywordRow& row : table) {
+    if (row.takes.empty()) continue;
+    text +=
+        "  " + std::string(row.name) + std::string(row.takes.substr(0, row.takes.find(';'))) + '\n';
+  }
+  return text + std::string(kKeywordsEnd) + '\n';
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err) {

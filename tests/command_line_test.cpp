@@ -23,7 +23,7 @@ const std::string kUsage =
     "       customizer --show EDIT\n"
     "       customizer --help | --version\n";
 
-// The whole help: its list of keywords is made from the keyword table.
+// The whole help: its list of keywords and ranges is made from the keyword table.
 const std::string kHelp =
     kUsage +
     "\n"
@@ -58,7 +58,14 @@ const std::string kHelp =
     "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n"
     "\n"
     "The data file's keywords: tab, insert, indent, blink, color, bcolor, ccolor,\n"
-    "fcolor, fkname, wwrap, f1 to f10, sf1 to sf10. See customizer(1).\n";
+    "fcolor, fkname, wwrap, f1 to f10, sf1 to sf10.\n"
+    "  tab takes 4 or 8\n"
+    "  insert takes 0 or 1\n"
+    "  indent takes 0 or 1\n"
+    "  blink takes 0 or 1\n"
+    "  fkname takes 60 characters after \"=\"\n"
+    "  wwrap takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120)\n"
+    "See customizer(1).\n";
 
 std::string refused(const std::string& complaint) {
   return "customizer: " + complaint + "\n" + kUsage;
