@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "customizer/bounded_line.h"
 #include "os/platform.h"
@@ -49,21 +49,29 @@ std::string settingLine(const std::string& dataFile, std::size_t number) {
 // A real run of the data file refuses the same lines as --check did, and ends
 // as --check said it would.
 void expectTheRunToAgree(const std::string& dataFile, const Checked& checked) {
-  static const std::regex kRefusal(R"(SET\.DAT:(\d+): error: (.*))");
   MemoryRun run(dataFile);
   run.go();
   MemorySystem refusals;
   ConsoleWriter console(refusals);
   bool dataError = false;
   std::istringstream lines(checked.out);
+  // Lines of "SET.DAT:N: error: REASON", read without a regex: a regex would
+  // take a stack frame for each character of a long line.
+  constexpr std::string_view kName = "SET.DAT:";
+  constexpr std::string_view kError = ": error: ";
   for (std::string line; std::getline(lines, line);) {
-    std::smatch found;
     dataError = dataError || line.starts_with("SET.DAT: error: ");
-    if (!std::regex_match(line, found, kRefusal)) continue;
-    if (std::regex_search(found[2].str(), std::regex("^the S?[fF]-key strings need")))
+    if (!line.starts_with(kName)) continue;
+    const std::size_t numberEnd = line.find_first_not_of("0123456789", kName.size());
+    if (numberEnd == kName.size() || line.compare(numberEnd, kError.size(), kError) != 0) continue;
+    const std::string_view reason = std::string_view(line).substr(numberEnd + kError.size());
+    if (reason.starts_with("the F-key strings need") ||
+        reason.starts_with("the Sf-key strings need"))
       console.print("Over ");
     console.print("error: ");
-    console.print(settingLine(dataFile, std::stoul(found[1].str())).substr(0, kEchoedBytes));
+    console.print(
+        settingLine(dataFile, std::stoul(line.substr(kName.size(), numberEnd - kName.size())))
+            .substr(0, kEchoedBytes));
     console.newLine();
   }
   if (dataError) {

@@ -42,6 +42,19 @@ Bytes editFileWithKeys() {
   return system.files["ED.ARY"];
 }
 
+// `text` with the platform's line end for each LF, as apply and --diff end lines.
+std::string withLineEnds(const std::string& text) {
+  std::string ended;
+  for (const char c : text) {
+    if (c == '\n') {
+      ended += kTextLineEnd;
+    } else {
+      ended += c;
+    }
+  }
+  return ended;
+}
+
 std::string areaOf(const Bytes& edit, const Field& place) {
   return std::string(edit.begin() + place.offset, edit.begin() + place.end());
 }
@@ -114,7 +127,7 @@ TEST_P(Diff, SaysWhatTheRunThenDoes) {
   system.files["SET.DAT"] = toBytes(c.dataFile);
   const auto filesBefore = system.files;
   const Result diff = run(diffDataFile, system, "ed", "set", {{}, c.unnamed});
-  EXPECT_EQ(diff.out, c.out.empty() ? "" : "--- ed\n+++ ed after set\n" + c.out);
+  EXPECT_EQ(diff.out, withLineEnds(c.out.empty() ? "" : "--- ed\n+++ ed after set\n" + c.out));
   EXPECT_EQ(diff.err, c.err);
   EXPECT_EQ(diff.status, c.status);
   EXPECT_EQ(system.files, filesBefore);
@@ -165,7 +178,7 @@ TEST(KeepKeys, LeavesBothAreasOfAFileWithoutKeyLines) {
   system.files["ED.ARY"] = before;
   system.files["SET.DAT"] = toBytes("tab = 4\n");
   const Result applied = run(applyDataFile, system, "ed", "set", {{}, UnnamedKeyAreas::kept});
-  EXPECT_EQ(applied.out, "Sf-key: 183 bytes free\nFunction complete!!\n");
+  EXPECT_EQ(applied.out, withLineEnds("Sf-key: 183 bytes free\nFunction complete!!\n"));
   EXPECT_EQ(applied.err, "");
   for (const Field& area : {field::fKeys, field::sfKeys})
     EXPECT_EQ(areaOf(system.files["ED.ARY"], area), areaOf(before, area));
