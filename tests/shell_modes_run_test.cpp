@@ -107,6 +107,72 @@ TEST(ArgumentNames, AreTakenWholeAndFoundAsTypedNames) {
   EXPECT_EQ(readFile(dir / "Sub" / "my,ed.ary")[0x25FE], 0x03);
 }
 
+struct GivenNameCase : NamedCase {
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+class GivenNames : public testing::TestWithParam<GivenNameCase> {};
+
+// A name that is a file exactly as given is that file; "-" is standard input.
+TEST_P(GivenNames, AreUsedAsGivenWhereAFileIsThere) {
+  TempDir dir;
+  fs::create_directory(dir / "sub");
+  writeFile(dir / "sub" / "ed.ary", kEditText);
+  writeFile(dir / "SET.DAT", "tab = 6\n");
+  const ProcessResult result = runCustomizer(GetParam().input, dir.path(), GetParam().args);
+  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.err, GetParam().err);
+  EXPECT_EQ(result.status, GetParam().status);
+}
+
+const std::string kOneLine =
+    ": 1 setting line; the F keys take 0 of 80 bytes, the Sf keys 0 of 188; keys f1 to f10 and "
+    "sf1 to sf10 will be empty\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, GivenNames,
+    testing::Values(
+        GivenNameCase{"DashIsStandardInput", {"--check", "-"}, "tab = 4\n", "-" + kOneLine, "", 0},
+        GivenNameCase{"DevFdAsASubstitutionGivesIt",
+                      {"--check", "/dev/fd/0"},
+                      "tab = 4\n",
+                      "/dev/fd/0" + kOneLine,
+                      "",
+                      0},
+        GivenNameCase{"ApplyFromStandardInput",
+                      {"--keep-keys", "sub/ed.ary", "-"},
+                      "tab = 4\n",
+                      "Sf-key: 188 bytes free\nFunction complete!!\n",
+                      "",
+                      0},
+        GivenNameCase{"AFileGivenAsItIsNamedAsGiven",
+                      {"sub/ed.ary", "SET.DAT"},
+                      "",
+                      "",
+                      "SET.DAT:1: error: tab takes 4 or 8: tab = 6\n",
+                      255},
+        GivenNameCase{"AMissingFileNamedAsGiven",
+                      {"--diff", "sub/none", "set"},
+                      "",
+                      "",
+                      "customizer: sub/none: No such file or directory\n",
+                      2},
+        GivenNameCase{
+            "EchoedBytesCannotReachTheTerminal",
+            {"--check", "-"},
+            "f1 =\x1b]0;title\x07\x9b\n",
+            "-:1: warning: bytes above &7F are shown by the editor as one character each "
+            "of its DOS code page (UTF-8 \"\xC3\xA9\" is two there): f1 =^[]0;title^G\\x9B\n"
+            "-: 1 setting line; the F keys take 12 of 80 bytes, the Sf keys 0 of 188; "
+            "keys f2 to f10 and sf1 to sf10 will be empty\n",
+            "",
+            0}),
+    kCaseName);
+
 TEST(CheckAndShow, WriteTheirResultsWithTheLineEndsOfTheHost) {
   TempDir dir;
   writeFile(dir / "SET.DAT", "tab = 6\ninsert = 1\n");
