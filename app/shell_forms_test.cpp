@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
 #include <sstream>
+#include <utility>
 
 #include "app/apply_mode.h"
 #include "app/check_mode.h"
@@ -239,6 +241,30 @@ TEST(Backup, IsKeptByTheDialogueToo) {
   EXPECT_EQ(runProgram(system, std::nullopt, std::string("~")), 0);
   EXPECT_EQ(system.files["ED.ARY~"], before);
   EXPECT_NE(system.files["ED.ARY"], before);
+}
+
+// A system in which the data file's reads find no memory left.
+class NoMemoryForTheDataFile final : public MemorySystem {
+ public:
+  SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override {
+    if (opened.back() == "SET.DAT") throw std::bad_alloc();
+    return MemorySystem::read(file, buffer);
+  }
+};
+
+TEST(ShellForms, RunningOutOfMemoryIsAReportAndAStatusNotAnAbort) {
+  for (const auto& [mode, status] : {std::pair<ShellMode, int>{applyDataFile, ENOMEM},
+                                     std::pair<ShellMode, int>{diffDataFile, 2}}) {
+    NoMemoryForTheDataFile system;
+    const Bytes before = editFileWithKeys();
+    system.files["ED.ARY"] = before;
+    system.files["SET.DAT"] = toBytes("tab = 4\n");
+    const Result result = run(mode, system, "ed", "set");
+    EXPECT_EQ(result.err, "customizer: " + systemError(ENOMEM).text() + "\n");
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(system.files["ED.ARY"], before);
+    EXPECT_EQ(system.openFiles(), 0u);
+  }
 }
 
 }  // namespace

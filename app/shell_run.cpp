@@ -1,5 +1,7 @@
 #include "app/shell_run.h"
 
+#include <cerrno>
+#include <new>
 #include <vector>
 
 #include "app/encoding_watch.h"
@@ -10,6 +12,7 @@
 #include "customizer/keyword_table.h"
 #include "customizer/settings.h"
 #include "datafile/line_reader.h"
+#include "os/platform.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 
@@ -37,10 +40,8 @@ void reportLostKeys(std::ostream& err, std::string_view editName, std::string_vi
   }
 }
 
-}  // namespace
-
-PlanOutcome planRun(SystemServices& system, const RunOptions& options, std::string_view editName,
-                    std::string_view dataName, std::ostream& err) {
+PlanOutcome planSteps(SystemServices& system, const RunOptions& options, std::string_view editName,
+                      std::string_view dataName, std::ostream& err) {
   std::optional<LoadedEditFile> edit;
   try {
     edit.emplace(loadGivenEditFile(system, editName));
@@ -73,4 +74,18 @@ PlanOutcome planRun(SystemServices& system, const RunOptions& options, std::stri
     reportLostKeys(err, editName, dataName, before, keys);
   const std::size_t sfKeyFree = finishKeyAreas(edit->image, keys, options.unnamedKeyAreas);
   return {PlannedRun{std::move(*edit), before, sfKeyFree}, exit_status::kSuccess};
+}
+
+}  // namespace
+
+PlanOutcome planRun(SystemServices& system, const RunOptions& options, std::string_view editName,
+                    std::string_view dataName, std::ostream& err) {
+  try {
+    return planSteps(system, options, editName, dataName, err);
+  } catch (const std::bad_alloc&) {
+    // Whatever the run held is freed by now, so the report can be made.
+    const SystemError noMemory = systemError(ENOMEM);
+    reportFailure(err, noMemory.text());
+    return {std::nullopt, exitStatusFor(noMemory)};
+  }
 }

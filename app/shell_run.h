@@ -42,6 +42,7 @@ struct PlanOutcome {
 // of line_diagnostics.h; "customizer: NAME: reason" for a file that cannot be
 // read, or an edit file that is none; and, when a key area that held strings is
 // rebuilt without a line naming a key of it, a warning saying how many strings
-// go.
+// go. Running out of memory is "customizer: " and the system's text, with its
+// status.
 PlanOutcome planRun(SystemServices& system, const RunOptions& options, std::string_view editName,
                     std::string_view dataName, std::ostream& err);
