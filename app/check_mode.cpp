@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/encoding_watch.h"
 #include "app/given_files.h"
 #include "app/line_diagnostics.h"
 #include "app/shell_messages.h"
@@ -82,20 +81,21 @@ std::string summary(std::size_t lines, std::size_t refused, const KeyAreas& keys
 
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
                   std::ostream& err) {
-  EncodingWatch watch(system);
   const std::string name(dataName);
   std::vector<SettingLine> lines;
   try {
-    LineReader reader(watch, openGivenDataFile(watch, dataName));
-    lines = collectSettingLines(reader);
+    LineReader reader(system, openGivenDataFile(system, dataName));
+    try {
+      lines = collectSettingLines(reader);
+    } catch (const DataError& error) {
+      reportDataFileError(out, name, reader, error.code);
+      return exit_status::kNotSound;
+    }
+    reportEncoding(out, name, reader);
   } catch (const RuntimeError& error) {
     reportFailure(err, name, error.cause.text());
     return exit_status::kTrouble;
-  } catch (const DataError& error) {
-    reportDataFileError(out, name, watch, error.code);
-    return exit_status::kNotSound;
   }
-  reportEncoding(out, name, watch);
 
   EditImage image;  // thrown away
   KeyAreas keys;

@@ -1,7 +1,6 @@
 #include "app/line_diagnostics.h"
 
 #include "app/terminal_safe_text.h"
-#include "datafile/line_reader.h"
 
 namespace {
 
@@ -26,22 +25,22 @@ void reportFileWarning(std::ostream& out, std::string_view name, std::string_vie
   out << name << kWarning << text << '\n';
 }
 
-void reportEncoding(std::ostream& out, std::string_view name, const EncodingWatch& watch) {
-  const std::string_view start = watch.start();
+void reportEncoding(std::ostream& out, std::string_view name, const LineReader& reader) {
+  const std::string_view start = reader.fileStart();
   if (start.starts_with(kUtf8ByteOrderMark)) {
     reportFileWarning(out, name, kUtf8Start);
   } else if (start.starts_with(kUtf16LittleEndianMark) || start.starts_with(kUtf16BigEndianMark)) {
     reportFileWarning(out, name, kUtf16Start);
   }
-  if (watch.sawNul()) reportFileWarning(out, name, kNulByte);
+  if (reader.readNul()) reportFileWarning(out, name, kNulByte);
 }
 
-void reportDataFileError(std::ostream& out, std::string_view name, const EncodingWatch& watch,
+void reportDataFileError(std::ostream& out, std::string_view name, const LineReader& reader,
                          std::uint16_t code) {
-  reportEncoding(out, name, watch);
-  const std::string_view meaning = code == kTooManyLinesCode ? kTooManyLines
-                                   : watch.start().empty()   ? kEmptyFile
-                                                             : kNoSettingLine;
+  reportEncoding(out, name, reader);
+  const std::string_view meaning = code == kTooManyLinesCode    ? kTooManyLines
+                                   : reader.fileStart().empty() ? kEmptyFile
+                                                                : kNoSettingLine;
   out << name << kError << meaning << '\n';
 }
 

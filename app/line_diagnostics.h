@@ -12,14 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/encoding_watch.h"
 #include "customizer/settings.h"
+#include "datafile/line_reader.h"
 
-// The signs in what `watch` read that the file is not plain text.
-void reportEncoding(std::ostream& out, std::string_view name, const EncodingWatch& watch);
+// The signs in what `reader` read that the file is not plain text.
+void reportEncoding(std::ostream& out, std::string_view name, const LineReader& reader);
 
-// The Data error of reading the data file, with its code; an empty file says so.
-void reportDataFileError(std::ostream& out, std::string_view name, const EncodingWatch& watch,
+// The signs of reportEncoding, and the Data error of reading the data file with
+// its code; an empty file says so.
+void reportDataFileError(std::ostream& out, std::string_view name, const LineReader& reader,
                          std::uint16_t code);
 
 // A line for each of `lines` that `results` refuses or warns about. Returns how

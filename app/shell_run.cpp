@@ -4,7 +4,6 @@
 #include <new>
 #include <vector>
 
-#include "app/encoding_watch.h"
 #include "app/given_files.h"
 #include "app/line_diagnostics.h"
 #include "app/shell_messages.h"
@@ -52,19 +51,20 @@ PlanOutcome planSteps(SystemServices& system, const RunOptions& options, std::st
     reportFailure(err, editName, notAnEditFile(error.code));
     return {std::nullopt, exit_status::kDataError};
   }
-  EncodingWatch watch(system);
   std::vector<SettingLine> lines;
   try {
-    LineReader reader(watch, openGivenDataFile(watch, dataName));
-    lines = collectSettingLines(reader);
+    LineReader reader(system, openGivenDataFile(system, dataName));
+    try {
+      lines = collectSettingLines(reader);
+    } catch (const DataError& error) {
+      reportDataFileError(err, dataName, reader, error.code);
+      return {std::nullopt, exit_status::kDataError};
+    }
+    reportEncoding(err, dataName, reader);
   } catch (const RuntimeError& error) {
     reportFailure(err, dataName, error.cause.text());
     return {std::nullopt, error.exitStatus()};
-  } catch (const DataError& error) {
-    reportDataFileError(err, dataName, watch, error.code);
-    return {std::nullopt, exit_status::kDataError};
   }
-  reportEncoding(err, dataName, watch);
   const EditImage before = edit->image;
   KeyAreas keys;
   const std::vector<LineResult> results = interpretAll(lines, edit->image, keys);
