@@ -3,17 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/given_files.h"
 #include "app/line_diagnostics.h"
-#include "app/shell_messages.h"
-#include "customizer/data_error.h"
+#include "app/shell_data_file.h"
 #include "customizer/edit_image.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
 #include "customizer/settings.h"
 #include "customizer/settings_show.h"
-#include "datafile/line_reader.h"
-#include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 
 namespace {
@@ -82,20 +78,10 @@ std::string summary(std::size_t lines, std::size_t refused, const KeyAreas& keys
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
                   std::ostream& err) {
   const std::string name(dataName);
-  std::vector<SettingLine> lines;
-  try {
-    LineReader reader(system, openGivenDataFile(system, dataName));
-    try {
-      lines = collectSettingLines(reader);
-    } catch (const DataError& error) {
-      reportDataFileError(out, name, reader, error.code);
-      return exit_status::kNotSound;
-    }
-    reportEncoding(out, name, reader);
-  } catch (const RuntimeError& error) {
-    reportFailure(err, name, error.cause.text());
-    return exit_status::kTrouble;
-  }
+  const ShellDataFile file = readShellDataFile(system, dataName, out, err);
+  if (file.outcome == ShellDataFile::Outcome::refused) return exit_status::kNotSound;
+  if (file.outcome == ShellDataFile::Outcome::unreadable) return exit_status::kTrouble;
+  const std::vector<SettingLine>& lines = file.lines;
 
   EditImage image;  // thrown away
   KeyAreas keys;

@@ -11,6 +11,7 @@
 
 #include "app/apply_mode.h"
 #include "app/check_mode.h"
+#include "app/dialogue_reports.h"
 #include "app/diff_mode.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
@@ -52,7 +53,6 @@ constexpr std::string_view kUsageStart = "usage: ";
 constexpr std::string_view kUsageIndent = "       ";
 constexpr std::string_view kUnrecognized = "unrecognized option ";
 constexpr std::string_view kUnexpected = "unexpected argument ";
-constexpr std::string_view kWriteError = "write error";
 constexpr std::string_view kCannotBeCombined = " cannot be combined";
 constexpr std::string_view kAnd = " and ";
 constexpr std::string_view kBackupOption = "--backup";

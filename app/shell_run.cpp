@@ -6,11 +6,11 @@
 
 #include "app/given_files.h"
 #include "app/line_diagnostics.h"
+#include "app/shell_data_file.h"
 #include "app/shell_messages.h"
 #include "customizer/data_error.h"
 #include "customizer/keyword_table.h"
 #include "customizer/settings.h"
-#include "datafile/line_reader.h"
 #include "os/platform.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
@@ -51,20 +51,11 @@ PlanOutcome planSteps(SystemServices& system, const RunOptions& options, std::st
     reportFailure(err, editName, notAnEditFile(error.code));
     return {std::nullopt, exit_status::kDataError};
   }
-  std::vector<SettingLine> lines;
-  try {
-    LineReader reader(system, openGivenDataFile(system, dataName));
-    try {
-      lines = collectSettingLines(reader);
-    } catch (const DataError& error) {
-      reportDataFileError(err, dataName, reader, error.code);
-      return {std::nullopt, exit_status::kDataError};
-    }
-    reportEncoding(err, dataName, reader);
-  } catch (const RuntimeError& error) {
-    reportFailure(err, dataName, error.cause.text());
-    return {std::nullopt, error.exitStatus()};
-  }
+  const ShellDataFile file = readShellDataFile(system, dataName, err, err);
+  if (file.outcome == ShellDataFile::Outcome::refused)
+    return {std::nullopt, exit_status::kDataError};
+  if (file.outcome == ShellDataFile::Outcome::unreadable) return {std::nullopt, file.status};
+  const std::vector<SettingLine>& lines = file.lines;
   const EditImage before = edit->image;
   KeyAreas keys;
   const std::vector<LineResult> results = interpretAll(lines, edit->image, keys);
