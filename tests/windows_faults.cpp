@@ -45,6 +45,7 @@ WinCalls withFaults(WinCalls real, FaultPlan& plan) {
   wrap<Windows>(calls.findClose, "findClose", plan, FALSE);
   wrap<Windows>(calls.deleteFile, "deleteFile", plan, FALSE);
   wrap<Windows>(calls.replaceFile, "replaceFile", plan, FALSE);
+  wrap<Windows>(calls.moveFileEx, "moveFileEx", plan, FALSE);
   return calls;
 }
 

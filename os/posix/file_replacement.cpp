@@ -5,13 +5,12 @@
 #include <sys/file.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "os/posix/descriptor_writes.h"
+#include "os/posix/new_file.h"
 #include "os/posix/signal_block.h"
 #include "os/temporary_name.h"
 
@@ -20,8 +19,6 @@ namespace {
 // Not an error number: the new file cannot carry everything the old one has, so
 // the file is written in place.
 constexpr int kInPlace = -1;
-// How many temporary names are tried before giving up, as mkstemp does.
-constexpr int kNameAttempts = 100;
 // Where an unnamed file is found by a name, for linkat without privilege.
 constexpr const char* kOwnDescriptors = "/proc/self/fd/";
 
@@ -29,14 +26,9 @@ std::string_view asText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The folder opened for listing and flushing, or -1 where it cannot be read.
-int openForReading(const OsCalls& calls, const EditFile& file) {
-  return calls.openat(file.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-}
-
 // Removes the temporary files of this edit file that killed runs left.
 void removeLeftovers(const OsCalls& calls, const EditFile& file) {
-  const int fd = openForReading(calls, file);
+  const int fd = openFolderForReading(calls, file);
   if (fd < 0) return;
   DIR* dir = calls.fdopendir(fd);
   if (dir == nullptr) {
@@ -50,15 +42,6 @@ void removeLeftovers(const OsCalls& calls, const EditFile& file) {
   calls.closedir(dir);
   for (const std::string& name : leftovers)
     calls.unlinkat(file.folder, name.c_str(), 0);
-}
-
-// Makes the rename durable where it can. It is done by then: a folder that cannot
-// be read or flushed does not undo it.
-void syncFolder(const OsCalls& calls, const EditFile& file) {
-  const int fd = openForReading(calls, file);
-  if (fd < 0) return;
-  calls.fsync(fd);
-  calls.close(fd);
 }
 
 // Reads a value of the size that `get(nullptr, 0)` reports, again when it grew
@@ -126,41 +109,6 @@ bool carriesEverything(const OsCalls& calls, int oldFd, const struct stat& old, 
          (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// A new file beside the edit file, and the name it has there (none yet when it was
-// made without one).
-struct NewFile {
-  int fd = -1;
-  std::string name;
-};
-
-// Tries temporary names for the new file until `take(name)` succeeds or fails
-// with another error than EEXIST. Returns 0 or the error number.
-int takeTemporaryName(const EditFile& file, NewFile& created,
-                      const std::function<int(const char* name)>& take) {
-  // Seeded from the clock and an address (which address-space randomisation
-  // moves): hard to foresee, and unable to fail. A clash is harmless (O_EXCL).
-  std::mt19937_64 random(
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      reinterpret_cast<std::uintptr_t>(&created));
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = temporaryName(file.name, random());
-    errno = 0;
-    if (take(name.c_str()) >= 0) {
-      created.name = name;
-      return 0;
-    }
-    if (errno != EEXIST) return lastError();
-  }
-  return EEXIST;
-}
-
-int createNamedFile(const OsCalls& calls, const EditFile& file, NewFile& created) {
-  return takeTemporaryName(file, created, [&](const char* name) {
-    return created.fd = calls.openat(file.folder, name,
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  });
-}
-
 // Gives the unnamed new file its temporary name, just before the rename.
 int nameUnnamedFile(const OsCalls& calls, const EditFile& file, NewFile& created) {
   const std::string path = kOwnDescriptors + std::to_string(created.fd);
@@ -189,7 +137,7 @@ int createNewFile(const OsCalls& calls, const EditFile& file, NewFile& created) 
       return inPlaceWhereCreationIsRefused(error);
   }
 #endif
-  return inPlaceWhereCreationIsRefused(createNamedFile(calls, file, created));
+  return inPlaceWhereCreationIsRefused(createNamedFile(calls, file, created, 0600));
 }
 
 // Where the name cannot be renamed over, because a file is mounted on it (as

@@ -1,50 +1,23 @@
 #include "os/windows/file_replacement.h"
 
-#include <chrono>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "os/temporary_name.h"
+#include "os/windows/new_file.h"
 #include "os/windows/text.h"
-#include "os/write_all.h"
 
 namespace {
 
 // Not an error code: the file is written in place.
 constexpr DWORD kInPlace = 0xFFFFFFFF;
-// How many temporary names are tried before giving up.
-constexpr int kNameAttempts = 100;
 // The attributes a new file can be given, which the replacement then keeps.
 constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::string_view asText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-// The folder part of a path, with its last backslash, and the name after it.
-struct PathParts {
-  std::wstring folder;
-  std::wstring name;
-};
-
-PathParts splitPath(const std::wstring& path) {
-  const std::size_t slash = path.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) return {L"", path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// Writes all of `bytes` at the handle's position, each write's count checked.
-WriteOutcome writeAll(const WinCalls& calls, HANDLE handle, std::string_view bytes) {
-  return writeEvery(bytes, ERROR_WRITE_FAULT, [&](std::string_view rest, std::size_t) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1 << 20));
-    DWORD written = 0;
-    if (!calls.writeFile(handle, rest.data(), chunk, &written, nullptr))
-      return WriteOutcome{0, static_cast<int>(GetLastError())};
-    return WriteOutcome{written, 0};
-  });
 }
 
 bool rewind(const WinCalls& calls, HANDLE handle) {
@@ -71,23 +44,8 @@ void removeLeftovers(const WinCalls& calls, const PathParts& parts) {
 // Returns 0, kInPlace where the folder lets no file be created, or the error code.
 DWORD createNewFile(const WinCalls& calls, const PathParts& parts, DWORD attributes,
                     HANDLE& created, std::wstring& path) {
-  // Seeded from the clock, the process and an address: hard to foresee, and
-  // unable to fail. A clash is harmless (CREATE_NEW).
-  std::mt19937_64 random(
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^
-      reinterpret_cast<std::uintptr_t>(&created));
-  const std::string editName = narrow(parts.name, CP_UTF8);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    path = parts.folder + widen(temporaryName(editName, random()), CP_UTF8);
-    created =
-        calls.createFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
-    if (created != INVALID_HANDLE_VALUE) return 0;
-    const DWORD error = GetLastError();
-    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) return kInPlace;
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
-  }
-  return ERROR_FILE_EXISTS;
+  const DWORD error = createTemporaryFile(calls, parts, attributes, created, path);
+  return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT ? kInPlace : error;
 }
 
 // The atomic road. Returns 0, kInPlace, or the error code.

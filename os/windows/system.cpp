@@ -82,7 +82,8 @@ SysResult<> WindowsSystem::replaceContents(FileHandle file, std::span<const std:
 SysResult<> WindowsSystem::keepCopy(FileHandle file, const std::string& suffix) {
   const auto edit = editFiles_.find(file);
   if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
-  if (const DWORD error = keepWindowsBackupCopy(edit->second, widen(suffix, programCodePage())))
+  if (const DWORD error =
+          keepWindowsBackupCopy(calls_, edit->second, widen(suffix, programCodePage())))
     return {{}, systemError(static_cast<int>(error))};
   return {};
 }

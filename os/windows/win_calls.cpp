@@ -18,5 +18,6 @@ WinCalls WinCalls::real() {
   calls.findClose = FindClose;
   calls.deleteFile = DeleteFileW;
   calls.replaceFile = ReplaceFileW;
+  calls.moveFileEx = MoveFileExW;
   return calls;
 }

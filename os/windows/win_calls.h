@@ -38,6 +38,7 @@ struct WinCalls {
   std::function<BOOL(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
                      LPVOID exclude, LPVOID reserved)>
       replaceFile;
+  std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)> moveFileEx;
 
   static WinCalls real();
 };
