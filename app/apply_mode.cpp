@@ -2,14 +2,12 @@
 
 #include <string>
 
+#include "app/dialogue_reports.h"
 #include "app/shell_messages.h"
 #include "os/platform.h"
 #include "runtime/exit_status.h"
 
 namespace {
-constexpr std::string_view kSfKeyFree = "Sf-key: ";
-constexpr std::string_view kBytesFree = " bytes free";
-constexpr std::string_view kComplete = "Function complete!!";
 constexpr std::string_view kNoBackup = "no backup can be kept as its name and \"";
 constexpr std::string_view kBackupReason = "\": ";
 }  // namespace
@@ -32,6 +30,7 @@ int applyDataFile(SystemServices& system, const RunOptions& options, std::string
     reportFailure(err, editName, written.error.text());
     return exitStatusFor(written.error);
   }
-  out << kSfKeyFree << plan.sfKeyFree << kBytesFree << kTextLineEnd << kComplete << kTextLineEnd;
+  out << kSfKeyReport << ' ' << plan.sfKeyFree << ' ' << kBytesFree << kTextLineEnd << kComplete
+      << kTextLineEnd;
   return exit_status::kSuccess;
 }

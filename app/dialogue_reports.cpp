@@ -7,9 +7,6 @@ constexpr std::string_view kDataError = "Data error";
 constexpr std::string_view kDataErrorEnd = "end";
 constexpr std::string_view kErrorLine = "error: ";
 constexpr std::string_view kOverflow = "Over ";
-constexpr std::string_view kSfKeyReport = "Sf-key:";
-constexpr std::string_view kBytesFree = "bytes free";
-constexpr std::string_view kComplete = "Function complete!!";
 constexpr std::string_view kTooLittleMemory = " error ";
 
 void printLine(ConsoleWriter& console, std::string_view text) {

@@ -14,6 +14,11 @@
 // What the program says when what it wrote did not get through: the dialogue
 // after a failed write-back, the shell forms when their results cannot be written.
 inline constexpr std::string_view kWriteError = "write error";
+// The report of a run that wrote the edit file: the Sf-key area's free bytes
+// between the first two, then the last.
+inline constexpr std::string_view kSfKeyReport = "Sf-key:";
+inline constexpr std::string_view kBytesFree = "bytes free";
+inline constexpr std::string_view kComplete = "Function complete!!";
 
 // The code as four hex digits, a tab and "Data error", then "end".
 void reportDataError(ConsoleWriter& console, std::uint16_t code);
