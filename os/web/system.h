@@ -1,0 +1,40 @@
+// WebSystem: SystemServices in the browser. The files are those the page put in
+// PageFiles; an edit file's new contents replace its bytes there at once, so the
+// page takes either the old file or the whole new one. There is no keyboard: the
+// input has ended whenever a line is asked for. What the console shows goes to
+// the standard output, which the page reads, when the services end.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "os/system.h"
+#include "os/web/page_files.h"
+
+class WebSystem : public SystemServices {
+ public:
+  WebSystem() = default;
+  ~WebSystem() override;
+
+  WebSystem(const WebSystem&) = delete;
+  WebSystem& operator=(const WebSystem&) = delete;
+
+  std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
+  void putConsole(std::uint8_t byte) override;
+  bool consoleIsTerminal() override { return false; }
+  SysResult<FileHandle> open(const std::string& name, Access access) override;
+  SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
+  SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  void close(FileHandle file) override;
+
+ private:
+  struct OpenFile {
+    FileBytes* bytes;
+    Access access;
+    std::size_t position = 0;
+  };
+
+  std::string console_;
+  std::map<FileHandle, OpenFile> files_;
+  FileHandle nextHandle_ = 3;
+};
