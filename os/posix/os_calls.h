@@ -2,9 +2,9 @@
 // table calls the C library; a test replaces any entry, for example to make the
 // Nth call of a run fail.
 //
-// Not in the table: the terminal key reader's signal calls (sigaction,
-// sigprocmask, raise), the tcsetattr that its signal handler makes, and the pipe
-// by which that handler wakes the reader after a stop. A handler cannot reach an
+// Not in the table: the terminal guard's signal calls (sigaction, sigprocmask,
+// raise), the tcsetattr that its signal handler makes, and the pipe by which that
+// handler wakes the key reader after a stop (see terminal.h). A handler cannot reach an
 // object, and a call through the table could run code that is not safe in a
 // handler; these calls only keep the terminal usable and touch no file. Nor the
 // write-back's signal calls (sigprocmask, sigaction for SIGXFSZ, see

@@ -5,103 +5,27 @@
 
 #include <cstring>
 
-#include "os/line_editor.h"
 #include "os/platform.h"
-#include "os/posix/descriptor_writes.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/name_lookup.h"
-#include "os/posix/terminal.h"
-
-namespace {
-constexpr std::size_t kOutputChunk = 4096;
-
-// The line editor's echo, straight to the terminal.
-class TerminalEcho : public EchoOutput {
- public:
-  TerminalEcho(const OsCalls& calls, int fd) : calls_(calls), fd_(fd) {}
-  // An echo that cannot be shown is not typed text lost.
-  void echo(std::string_view bytes) override { writeAll(calls_, fd_, bytes); }
-
- private:
-  const OsCalls& calls_;
-  int fd_;
-};
-
-}  // namespace
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
     : calls_(std::move(calls)),
-      inputFd_(inputFd),
-      outputFd_(outputFd),
-      pipedLines_([this](std::span<char> buffer) { return readInput(buffer); }) {}
+      consoleDevice_(calls_, inputFd, outputFd),
+      console_(consoleDevice_) {}
 
-PosixSystem::~PosixSystem() {
-  flushConsole();
-}
+PosixSystem::~PosixSystem() = default;
 
 void PosixSystem::putConsole(std::uint8_t byte) {
-  pendingOutput_ += static_cast<char>(byte);
-  if (byte == '\r' || byte == '\n') {
-    consoleLine_.clear();
-  } else {
-    consoleLine_ += static_cast<char>(byte);
-  }
-  if (pendingOutput_.size() >= kOutputChunk) flushConsole();
-}
-
-void PosixSystem::flushConsole() {
-  // A console that cannot be written loses the text, not the run.
-  writeAll(calls_, outputFd_, pendingOutput_);
-  pendingOutput_.clear();
+  console_.put(byte);
 }
 
 bool PosixSystem::consoleIsTerminal() {
-  return calls_.isatty(outputFd_) == 1;
+  return console_.isTerminal();
 }
 
 std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {
-  if (calls_.isatty(inputFd_) == 1) return readTerminalLine(previous, maxChars);
-  flushConsole();
-  return pipedLines_.next(maxChars, pendingOutput_);
-}
-
-std::optional<TypedLine> PosixSystem::readTerminalLine(std::string_view previous,
-                                                       std::size_t maxChars) {
-  // The editor's mode comes before the prompt: keys typed once it shows are the
-  // editor's to echo, never the terminal's.
-  TerminalKeys keys(calls_, inputFd_);
-  flushConsole();
-  TerminalEcho echo(calls_, outputFd_);
-  LineEditor editor(previous, maxChars, keys.utf8(), echo);
-  for (;;) {
-    const TerminalKeys::Event event = keys.next();
-    switch (event.kind) {
-      case TerminalKeys::Event::Kind::continued:
-        // The shell has used the screen while the program was stopped.
-        echo.echo("\r" + consoleLine_ + editor.line());
-        break;
-      case TerminalKeys::Event::Kind::inputGone:
-        return std::nullopt;
-      case TerminalKeys::Event::Kind::key:
-        switch (editor.press(event.key)) {
-          case LineEditor::State::lineDone:
-            return TypedLine{editor.line()};
-          case LineEditor::State::inputEnded:
-            return std::nullopt;
-          case LineEditor::State::editing:
-            break;
-        }
-        break;
-    }
-  }
-}
-
-std::size_t PosixSystem::readInput(std::span<char> buffer) {
-  for (;;) {
-    const ssize_t n = calls_.read(inputFd_, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-  }
+  return console_.readLine(previous, maxChars);
 }
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) {

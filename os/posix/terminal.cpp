@@ -4,10 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <string>
-#include <string_view>
+#include <iterator>
 #include <utility>
+#include <vector>
+
+#include "os/posix/locale_check.h"
 
 namespace {
 
@@ -46,30 +47,6 @@ void restoreAndRedeliver(int signal) {
   errno = savedErrno;
 }
 
-// Whether the locale that the environment names (LC_ALL, else LC_CTYPE, else
-// LANG) has UTF-8 as its character set, read from the name itself
-// ("de_DE.UTF-8", "C.utf8"): the program is linked statically and cannot load a
-// locale's data, and a name says it as well on a machine where that locale is not
-// installed.
-bool localeUsesUtf8() {
-  std::string_view locale;
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      locale = value;
-      break;
-    }
-  }
-  const std::size_t dot = locale.find('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view codeset = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
-  std::string plain;
-  for (const char c : codeset) {
-    if (c != '-') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return plain == "utf8";
-}
-
 // A pipe whose ends never block, so that the handler cannot hang on it.
 std::array<int, 2> makeWakePipe() {
   int fds[2];
@@ -81,7 +58,6 @@ std::array<int, 2> makeWakePipe() {
   return {fds[0], fds[1]};
 }
 
-constexpr char kEscape = 0x1B;
 constexpr int kSequenceWaitMs = 50;
 constexpr int kWaitWithoutLimit = -1;
 constexpr int kNothing = -1;
@@ -90,11 +66,10 @@ constexpr int kContinued = -3;
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(const OsCalls& calls, int inputFd)
-    : calls_(calls), inputFd_(inputFd), utf8_(localeUsesUtf8()) {
+RawTerminal::RawTerminal(const OsCalls& calls, int inputFd) : calls_(calls) {
   static_assert(kSignals == kRestoringSignals.size());
-  if (calls_.tcgetattr(inputFd_, &g_savedSettings) != 0) return;
-  g_terminalFd = inputFd_;
+  if (calls_.tcgetattr(inputFd, &g_savedSettings) != 0) return;
+  g_terminalFd = inputFd;
   wakePipe_ = makeWakePipe();
   g_wakeFd = wakePipe_[1];
   g_rawSettings = g_savedSettings;
@@ -112,10 +87,10 @@ TerminalKeys::TerminalKeys(const OsCalls& calls, int inputFd)
       ::sigaction(kRestoringSignals[i], &previousHandlers_[i], nullptr);
   }
   g_rawActive = 1;
-  rawActive_ = calls_.tcsetattr(inputFd_, TCSANOW, &g_rawSettings) == 0;
+  rawActive_ = calls_.tcsetattr(inputFd, TCSANOW, &g_rawSettings) == 0;
 }
 
-TerminalKeys::~TerminalKeys() {
+RawTerminal::~RawTerminal() {
   if (g_terminalFd < 0) return;
   if (rawActive_) calls_.tcsetattr(g_terminalFd, TCSANOW, &g_savedSettings);
   g_rawActive = 0;
@@ -129,11 +104,17 @@ TerminalKeys::~TerminalKeys() {
   }
 }
 
-int TerminalKeys::readByte(int timeoutMs) {
-  if (pending_ >= 0) return std::exchange(pending_, -1);
+TerminalKeySource::TerminalKeySource(const OsCalls& calls, int inputFd)
+    : calls_(calls),
+      inputFd_(inputFd),
+      utf8_(localeUsesUtf8()),
+      raw_(calls, inputFd),
+      decoder_(utf8_) {}
+
+int TerminalKeySource::readByte(int timeoutMs) {
   // Only a wait without limit listens for the wake-up, so that it is not lost
   // inside a key sequence.
-  std::array<pollfd, 2> ready = {pollfd{inputFd_, POLLIN, 0}, pollfd{wakePipe_[0], POLLIN, 0}};
+  std::array<pollfd, 2> ready = {pollfd{inputFd_, POLLIN, 0}, pollfd{raw_.wakeFd(), POLLIN, 0}};
   const nfds_t count = timeoutMs == kWaitWithoutLimit ? 2 : 1;
   for (;;) {
     const int n = calls_.poll(ready.data(), count, timeoutMs);
@@ -147,7 +128,7 @@ int TerminalKeys::readByte(int timeoutMs) {
   }
   if (count == 2 && ready[1].revents != 0) {
     char drained[16];
-    while (::read(wakePipe_[0], drained, sizeof drained) > 0) {
+    while (::read(raw_.wakeFd(), drained, sizeof drained) > 0) {
     }
     return kContinued;
   }
@@ -160,81 +141,24 @@ int TerminalKeys::readByte(int timeoutMs) {
   }
 }
 
-std::optional<Key> TerminalKeys::escapeSequence() {
-  const int introducer = readByte(kSequenceWaitMs);
-  if (introducer != '[' && introducer != 'O') {
-    // Not a sequence: the Esc key, and a byte after it is a key of its own.
-    if (introducer >= 0) pending_ = introducer;
-    return Key{EditKey::escape};
-  }
-  if (introducer == 'O') {
-    switch (readByte(kSequenceWaitMs)) {
-      case 'P':
-        return Key{EditKey::copyOne};
-      case 'R':
-        return Key{EditKey::copyRest};
-      default:
-        return std::nullopt;
+KeySource::Event TerminalKeySource::next() {
+  while (ready_.empty()) {
+    std::vector<Key> keys;
+    if (decoder_.midSequence()) {
+      // What does not come within the wait (or cannot be read) ends the sequence.
+      const int byte = readByte(kSequenceWaitMs);
+      keys = byte >= 0 ? decoder_.feed(static_cast<unsigned char>(byte)) : decoder_.pause();
+    } else {
+      const int byte = readByte(kWaitWithoutLimit);
+      if (byte == kContinued) return {Event::Kind::continued};
+      if (byte == kGone) return {Event::Kind::inputGone};
+      if (byte < 0) continue;
+      keys = decoder_.feed(static_cast<unsigned char>(byte));
     }
+    ready_.insert(ready_.end(), std::make_move_iterator(keys.begin()),
+                  std::make_move_iterator(keys.end()));
   }
-  int byte = readByte(kSequenceWaitMs);
-  if (byte == '[') {  // the Linux console's function keys
-    byte = readByte(kSequenceWaitMs);
-    if (byte == 'A') return Key{EditKey::copyOne};
-    if (byte == 'C') return Key{EditKey::copyRest};
-    return std::nullopt;
-  }
-  std::string parameters;
-  for (; byte >= 0x30 && byte <= 0x3F; byte = readByte(kSequenceWaitMs)) {
-    parameters += static_cast<char>(byte);
-  }
-  if (byte == 'C' && parameters.empty()) return Key{EditKey::copyOne};
-  if (byte == 'A' && parameters.empty()) return Key{EditKey::copyRest};
-  if (byte == '~' && parameters == "11") return Key{EditKey::copyOne};
-  if (byte == '~' && parameters == "13") return Key{EditKey::copyRest};
-  if (byte == '~' && parameters == "3") return Key{EditKey::skipOne};
-  return std::nullopt;
-}
-
-std::string TerminalKeys::character(unsigned char lead) {
-  std::string text(1, static_cast<char>(lead));
-  if (!utf8_) return text;
-  const std::size_t length = utf8SequenceLength(lead);
-  while (text.size() < length) {
-    const int byte = readByte(kSequenceWaitMs);
-    if (byte < 0) break;
-    if (!isUtf8Continuation(static_cast<unsigned char>(byte))) {
-      pending_ = byte;
-      break;
-    }
-    text += static_cast<char>(byte);
-  }
-  return text;
-}
-
-std::optional<Key> TerminalKeys::keyFor(int byte) {
-  switch (byte) {
-    case '\r':
-    case '\n':
-      return Key{EditKey::enter};
-    case 0x08:
-    case 0x7F:
-      return Key{EditKey::erase};
-    case 0x04:
-      return Key{EditKey::endOfInput};
-    case kEscape:
-      return escapeSequence();
-    default:
-      if (byte < 0x20) return std::nullopt;
-      return Key{EditKey::character, character(static_cast<unsigned char>(byte))};
-  }
-}
-
-TerminalKeys::Event TerminalKeys::next() {
-  for (;;) {
-    const int byte = readByte(kWaitWithoutLimit);
-    if (byte == kContinued) return {Event::Kind::continued};
-    if (byte == kGone) return {Event::Kind::inputGone};
-    if (std::optional<Key> key = keyFor(byte)) return {Event::Kind::key, std::move(*key)};
-  }
+  Event event{Event::Kind::key, std::move(ready_.front())};
+  ready_.pop_front();
+  return event;
 }

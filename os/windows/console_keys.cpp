@@ -51,17 +51,17 @@ std::optional<Key> ConsoleKeys::keyFor(const KEY_EVENT_RECORD& event) {
   return Key{EditKey::character, narrow(character, codePage_)};
 }
 
-std::optional<Key> ConsoleKeys::next() {
+KeySource::Event ConsoleKeys::next() {
   while (repeated_.empty()) {
     INPUT_RECORD record;
     DWORD count = 0;
-    if (!ReadConsoleInputW(input_, &record, 1, &count)) return std::nullopt;
+    if (!ReadConsoleInputW(input_, &record, 1, &count)) return {Event::Kind::inputGone};
     if (count == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     if (const std::optional<Key> key = keyFor(record.Event.KeyEvent)) {
       repeated_.assign(std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1), *key);
     }
   }
-  Key key = std::move(repeated_.front());
+  Event event{Event::Kind::key, std::move(repeated_.front())};
   repeated_.pop_front();
-  return key;
+  return event;
 }

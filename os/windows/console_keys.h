@@ -1,4 +1,5 @@
-// ConsoleKeys: the keys typed at a Windows console, for the LineEditor.
+// ConsoleKeys: the keys typed at a Windows console for one line, the Console's
+// KeySource on Windows.
 //
 // While the object lives, the console's input runs without its own line editing
 // and echo (Ctrl-C still ends the program), so that each key reaches the program at
@@ -8,7 +9,8 @@
 // Right, F3 and Up, Del; Ctrl-D and Ctrl-Z are the end of input; another key gives
 // its character in the console's input code page (where that is UTF-8, one whole
 // UTF-8 sequence); other control characters and keys without a character are
-// dropped. A key held down counts as often as the console repeats it.
+// dropped. A key held down counts as often as the console repeats it. A console
+// that can no longer be read is `inputGone`; `continued` never comes.
 #pragma once
 
 #include <windows.h>
@@ -16,21 +18,21 @@
 #include <deque>
 #include <optional>
 
+#include "os/console.h"
 #include "os/line_editor.h"
 
-class ConsoleKeys {
+class ConsoleKeys : public KeySource {
  public:
   explicit ConsoleKeys(HANDLE input);
-  ~ConsoleKeys();
+  ~ConsoleKeys() override;
 
   ConsoleKeys(const ConsoleKeys&) = delete;
   ConsoleKeys& operator=(const ConsoleKeys&) = delete;
 
   // True when the console's input code page is UTF-8.
-  bool utf8() const { return codePage_ == CP_UTF8; }
+  bool utf8() const override { return codePage_ == CP_UTF8; }
 
-  // The next key, or nothing when the console can no longer be read.
-  std::optional<Key> next();
+  Event next() override;
 
  private:
   // The key of a key press, or nothing for one that is dropped.

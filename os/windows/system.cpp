@@ -6,99 +6,26 @@
 
 #include <cstdio>
 
-#include "os/line_editor.h"
 #include "os/platform.h"
-#include "os/windows/console_keys.h"
 #include "os/windows/file_replacement.h"
 #include "os/windows/text.h"
 
-namespace {
-constexpr std::size_t kOutputChunk = 4096;
-
-// Writes all of `bytes`; what cannot be shown is lost, not the run.
-void writeConsole(HANDLE output, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written == 0)
-      return;
-    bytes.remove_prefix(written);
-  }
-}
-
-bool isConsole(HANDLE handle) {
-  DWORD mode;
-  return GetConsoleMode(handle, &mode) != 0;
-}
-
-// The line editor's echo, straight to the console.
-class ConsoleEcho : public EchoOutput {
- public:
-  explicit ConsoleEcho(HANDLE output) : output_(output) {}
-  void echo(std::string_view bytes) override { writeConsole(output_, bytes); }
-
- private:
-  HANDLE output_;
-};
-
-}  // namespace
-
 WindowsSystem::WindowsSystem()
-    : input_(GetStdHandle(STD_INPUT_HANDLE)),
-      output_(GetStdHandle(STD_OUTPUT_HANDLE)),
-      pipedLines_([this](std::span<char> buffer) { return readInput(buffer); }) {}
+    : consoleDevice_(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)),
+      console_(consoleDevice_) {}
 
-WindowsSystem::~WindowsSystem() {
-  flushConsole();
-}
+WindowsSystem::~WindowsSystem() = default;
 
 void WindowsSystem::putConsole(std::uint8_t byte) {
-  pendingOutput_ += static_cast<char>(byte);
-  if (pendingOutput_.size() >= kOutputChunk) flushConsole();
-}
-
-void WindowsSystem::flushConsole() {
-  writeConsole(output_, pendingOutput_);
-  pendingOutput_.clear();
+  console_.put(byte);
 }
 
 bool WindowsSystem::consoleIsTerminal() {
-  return isConsole(output_);
+  return console_.isTerminal();
 }
 
 std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
-  if (isConsole(input_)) return readConsoleLine(previous, maxChars);
-  flushConsole();
-  return pipedLines_.next(maxChars, pendingOutput_);
-}
-
-std::optional<TypedLine> WindowsSystem::readConsoleLine(std::string_view previous,
-                                                        std::size_t maxChars) {
-  // The console's own editing is off before the prompt shows.
-  ConsoleKeys keys(input_);
-  flushConsole();
-  ConsoleEcho echo(output_);
-  LineEditor editor(previous, maxChars, keys.utf8(), echo);
-  while (const std::optional<Key> key = keys.next()) {
-    switch (editor.press(*key)) {
-      case LineEditor::State::lineDone:
-        return TypedLine{editor.line()};
-      case LineEditor::State::inputEnded:
-        return std::nullopt;
-      case LineEditor::State::editing:
-        break;
-    }
-  }
-  return std::nullopt;
-}
-
-std::size_t WindowsSystem::readInput(std::span<char> buffer) {
-  DWORD count = 0;
-  // At a pipe's end Windows fails with ERROR_BROKEN_PIPE and Wine succeeds with
-  // no byte: both are the end, as is any other failure.
-  if (!ReadFile(input_, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr))
-    return 0;
-  return count;
+  return console_.readLine(previous, maxChars);
 }
 
 SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access) {

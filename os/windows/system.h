@@ -1,9 +1,10 @@
-// WindowsSystem: SystemServices on Windows. The console is the standard output
-// handle, written byte for byte; the keyboard the standard input: at a console
-// through the LineEditor fed by ConsoleKeys, otherwise lines as PipedLines cuts
-// them. File names are the program's bytes in its code page (see os/windows/text.h)
-// made wide; Windows finds them without regard to case. The edit file is opened
-// as openWindowsEditFile says and its contents are replaced as
+// WindowsSystem: SystemServices on Windows. The console and the keyboard are a
+// Console over a WindowsConsoleDevice: the standard output handle, written byte
+// for byte, and the standard input, at a console through the LineEditor fed by
+// ConsoleKeys, otherwise lines as PipedLines cuts them. File names are the
+// program's bytes in its code page (see os/windows/text.h) made wide; Windows
+// finds them without regard to case. The edit file is opened as
+// openWindowsEditFile says and its contents are replaced as
 // replaceWindowsFileContents says. Error numbers are Windows' error codes.
 #pragma once
 
@@ -12,8 +13,9 @@
 #include <map>
 #include <string>
 
-#include "os/piped_lines.h"
+#include "os/console.h"
 #include "os/system.h"
+#include "os/windows/console_device.h"
 #include "os/windows/edit_file.h"
 
 class WindowsSystem : public SystemServices {
@@ -33,16 +35,11 @@ class WindowsSystem : public SystemServices {
   void close(FileHandle file) override;
 
  private:
-  void flushConsole();
-  std::optional<TypedLine> readConsoleLine(std::string_view previous, std::size_t maxChars);
-  // Fills `buffer` from piped input; 0 at its end.
-  std::size_t readInput(std::span<char> buffer);
   HANDLE handleOf(FileHandle file) const;
 
-  HANDLE input_;
-  HANDLE output_;
-  std::string pendingOutput_;
-  PipedLines pipedLines_;
+  WindowsConsoleDevice consoleDevice_;
+  // Ends before the device, sending out what it still holds.
+  Console console_;
   // The open files by their handle: edit files, and files opened for reading.
   std::map<FileHandle, WindowsEditFile> editFiles_;
   std::map<FileHandle, HANDLE> readFiles_;
