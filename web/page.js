@@ -1,0 +1,309 @@
+// The page: an edit file and a data file chosen, dropped or typed, and for each
+// change the program's own runs on them: --show for the settings, --check for the
+// diagnostics, and the run itself for the file to download and, with --show of
+// what it wrote, for the change it makes.
+// What the page shows of a setting it reads from --show's lines.
+'use strict';
+
+const kDefaultDataName = 'SETTINGS.DAT';
+// The colours of the editor's text screen, by the four bits of a foreground or a
+// background.
+const kColours = [
+  ['black', '#000000'], ['blue', '#0000aa'], ['green', '#00aa00'], ['cyan', '#00aaaa'],
+  ['red', '#aa0000'], ['magenta', '#aa00aa'], ['brown', '#aa5500'], ['light grey', '#aaaaaa'],
+  ['dark grey', '#555555'], ['light blue', '#5555ff'], ['light green', '#55ff55'],
+  ['light cyan', '#55ffff'], ['light red', '#ff5555'], ['light magenta', '#ff55ff'],
+  ['yellow', '#ffff55'], ['white', '#ffffff'],
+];
+const kKeyLine = /^(s?f)(\d+)$/;
+// A --check line about one line of the file: NAME:LINE: error|warning: TEXT.
+const kLineDiagnostic = /^(.*?):(\d+): (error|warning): (.*)$/;
+
+const $ = (id) => document.getElementById(id);
+
+const page = {
+  runs: null,
+  // The edit file: its name, its bytes as chosen, and --show's run on them.
+  edit: null,
+  // The data file's name, and its bytes as chosen until its text is edited.
+  dataName: kDefaultDataName,
+  dataBytes: null,
+  // What a download gives: the customised edit file and --show's text of it.
+  customised: null,
+  reproducing: null,
+};
+
+function element(tag, text, className) {
+  const node = document.createElement(tag);
+  if (text !== undefined) node.textContent = text;
+  if (className) node.className = className;
+  return node;
+}
+
+function textLines(text) {
+  const lines = text.split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  return lines;
+}
+
+// --show's line split into its keyword and its value; a comment about a value
+// that cannot be set gives that comment as `note`.
+function shownSetting(line) {
+  if (line.startsWith('; ')) {
+    const colon = line.indexOf(':');
+    return {keyword: line.slice(2, colon), note: line.slice(colon + 2)};
+  }
+  const equals = line.indexOf('=');
+  const keyword = line.slice(0, equals).trimEnd();
+  const value = line.slice(equals + 1);
+  // Key strings and key names keep their blanks; other values stand after "= ".
+  const raw = kKeyLine.test(keyword) || keyword === 'fkname';
+  return {keyword, value: raw ? value : value.trim()};
+}
+
+// The byte of a colour as --show writes it: "&" and hex digits, or for `color`
+// the one character whose code less 48 is the byte.
+function colourByte(value) {
+  return value.startsWith('&') ? parseInt(value.slice(1), 16) : value.charCodeAt(0) - 48;
+}
+
+function colourCell(value) {
+  const byte = colourByte(value);
+  const [foreName, fore] = kColours[byte & 0x0f];
+  const [backName, back] = kColours[(byte >> 4) & 0x07];
+  const cell = element('td');
+  const swatch = element('span', 'Sample', 'swatch');
+  swatch.style.color = fore;
+  swatch.style.backgroundColor = back;
+  cell.append(element('code', value), ' ', swatch,
+              ` ${foreName} on ${backName}${byte & 0x80 ? ', blinking' : ''}`);
+  return cell;
+}
+
+function valueCell(setting) {
+  if (setting.note !== undefined) return element('td', `cannot be set: ${setting.note}`, 'note');
+  if (setting.keyword.endsWith('color')) return colourCell(setting.value);
+  const cell = element('td');
+  cell.append(element('code', setting.value, setting.keyword === 'fkname' ? 'key-names' : ''));
+  if (setting.keyword === 'wwrap' && setting.value === '0') cell.append(' (off)');
+  return cell;
+}
+
+function showSettings(shownText) {
+  const tables = {'': $('setting-table'), f: $('f-keys'), sf: $('sf-keys')};
+  for (const table of Object.values(tables)) table.tBodies[0].replaceChildren();
+  // The first line is the comment with the file's name.
+  for (const line of textLines(shownText).slice(1)) {
+    const setting = shownSetting(line);
+    const key = kKeyLine.exec(setting.keyword);
+    const row = element('tr');
+    row.dataset.keyword = setting.keyword;
+    row.append(element('th', setting.keyword), valueCell(setting));
+    row.firstChild.scope = 'row';
+    tables[key ? key[1] : ''].tBodies[0].append(row);
+  }
+  $('settings').hidden = false;
+}
+
+async function fileBytes(file) {
+  return new Uint8Array(await file.arrayBuffer());
+}
+
+async function takeEditFile(file) {
+  const bytes = await fileBytes(file);
+  page.runs.putFile(file.name, bytes);
+  const shown = page.runs.run(['--show', '--', nameArgument(file.name)]);
+  page.runs.removeFile(file.name);
+  if (shown.status === 2) {
+    page.edit = null;
+    $('settings').hidden = true;
+    $('edit-status').textContent = `Refused: ${shown.err.trim()}`;
+    $('edit-status').className = 'refused';
+  } else {
+    page.edit = {name: file.name, bytes, shown};
+    showSettings(shown.out);
+    $('edit-status').textContent = `${file.name}: ${bytes.length} bytes, its settings below.`;
+    $('edit-status').className = '';
+  }
+  update();
+  performance.mark('edit file shown');
+}
+
+async function takeDataFile(file) {
+  const bytes = await fileBytes(file);
+  page.dataName = file.name;
+  page.dataBytes = bytes;
+  $('data-name').textContent = file.name;
+  $('data-text').value = new TextDecoder().decode(bytes);
+  update();
+}
+
+function dataBytes() {
+  return page.dataBytes ?? new TextEncoder().encode($('data-text').value);
+}
+
+// --check's lines beside the lines they are about, and all of them in a list.
+function showDiagnostics(checked, lineCount) {
+  const beside = Array.from({length: lineCount}, () => []);
+  const list = $('diagnostics');
+  list.replaceChildren();
+  const lines = textLines(checked.out + checked.err);
+  const textLinesOfData = $('data-text').value.split('\n');
+  for (const line of lines.slice(0, checked.status === 2 ? lines.length : -1)) {
+    const match = kLineDiagnostic.exec(line);
+    const item = element('li', line, match ? match[3] : 'error');
+    list.append(item);
+    if (!match) continue;
+    const number = Number(match[2]);
+    // The text after the reason is the line itself, which stands beside it already.
+    const echo = `: ${textLinesOfData[number - 1] ?? ''}`;
+    const text = match[4].endsWith(echo) ? match[4].slice(0, -echo.length) : match[4];
+    if (number <= lineCount) beside[number - 1].push({kind: match[3], text: `${match[3]}: ${text}`});
+  }
+  const summary = checked.status === 2 ? '' : lines[lines.length - 1] ?? '';
+  $('check-summary').textContent = summary;
+  $('check-summary').className = checked.status === 0 ? '' : 'refused';
+  const notes = document.querySelector('.editor .notes');
+  notes.replaceChildren(...beside.map((found) => {
+    const row = element('div', found.map((note) => note.text).join('; ') || '\u00a0');
+    if (found.length) row.className = found.some((note) => note.kind === 'error') ? 'error' : 'warning';
+    return row;
+  }));
+  document.querySelector('.editor .line-numbers').replaceChildren(
+      ...beside.map((_, i) => element('div', String(i + 1))));
+}
+
+// The lines of `before` and `after`, each marked as kept (" "), gone ("-") or
+// new ("+"), by their longest common subsequence.
+function lineDiff(before, after) {
+  const a = textLines(before);
+  const b = textLines(after);
+  const common = Array.from({length: a.length + 1}, () => new Array(b.length + 1).fill(0));
+  for (let i = a.length - 1; i >= 0; --i) {
+    for (let j = b.length - 1; j >= 0; --j) {
+      common[i][j] = a[i] === b[j] ? common[i + 1][j + 1] + 1
+                                   : Math.max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  const marked = [];
+  let i = 0;
+  let j = 0;
+  while (i < a.length || j < b.length) {
+    if (i < a.length && j < b.length && a[i] === b[j]) {
+      marked.push(' ' + a[i++]);
+      ++j;
+    } else if (j < b.length && (i === a.length || common[i][j + 1] >= common[i + 1][j])) {
+      marked.push('+' + b[j++]);
+    } else {
+      marked.push('-' + a[i++]);
+    }
+  }
+  return marked.join('\n') + '\n';
+}
+
+function offerDownloads(offered) {
+  $('download-edit').disabled = !offered;
+  $('download-data').disabled = !offered;
+}
+
+function showDiff(text, status) {
+  $('diff').textContent = text;
+  $('diff-status').textContent = status;
+}
+
+// Runs --check on the data file and, with an edit file, the run itself on a copy
+// of it and --show of what it wrote, and shows what they say.
+function update() {
+  const runs = page.runs;
+  const dataArg = nameArgument(page.dataName);
+  runs.putFile(page.dataName, dataBytes());
+  const checked = runs.run(['--check', '--', dataArg]);
+  showDiagnostics(checked, $('data-text').value.split('\n').length);
+  page.customised = null;
+  page.reproducing = null;
+  offerDownloads(false);
+  if (!page.edit) {
+    showDiff('', 'Choose an edit file to see the change.');
+  } else if (checked.status !== 0) {
+    showDiff('', 'A run would refuse this data file and change nothing.');
+  } else {
+    const editArg = nameArgument(page.edit.name);
+    runs.putFile(page.edit.name, page.edit.bytes);
+    const applied = runs.run(['--', editArg, dataArg]);
+    if (applied.status === 0) {
+      page.customised = runs.takeFile(page.edit.name);
+      const after = runs.run(['--show', '--', editArg]);
+      page.reproducing = after.outBytes;
+      const diff = lineDiff(page.edit.shown.out, after.out);
+      showDiff(diff, /^[-+]/m.test(diff) ? 'The run would change these settings:'
+                                           : 'The run would change no setting.');
+      offerDownloads(true);
+    } else {
+      showDiff(applied.out, `The run would fail (exit status ${applied.status}).`);
+    }
+    runs.removeFile(page.edit.name);
+  }
+  runs.removeFile(page.dataName);
+}
+
+function download(bytes, name) {
+  const link = element('a');
+  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+function reproducingName(editName) {
+  const dot = editName.lastIndexOf('.');
+  return (dot > 0 ? editName.slice(0, dot) : editName) + '.DAT';
+}
+
+// A drop zone and its file input give their file to `take`.
+function acceptFiles(zone, input, take) {
+  input.addEventListener('change', () => input.files[0] && take(input.files[0]));
+  zone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    zone.classList.add('over');
+  });
+  zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+  zone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    zone.classList.remove('over');
+    if (event.dataTransfer.files[0]) take(event.dataTransfer.files[0]);
+  });
+}
+
+function connect() {
+  acceptFiles($('edit-drop'), $('edit-input'), takeEditFile);
+  acceptFiles($('data-drop'), $('data-input'), takeDataFile);
+  let pending = 0;
+  $('data-text').addEventListener('input', () => {
+    page.dataBytes = null;
+    clearTimeout(pending);
+    pending = setTimeout(update, 150);
+  });
+  $('data-text').addEventListener('scroll', () => {
+    for (const column of document.querySelectorAll('.editor .line-numbers, .editor .notes'))
+      column.scrollTop = $('data-text').scrollTop;
+  });
+  $('edit-settings').addEventListener('click', () => {
+    $('data-text').value = page.edit.shown.out;
+    page.dataBytes = null;
+    update();
+    $('data-text').focus();
+  });
+  $('download-edit').addEventListener('click', () => download(page.customised, page.edit.name));
+  $('download-data').addEventListener(
+      'click', () => download(page.reproducing, reproducingName(page.edit.name)));
+}
+
+CustomizerRuns.load().then((runs) => {
+  page.runs = runs;
+  connect();
+  update();
+  document.body.dataset.ready = 'true';
+  performance.mark('module ready');
+});
