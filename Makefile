@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 
 BUILD_PACKAGES := cmake g++ make
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev groff-base
+# The completions' test asks each shell.
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev groff-base zsh fish
 
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := cmake clang libclang-rt-dev make
@@ -30,8 +31,14 @@ EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 PREFIX ?= /usr/local
 DEMO_DIR := $(BUILD_DIR)/demo
 
-.PHONY: run test install demo check-sanitize fuzz bench windows check-windows web check-web build \
-	build-tests setup setup-test setup-windows setup-web clean
+# The Debian package is built apart, for /usr; the Windows zip in the Windows build.
+PACKAGE_BUILD_DIR ?= $(BUILD_DIR)-package
+PACKAGE_CHECK_PACKAGES := lintian unzip
+VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+.PHONY: run test install uninstall demo package package-windows check-package check-sanitize \
+	fuzz bench windows check-windows web check-web build build-tests setup setup-test setup-windows \
+	setup-web clean
 
 # Starts the program in this folder. How its run ended is its own exit status, which
 # is shown, not taken for a failure of make.
@@ -43,15 +50,37 @@ run: setup build
 test: setup-test build-tests
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Installs the program and its manual page under $(DESTDIR)$(PREFIX).
+# Installs the program stripped, its manual page, its changelog and licence, and the
+# completions for bash, zsh and fish under $(DESTDIR)$(PREFIX).
 install: setup build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+
+# Removes what make install with the same PREFIX and DESTDIR installs.
+uninstall: setup build
+	DESTDIR=$(DESTDIR) tools/uninstall $(BUILD_DIR) $(PREFIX)
 
 # Runs the program on a blank test image with examples/settings.dat.
 demo: setup build
 	mkdir -p $(DEMO_DIR)
 	tools/make-demo-image $(DEMO_DIR)/DEMO.ARY
 	cd $(DEMO_DIR) && printf 'demo\n../../examples/settings.dat\n' | ../customizer
+
+# customizer_VERSION_ARCH.deb in this folder.
+package: setup
+	cmake -S . -B $(PACKAGE_BUILD_DIR) -DCUSTOMIZER_WERROR=$(WERROR) -DCUSTOMIZER_DEBIAN=ON
+	cmake --build $(PACKAGE_BUILD_DIR) -j $(JOBS) --target customizer
+	cd $(PACKAGE_BUILD_DIR) && cpack -G DEB
+	mv $(PACKAGE_BUILD_DIR)/customizer_$(VERSION)_*.deb .
+
+# customizer-VERSION-win64.zip in this folder.
+package-windows: windows
+	cd $(WINDOWS_BUILD_DIR) && cpack -G ZIP
+	mv $(WINDOWS_BUILD_DIR)/customizer-$(VERSION)-win64.zip .
+
+# Both packages, the Debian one checked by lintian and by its file list.
+check-package: package package-windows
+	@tools/install-packages $(PACKAGE_CHECK_PACKAGES)
+	tests/package_test.sh customizer_$(VERSION)_*.deb customizer-$(VERSION)-win64.zip
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any finding fails it.
@@ -136,4 +165,4 @@ build-tests:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(PACKAGE_BUILD_DIR) $(WEB_BUILD_DIR)

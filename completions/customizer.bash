@@ -1,0 +1,68 @@
+# bash completion for customizer: its options, and for a name the edit files
+# (*.ARY) or the data files (*.DAT), in any case, with the folders; where the
+# folder holds none of those, any file.
+
+# The kind of name the word at COMP_CWORD is: "edit" or "data", as the program
+# takes its names: --check names a data file, --show an edit file, and the first
+# and second names of a run are the edit file and the data file. Prints "option"
+# for an option, "none" for the value of --backup=.
+_customizer_word_kind() {
+  local i word names=0 mode='' options=yes
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    if [[ $options == no ]]; then
+      ((names++))
+    else
+      case $word in
+        --) options=no ;;
+        --check) mode=check ;;
+        --show) mode=show ;;
+        -?* | =) ;;
+        *) [[ ${COMP_WORDS[i - 1]} == = ]] || ((names++)) ;;
+      esac
+    fi
+  done
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  if [[ $cur == = || ${COMP_WORDS[COMP_CWORD - 1]} == = ]]; then
+    echo none
+  elif [[ $options == yes && $cur == -* ]]; then
+    echo option
+  elif [[ $mode == check || ($mode != show && $names -eq 1) ]]; then
+    echo data
+  else
+    echo edit
+  fi
+}
+
+_customizer() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local kind
+  kind=$(_customizer_word_kind)
+  COMPREPLY=()
+  case $kind in
+    none) return ;;
+    option)
+      mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
+        --help -h --version -V --' -- "$cur")
+      return
+      ;;
+  esac
+  local extension=.ary
+  [[ $kind == data ]] && extension=.dat
+  local name files wanted=() folders=()
+  mapfile -t files < <(compgen -f -- "$cur")
+  for name in "${files[@]}"; do
+    if [[ -d $name ]]; then
+      folders+=("$name")
+    elif [[ ${name,,} == *"$extension" ]]; then
+      wanted+=("$name")
+    fi
+  done
+  if ((${#wanted[@]})); then
+    COMPREPLY=("${wanted[@]}" "${folders[@]}")
+  else
+    COMPREPLY=("${files[@]}")
+  fi
+}
+
+complete -o filenames -F _customizer customizer

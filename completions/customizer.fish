@@ -1,0 +1,60 @@
+# fish completion for customizer: its options, and for a name the edit files
+# (*.ARY) or the data files (*.DAT), in any case, with the folders; where the
+# folder holds none of those, any file.
+
+# "edit" or "data": the kind of name being typed, as the program takes its names.
+# --check names a data file, --show an edit file, and the first and second names of
+# a run are the edit file and the data file.
+function __customizer_name_kind
+    set -l names 0
+    set -l mode
+    set -l options yes
+    for word in (commandline -opc)[2..-1]
+        if test $options = no
+            set names (math $names + 1)
+            continue
+        end
+        switch $word
+            case --
+                set options no
+            case --check
+                set mode check
+            case --show
+                set mode show
+            case '-?*'
+            case '*'
+                set names (math $names + 1)
+        end
+    end
+    if test "$mode" = check; or test "$mode" != show -a $names -eq 1
+        echo data
+    else
+        echo edit
+    end
+end
+
+function __customizer_names
+    set -l suffix '\.ary$'
+    test (__customizer_name_kind) = data; and set suffix '\.dat$'
+    set -l files (complete -C "__fish_command_without_completions "(commandline -ct))
+    set -l wanted (string match -rie -- $suffix $files)
+    if set -q wanted[1]
+        printf '%s\n' $wanted (string match -re -- '/$' $files)
+    else
+        printf '%s\n' $files
+    end
+end
+
+complete -c customizer -f
+complete -c customizer -n 'not string match -q -- "-*" (commandline -ct)' \
+    -a '(__customizer_names)'
+complete -c customizer -l check -d 'check a data file; write nothing'
+complete -c customizer -l show -d "print an edit file's settings as a data file"
+complete -c customizer -l diff -d 'show what the run changes'
+complete -c customizer -l backup -d 'keep the old edit file, its name ending in SUFFIX'
+complete -c customizer -l keep-keys -d 'keep the keys that the data file does not set'
+complete -c customizer -s h -l help -d 'print a short usage text'
+complete -c customizer -s V -l version -d 'print the version'
+complete -c customizer -n 'string match -q -- "-*" (commandline -ct)
+        and not contains -- -- (commandline -opc)' -a -- \
+    -d 'end the options: what follows are names'

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The completions for bash, zsh and fish, each asked for the same command lines in
+# a folder of edit files, data files, another file and folders.
+set -euo pipefail
+source_dir=$(cd "$1" && pwd)
+completions=$source_dir/completions
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir -p editor/sub plain spaced
+touch editor/ED.ARY editor/other.ary editor/mine.DAT editor/notes.txt plain/notes.txt \
+  "spaced/my ed.ary" spaced/notes.txt
+
+# The folder, the command line typed up to the cursor, and the matches expected.
+cases=(
+  'editor|customizer --ch|--check'
+  'editor|customizer --ke|--keep-keys'
+  'editor|customizer --b|--backup'
+  'editor|customizer -V --vers|--version'
+  'editor|customizer |ED.ARY other.ary sub'
+  'editor|customizer ed |mine.DAT sub'
+  'editor|customizer --diff ED.ARY m|mine.DAT'
+  'editor|customizer --check |mine.DAT sub'
+  'editor|customizer --show |ED.ARY other.ary sub'
+  'editor|customizer mine.DAT --show |ED.ARY other.ary sub'
+  'editor|customizer -- ED.ARY |mine.DAT sub'
+  'editor|customizer -- --|'
+  'plain|customizer |notes.txt'
+  'plain|customizer x.ary |notes.txt'
+  'spaced|customizer |my ed.ary'
+)
+
+bash_matches() {
+  # shellcheck disable=SC2016
+  bash -c 'source "$1"; read -ra COMP_WORDS <<< "$2"; [[ $2 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _customizer; printf "%s\n" "${COMPREPLY[@]}"' \
+    bash "$completions/customizer.bash" "$1"
+}
+zsh_matches() { zsh -f "$source_dir/tests/complete.zsh" "$completions" "$1"; }
+fish_matches() {
+  # shellcheck disable=SC2016
+  fish --no-config -c 'source $argv[1]; complete -C $argv[2]' "$completions/customizer.fish" "$1" |
+    cut -f 1
+}
+
+failures=0
+for shell in bash zsh fish; do
+  for case in "${cases[@]}"; do
+    IFS='|' read -r folder line expected <<< "$case"
+    # Folders as bare names, whichever shell; the matches sorted, a blank between.
+    got=$(cd "$folder" && "${shell}_matches" "$line" | sed 's|/$||' | sort -u | paste -sd ' ')
+    if [ "$got" != "$expected" ]; then
+      echo "$shell: \"$line\": expected \"$expected\", got \"$got\""
+      failures=$((failures + 1))
+    fi
+  done
+done
+[ "$failures" -eq 0 ] && echo "bash, zsh and fish complete every case"
+[ "$failures" -eq 0 ]
