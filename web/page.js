@@ -102,6 +102,13 @@ function showSettings(shownText) {
     row.firstChild.scope = 'row';
     tables[key ? key[1] : ''].tBodies[0].append(row);
   }
+  for (const keys of [tables.f, tables.sf]) {
+    if (keys.tBodies[0].rows.length > 0) continue;
+    const none = element('td', 'no key holds a string');
+    none.colSpan = 2;
+    keys.tBodies[0].append(element('tr'));
+    keys.tBodies[0].rows[0].append(none);
+  }
   $('settings').hidden = false;
 }
 

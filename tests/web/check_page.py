@@ -9,10 +9,12 @@ passed and failed, and the exit status is 1 when any failed. The screenshots and
 the timings are left in SITE_DIR.
 """
 
+import base64
 import http.server
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -158,7 +160,7 @@ def choose_data(driver, folder, name, data):
 def shown_rows(driver):
     """The page's rows of settings and keys: (keyword, value cell's text)."""
     return driver.execute_script(
-        "return [...document.querySelectorAll('#settings tbody tr')].map("
+        "return [...document.querySelectorAll('#settings tr[data-keyword]')].map("
         " (row) => [row.dataset.keyword, row.cells[1].textContent]);")
 
 
@@ -384,8 +386,11 @@ def main():
     finally:
         driver.quit()
 
-    module = site / "customizer.js"
-    timings["module (customizer.js, the code inside as base64) bytes"] = module.stat().st_size
+    module = (site / "customizer.js").read_bytes()
+    code = max(re.findall(rb"data:application/octet-stream;base64,([A-Za-z0-9+/=]*)", module),
+               key=len)
+    timings["customizer.js bytes (the module's script, its code inside)"] = len(module)
+    timings["the module's WebAssembly code, bytes"] = len(base64.b64decode(code))
     (site / "check-web-timings.json").write_text(json.dumps(timings, indent=2) + "\n")
     for what, value in timings.items():
         print(f"     {what}: {value}")
