@@ -43,11 +43,18 @@ APPLIED = [
     ("the F key area full", "FULL.DAT",
      b"".join(b"f%d =%s\n" % (key, b"k" * 7) for key in range(1, 11))),
     ("a name of lower-case letters", "lower.dat", b"insert = 1\nindent = 0\nwwrap = 0\n"),
+    ("a name without an extension", "KEYS", b"sf1 =^[^[\nsf2 =q\n"),
 ]
 # Lines that a run refuses: (case, file name, bytes).
 REFUSED = ("refused lines", "BAD.DAT", b"tab = 6\ncolor = 15\nwwrap=72\nf2 =cls^M\n")
 # Typed in the page's editor, key by key.
 TYPED = "tab = 8\nblink = 0\nf1 =dir^M\n"
+
+
+def name_argument(name):
+    """The argument that names the file `name` exactly: a name with no "." would be
+    given the default extension, and a final "." says "none"."""
+    return name if "." in name else name + "."
 
 
 class Native:
@@ -198,7 +205,7 @@ def download_problems(driver, work, native, case, data_name):
     problems = []
     native.put(EDIT_NAME, DEMO_IMAGE)
     native.put(data_name, (work / data_name).read_bytes())
-    applied = native.run(EDIT_NAME, data_name)
+    applied = native.run(EDIT_NAME, name_argument(data_name))
     if applied.returncode != 0:
         return [f"the native run ended with {applied.returncode}: {applied.stdout!r}"]
     expected_edit = native.take(EDIT_NAME)
@@ -222,7 +229,7 @@ def check_diagnostics(driver, work, native, data_name):
     """The page's list and notes against the native --check's lines."""
     problems = []
     native.put(data_name, (work / data_name).read_bytes())
-    checked = native.run("--check", data_name).stdout.decode().split("\n")[:-1]
+    checked = native.run("--check", name_argument(data_name)).stdout.decode().split("\n")[:-1]
     listed = [item.get_property("textContent")
               for item in driver.find_elements(By.CSS_SELECTOR, "#diagnostics li")]
     if listed != checked[:-1]:
