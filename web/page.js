@@ -173,6 +173,7 @@ function showDiagnostics(checked, lineCount) {
   const notes = document.querySelector('.editor .notes');
   notes.replaceChildren(...beside.map((found) => {
     const row = element('div', found.map((note) => note.text).join('; ') || '\u00a0');
+    row.title = row.textContent;
     if (found.length) row.className = found.some((note) => note.kind === 'error') ? 'error' : 'warning';
     return row;
   }));
@@ -284,6 +285,10 @@ function acceptFiles(zone, input, take) {
 }
 
 function connect() {
+  // A file dropped beside a drop zone is not opened in the page's place.
+  for (const type of ['dragover', 'drop']) {
+    document.addEventListener(type, (event) => event.preventDefault());
+  }
   acceptFiles($('edit-drop'), $('edit-input'), takeEditFile);
   acceptFiles($('data-drop'), $('data-input'), takeDataFile);
   let pending = 0;

@@ -45,8 +45,8 @@ APPLIED = [
     ("a name of lower-case letters", "lower.dat", b"insert = 1\nindent = 0\nwwrap = 0\n"),
     ("a name without an extension", "KEYS", b"sf1 =^[^[\nsf2 =q\n"),
 ]
-# Lines that a run refuses: (case, file name, bytes).
-REFUSED = ("refused lines", "BAD.DAT", b"tab = 6\ncolor = 15\nwwrap=72\nf2 =cls^M\n")
+# Lines that a run refuses, dropped on the page: (case, file name, bytes).
+REFUSED = ("refused lines, dropped", "BAD.DAT", b"tab = 6\ncolor = 15\nwwrap=72\nf2 =cls^M\n")
 # Typed in the page's editor, key by key.
 TYPED = "tab = 8\nblink = 0\nf1 =dir^M\n"
 
@@ -139,6 +139,8 @@ def open_page(driver, url):
 
 
 def choose(driver, input_id, path):
+    # Emptied first, so that choosing the same file again is a change.
+    driver.execute_script("document.getElementById(arguments[0]).value = '';", input_id)
     driver.find_element(By.ID, input_id).send_keys(str(path))
 
 
@@ -150,17 +152,34 @@ def page_state(driver):
         " document.getElementById('download-edit').disabled].join('|')")
 
 
+def drop(driver, zone_id, name, data):
+    """Drops a file of `name` holding `data` on the drop zone `zone_id`."""
+    driver.execute_script(
+        "const [zone, name, coded] = arguments;"
+        "const bytes = Uint8Array.from(atob(coded), (c) => c.charCodeAt(0));"
+        "const files = new DataTransfer();"
+        "files.items.add(new File([bytes], name));"
+        "document.getElementById(zone).dispatchEvent("
+        " new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));",
+        zone_id, name, base64.b64encode(data).decode())
+
+
 def choose_edit(driver, path):
     driver.execute_script("document.getElementById('edit-status').textContent = '';")
     choose(driver, "edit-input", path)
     wait(driver, lambda: driver.find_element(By.ID, "edit-status").text != "", "the edit file")
 
 
-def choose_data(driver, folder, name, data):
+def choose_data(driver, folder, name, data, dropped=False):
+    """Gives the page the data file `name` holding `data`, chosen or dropped, and
+    keeps it in `folder` for the native runs."""
     path = folder / name
     path.write_bytes(data)
     driver.execute_script("document.getElementById('check-summary').textContent = '';")
-    choose(driver, "data-input", path)
+    if dropped:
+        drop(driver, "data-drop", name, data)
+    else:
+        choose(driver, "data-input", path)
     wait(driver, lambda: driver.find_element(By.ID, "check-summary").text != "", "--check")
 
 
@@ -293,10 +312,9 @@ def main():
         native.put(EDIT_NAME, DEMO_IMAGE)
         native.put("SETTINGS.DAT", APPLIED[0][2])
         native.run(EDIT_NAME, "SETTINGS.DAT")
-        customised_folder = work / "customised"
-        customised_folder.mkdir()
-        (customised_folder / EDIT_NAME).write_bytes(native.take(EDIT_NAME))
-        choose_edit(driver, customised_folder / EDIT_NAME)
+        driver.execute_script("document.getElementById('edit-status').textContent = '';")
+        drop(driver, "edit-drop", EDIT_NAME, native.take(EDIT_NAME))
+        wait(driver, lambda: driver.find_element(By.ID, "edit-status").text != "", "the drop")
         shown = native.run("--show", EDIT_NAME).stdout.decode()
         problems = shown_value_problems(driver, shown)
         colours = dict(shown_rows(driver))
@@ -309,7 +327,8 @@ def main():
             "'tr[data-keyword=bcolor] .swatch')); return [s.color, s.backgroundColor];")
         if swatch != ["rgb(255, 255, 255)", "rgb(0, 0, 170)"]:
             problems.append(f"bcolor's swatch is {swatch}")
-        results.case("a customised image's settings and colours are --show's", problems)
+        results.case("a customised image dropped: its settings and colours are --show's",
+                     problems)
         driver.save_screenshot(str(site / "screenshot-demo.png"))
 
         # Its settings taken into the editor reproduce it.
@@ -342,7 +361,7 @@ def main():
 
         # Refused lines: their diagnostics beside them, and nothing offered.
         case, name, data = REFUSED
-        choose_data(driver, work, name, data)
+        choose_data(driver, work, name, data, dropped=True)
         problems = check_diagnostics(driver, work, native, name)
         for button in ("download-edit", "download-data"):
             if not driver.find_element(By.ID, button).get_property("disabled"):
