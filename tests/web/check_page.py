@@ -25,7 +25,9 @@ import time
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
@@ -47,6 +49,9 @@ APPLIED = [
 ]
 # Lines that a run refuses, dropped on the page: (case, file name, bytes).
 REFUSED = ("refused lines, dropped", "BAD.DAT", b"tab = 6\ncolor = 15\nwwrap=72\nf2 =cls^M\n")
+# The page's controls in the order that Tab visits them, with an edit file.
+FOCUS_ORDER = ["edit-input", "edit-settings", "data-input", "data-text", "diff", "download-edit",
+               "download-data"]
 # Typed in the page's editor, key by key.
 TYPED = "tab = 8\nblink = 0\nf1 =dir^M\n"
 
@@ -339,6 +344,36 @@ def main():
             problems.append("a change is shown for the file's own settings")
         results.case("the shown settings put in the editor change nothing", problems)
 
+        # By the keyboard alone: Tab goes through the controls in the page's order,
+        # and each of them is labelled.
+        driver.execute_script("document.getElementById(arguments[0]).focus();", FOCUS_ORDER[0])
+        focused = [FOCUS_ORDER[0]]
+        for _ in FOCUS_ORDER[1:]:
+            ActionChains(driver).send_keys(Keys.TAB).perform()
+            focused.append(driver.execute_script("return document.activeElement.id"))
+        problems = [] if focused == FOCUS_ORDER else [f"Tab goes through {focused}"]
+        unlabelled = driver.execute_script(
+            "return [...document.querySelectorAll('input, textarea, button')].filter("
+            " (control) => control.labels.length === 0 && !control.textContent.trim()"
+            ").map((control) => control.id);")
+        problems += [f"{control} has no label" for control in unlabelled]
+        results.case("keyboard and labels", problems)
+
+        # On a phone's screen, an edit file with a long key string fits its width.
+        native.put(EDIT_NAME, DEMO_IMAGE)
+        native.put("LONG.DAT", APPLIED[0][2] + b"sf3 =" + b"x" * 150 + b"\n")
+        native.run(EDIT_NAME, "LONG.DAT")
+        driver.set_window_size(390, 2400)
+        driver.execute_script("document.getElementById('edit-status').textContent = '';")
+        drop(driver, "edit-drop", EDIT_NAME, native.take(EDIT_NAME))
+        wait(driver, lambda: driver.find_element(By.ID, "edit-status").text != "", "the drop")
+        widths = driver.execute_script(
+            "return [document.documentElement.scrollWidth, window.innerWidth];")
+        results.case("fits a phone's width", [] if widths[0] <= widths[1] else
+                     [f"the page is {widths[0]} pixels wide in a window of {widths[1]}"])
+        driver.save_screenshot(str(site / "screenshot-phone.png"))
+        driver.set_window_size(1200, 2400)
+
         # Typed key by key, each line checked as it comes.
         choose_edit(driver, work / EDIT_NAME)
         textarea = driver.find_element(By.ID, "data-text")
@@ -379,9 +414,6 @@ def main():
         if driver.find_element(By.ID, "settings").is_displayed():
             problems.append("settings are shown")
         results.case("a file that is no edit file", problems)
-
-        driver.set_window_size(390, 1800)
-        driver.save_screenshot(str(site / "screenshot-phone.png"))
 
         outside = [url for url in requests_made(driver)
                    if not (url.startswith(site_url) or url.startswith(("data:", "blob:")))]
