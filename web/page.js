@@ -11,9 +11,9 @@ const kDefaultDataName = 'SETTINGS.DAT';
 const kColours = [
   ['black', '#000000'], ['blue', '#0000aa'], ['green', '#00aa00'], ['cyan', '#00aaaa'],
   ['red', '#aa0000'], ['magenta', '#aa00aa'], ['brown', '#aa5500'], ['light grey', '#aaaaaa'],
-  ['dark grey', '#555555'], ['light blue', '#5555ff'], ['light green', '#55ff55'],
-  ['light cyan', '#55ffff'], ['light red', '#ff5555'], ['light magenta', '#ff55ff'],
-  ['yellow', '#ffff55'], ['white', '#ffffff'],
+  ['dark grey', '#555555'], ['bright blue', '#5555ff'], ['bright green', '#55ff55'],
+  ['bright cyan', '#55ffff'], ['bright red', '#ff5555'], ['bright magenta', '#ff55ff'],
+  ['yellow', '#ffff55'], ['bright white', '#ffffff'],
 ];
 const kKeyLine = /^(s?f)(\d+)$/;
 // A --check line about one line of the file: NAME:LINE: error|warning: TEXT.

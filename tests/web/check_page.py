@@ -323,7 +323,7 @@ def main():
         shown = native.run("--show", EDIT_NAME).stdout.decode()
         problems = shown_value_problems(driver, shown)
         colours = dict(shown_rows(driver))
-        for keyword, words in [("bcolor", "white on blue"), ("ccolor", "yellow on black"),
+        for keyword, words in [("bcolor", "bright white on blue"), ("ccolor", "yellow on black"),
                                ("fcolor", "black on light grey"), ("color", "light grey on black")]:
             if words not in colours.get(keyword, ""):
                 problems.append(f"{keyword} shown as {colours.get(keyword)!r}, not {words}")
