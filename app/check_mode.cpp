@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/data_file.h"
-#include "app/encoding_watch.h"
 #include "app/shell_messages.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
@@ -36,14 +35,14 @@ constexpr std::string_view kNoKeyEmpty = "no key will be empty";
 constexpr std::string_view kWillBeEmpty = " will be empty";
 constexpr std::string_view kChangesNothing = "a run changes nothing";
 
-void reportEncoding(std::ostream& out, std::string_view name, const EncodingWatch& watch) {
-  const std::string_view start = watch.start();
+void reportEncoding(std::ostream& out, std::string_view name, const LineReader& reader) {
+  const std::string_view start = reader.fileStart();
   if (start.starts_with(kUtf8ByteOrderMark)) {
     out << name << kWarning << kUtf8Start << '\n';
   } else if (start.starts_with(kUtf16LittleEndianMark) || start.starts_with(kUtf16BigEndianMark)) {
     out << name << kWarning << kUtf16Start << '\n';
   }
-  if (watch.sawNul()) out << name << kWarning << kNulByte << '\n';
+  if (reader.readNul()) out << name << kWarning << kNulByte << '\n';
 }
 
 std::string_view dataErrorMeaning(std::uint16_t code) {
@@ -109,21 +108,22 @@ std::string summary(std::size_t lines, std::size_t refused, const KeyAreas& keys
 
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
                   std::ostream& err) {
-  EncodingWatch watch(system);
   const std::string name = normaliseName(dataName, kDataExtension).name;
   std::vector<SettingLine> lines;
   try {
-    LineReader reader(watch, openDataFile(watch, dataName));
-    lines = collectSettingLines(reader);
+    LineReader reader(system, openDataFile(system, dataName));
+    try {
+      lines = collectSettingLines(reader);
+    } catch (const DataError& error) {
+      reportEncoding(out, name, reader);
+      out << name << kError << dataErrorMeaning(error.code) << '\n';
+      return exit_status::kNotSound;
+    }
+    reportEncoding(out, name, reader);
   } catch (const RuntimeError& error) {
     reportFailure(err, name, error.cause.text());
     return exit_status::kTrouble;
-  } catch (const DataError& error) {
-    reportEncoding(out, name, watch);
-    out << name << kError << dataErrorMeaning(error.code) << '\n';
-    return exit_status::kNotSound;
   }
-  reportEncoding(out, name, watch);
 
   EditImage image;  // thrown away
   KeyAreas keys;

@@ -280,6 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                   repeated("tab = 8\n", 101),
                   {"SET.DAT: error: more than 100 setting lines (Data error 0065)"},
                   1},
+        // The reading stops at the 101st line; the NUL after it was read all the same.
+        CheckCase{"NulAfterTheHundredAndFirstSettingLine",
+                  repeated("tab = 8\n", 101) + std::string(1, '\0'),
+                  {"SET.DAT: warning: the file holds a NUL byte, at which a run stops reading "
+                   "(UTF-16?)",
+                   "SET.DAT: error: more than 100 setting lines (Data error 0065)"},
+                  1},
         CheckCase{"NulByte",
                   std::string("tab = 8\n\0insert = 1\n", 20),
                   {"SET.DAT: warning: the file holds a NUL byte, at which a run stops reading "

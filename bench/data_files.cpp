@@ -26,37 +26,82 @@ void longLine(const Put& put, std::string_view start, std::uint64_t length, std:
   put(end);
 }
 
-// Forty bytes with its LF.
+// Forty bytes with its line end, LF or CR LF.
 constexpr std::string_view kComment = "; a comment line that the reader skips.\n";
-static_assert(kComment.size() == 40);
+constexpr std::string_view kDosComment = "; a comment line that the reader skips\r\n";
+static_assert(kComment.size() == 40 && kDosComment.size() == 40);
+constexpr std::string_view kShortComment = "; c  x\n";
 
-// Setting lines of every value kind, each followed by blanks and 10 MB of text.
-void hundredLongSettingLines(const Put& put) {
-  const std::string_view starts[] = {
-      "tab = 8 ", "insert = 1 ", "bcolor = &1f ", "wwrap = 80 ",
-      "fkname =Help  Save  Load  Find  Next  Mark  Copy  Move  Undo  Quit  "};
-  for (int i = 0; i < 100; ++i)
-    longLine(put, starts[i % std::size(starts)], 10 * kMegabyte, "\n");
+// 100 setting lines of every value kind, each followed by blanks and `length`
+// bytes of text.
+auto hundredLongSettingLines(std::uint64_t length) {
+  return [length](const Put& put) {
+    const std::string_view starts[] = {
+        "tab = 8 ", "insert = 1 ", "bcolor = &1f ", "wwrap = 80 ",
+        "fkname =Help  Save  Load  Find  Next  Mark  Copy  Move  Undo  Quit  "};
+    for (int i = 0; i < 100; ++i)
+      longLine(put, starts[i % std::size(starts)], length, "\n");
+  };
 }
+
+const std::vector<std::string> kCheck = {"--check", "SET.DAT"};
 
 }  // namespace
 
 const std::vector<DataFileCase>& dataFileCases() {
   static const std::vector<DataFileCase> cases = {
-      {"small run (4 setting lines)", 36, Reference::smallRunProgram, 41,
+      {"small run (4 setting lines)",
+       36,
+       Reference::smallRunProgram,
+       41,
+       {},
        [](const Put& put) { put("tab = 8\ninsert = 1\nf1 =dir^M\nsf1 =x\n"); }},
-      {"1,000,000 comment lines (40 MB)", 40 * kMegabyte, Reference::lineCount, 21,
+      {"1,000,000 comment lines, CR LF",
+       40 * kMegabyte,
+       Reference::lineCount,
+       21,
+       {},
+       [](const Put& put) { repeatLine(put, kDosComment, 1'000'000); }},
+      {"1,000,000 comment lines, LF",
+       40 * kMegabyte,
+       Reference::lineCount,
+       21,
+       {},
        [](const Put& put) { repeatLine(put, kComment, 1'000'000); }},
-      {"one line of 200 MB", 200 * kMegabyte, Reference::lineCount, 11,
-       [](const Put& put) { longLine(put, "f1 =", 200 * kMegabyte, "\n"); }},
-      {"1 GB of comment lines", kGigabyte, Reference::lineCount, 5,
+      {"10,000,000 short comment lines",
+       10'000'000 * kShortComment.size(),
+       Reference::lineCount,
+       11,
+       {},
+       [](const Put& put) { repeatLine(put, kShortComment, 10'000'000); }},
+      {"--check, 10,000,000 short lines", 10'000'000 * kShortComment.size(), Reference::lineCount,
+       11, kCheck, [](const Put& put) { repeatLine(put, kShortComment, 10'000'000); }},
+      {"--check, 100 lines of 2 MB", 100 * 2 * kMegabyte, Reference::lineCount, 11, kCheck,
+       hundredLongSettingLines(2 * kMegabyte)},
+      {"1 GB of comment lines",
+       kGigabyte,
+       Reference::lineCount,
+       5,
+       {},
        [](const Put& put) { repeatLine(put, kComment, kGigabyte / kComment.size()); }},
-      {"1 GB without a line end", kGigabyte, Reference::lineCount, 5,
+      {"one line of 200 MB",
+       200 * kMegabyte,
+       Reference::lineCount,
+       11,
+       {},
+       [](const Put& put) { longLine(put, "f1 =", 200 * kMegabyte, "\n"); }},
+      {"1 GB without a line end",
+       kGigabyte,
+       Reference::lineCount,
+       5,
+       {},
        [](const Put& put) { longLine(put, "tab = 6 ", kGigabyte, ""); }},
-      {"100 setting lines of 10 MB", 100 * 10 * kMegabyte, Reference::lineCount, 5,
-       hundredLongSettingLines},
-      {"10,000,000 short lines", 80 * kMegabyte, Reference::lineCount, 11,
-       [](const Put& put) { repeatLine(put, "; short\n", 10'000'000); }},
+      {"100 setting lines of 10 MB",
+       100 * 10 * kMegabyte,
+       Reference::lineCount,
+       5,
+       {},
+       hundredLongSettingLines(10 * kMegabyte)},
   };
   return cases;
 }

@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sstream>
 
-#include "app/program.h"
+#include "app/command_line.h"
 #include "bench/data_files.h"
 #include "customizer/settings.h"
 #include "datafile/line_reader.h"
@@ -92,7 +93,8 @@ void wholeRun(benchmark::State& state, const DataFileCase& c) {
     system.writerOutput.clear();
     const std::size_t before = g_heapInUse;
     g_heapPeak = before;
-    status = runProgram(system);
+    std::ostringstream out, err;
+    status = runCommandLine(parseCommandLine(c.arguments), system, out, err);
     extraHeap = g_heapPeak - before;
   }
   state.SetBytesProcessed(

@@ -161,10 +161,12 @@ int main(int argc, char** argv) {
                                                    ? std::vector<std::string>{"wc", "-l", "SET.DAT"}
                                                    : std::vector<std::string>{smallRunReference};
     const fs::path answers = folder / "answers";
-    const auto runProgram = [&] { return timedRun({program}, folder, answers); };
+    std::vector<std::string> programRun = {program};
+    programRun.insert(programRun.end(), c.arguments.begin(), c.arguments.end());
+    const auto runProgram = [&] { return timedRun(programRun, folder, answers); };
     const auto runReference = [&] { return timedRun(reference, folder, answers); };
     // Once each first, which also brings the files into the page cache.
-    const long programPeak = peakResidentKilobytes({program}, folder, answers);
+    const long programPeak = peakResidentKilobytes(programRun, folder, answers);
     const long referencePeak = peakResidentKilobytes(reference, folder, answers);
     Series ours, theirs;
     std::vector<double> ratios;

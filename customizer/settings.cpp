@@ -58,34 +58,23 @@ std::string unknownKeyword(std::string_view keyword) {
   return joined({kUnknownKeyword, quoted(keyword)});
 }
 
-// The data file's lines as the reader hands them over. The blanks and TABs before
-// a line's first other character are passed over, and from that character on it
-// is either a comment, left alone, or a setting line, kept.
+// The data file's lines as the reader hands them over: the setting lines, kept,
+// and how many others went by, counted for the line numbers.
 class SettingLineCollector final : public LineReceiver {
  public:
   void take(std::string_view piece, bool lineEnds) override {
-    if (kind_ == Kind::blank) {
-      while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t'))
-        piece.remove_prefix(1);
-      if (!piece.empty()) kind_ = piece.front() == ';' ? Kind::comment : Kind::setting;
-    }
-    if (kind_ == Kind::setting) text_.append(piece);
+    text_.append(piece);
     if (!lineEnds) return;
     ++lineNumber_;
-    if (std::exchange(kind_, Kind::blank) == Kind::setting) keepSettingLine();
-  }
-
-  std::vector<SettingLine> takeLines() { return std::move(lines_); }
-
- private:
-  // Out of the way of the many comment lines a file may have.
-  [[gnu::noinline]] void keepSettingLine() {
     lines_.push_back({text_.take(), lineNumber_});
     if (lines_.size() > kMaxSettingLines) throw DataError{kTooManyLinesCode};
   }
 
-  enum class Kind { blank, comment, setting };
-  Kind kind_ = Kind::blank;
+  void passOver(std::uint64_t lines) override { lineNumber_ += lines; }
+
+  std::vector<SettingLine> takeLines() { return std::move(lines_); }
+
+ private:
   BoundedLine text_;
   std::size_t lineNumber_ = 0;
   std::vector<SettingLine> lines_;

@@ -30,8 +30,8 @@ struct SettingLine {
 };
 
 // Reads every line of the data file and keeps the setting lines; blank lines and
-// lines whose first character past the blanks and TABs is ";" are left out, and
-// never copied. A 101st setting line, or none at all, is a Data error; a read
+// lines whose first character past the blanks and TABs is ";" are only counted,
+// for the line numbers. A 101st setting line, or none at all, is a Data error; a read
 // that fails raises run-time error E.
 std::vector<SettingLine> collectSettingLines(LineReader& reader);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -14,10 +14,16 @@ constexpr std::array<char, 64> kEndOfFileMarks = [] {
 }();
 }  // namespace
 
-LineReader::LineReader(SystemServices& system, OwnedFile file, std::size_t blockSize)
+LineReader::LineReader(SystemServices& system, OwnedFile file, std::size_t blockSize,
+                       const LineScan& scan)
     : system_(system),
       file_(std::move(file)),
+      scan_(scan),
       block_(std::max<std::size_t>(blockSize, 1) + kMaskedBytes) {}
+
+bool LineReader::readNul() const {
+  return endedByNul_ || std::memchr(block_.data(), 0, length_) != nullptr;
+}
 
 void LineReader::closeFile() {
   if (!file_.isOpen()) return;
@@ -25,7 +31,6 @@ void LineReader::closeFile() {
   // An empty block from now on: nothing after a NUL is read.
   position_ = length_ = 0;
   block_[0] = '\0';
-  maskedWindow_ = kNoWindow;
 }
 
 bool LineReader::readBlock() {
@@ -45,12 +50,56 @@ bool LineReader::readBlock() {
     closeFile();
     return false;
   }
-  block_[length_] = '\0';  // stops lineEnd at the block's end
-  maskedWindow_ = kNoWindow;
+  block_[length_] = '\0';  // stops the search for a line end at the block's end
+  const std::size_t startBytes = std::min(kUtf8ByteOrderMark.size() - fileStart_.size(), length_);
+  fileStart_.append(reinterpret_cast<const char*>(block_.data()), startBytes);
   return true;
 }
 
-std::size_t LineReader::skipByteOrderMark(LineReceiver& lines) {
+SysResult<> LineReader::readLines(LineReceiver& lines) {
+  while (readUpToASettingLine(lines)) {
+  }
+  return {{}, readError_};
+}
+
+void LineReader::tellPassedLines(LineReceiver& lines) {
+  if (passedLines_ > 0) lines.passOver(std::exchange(passedLines_, 0));
+}
+
+bool LineReader::readUpToASettingLine(LineReceiver& lines) {
+  if (position_ == length_ && !readBlock()) {
+    if (readError_.failed()) return false;
+    if (place_.lineHasBytes) ++passedLines_;  // a last line with no line end
+    tellPassedLines(lines);
+    return false;
+  }
+  if (atFileStart_) {
+    atFileStart_ = false;
+    if (passByteOrderMark(lines)) return takeSettingLine(lines);
+    if (position_ == length_) return true;
+  }
+  const ScanStop stop = scan_.scan(block_.data(), position_, length_, place_);
+  passedLines_ += stop.linesEnded;
+  position_ = stop.at;
+  switch (stop.kind) {
+    case ScanStop::blockEnd:
+      return true;
+    case ScanStop::nul:
+      if (stop.lineHasBytes) ++passedLines_;
+      endedByNul_ = true;
+      closeFile();
+      tellPassedLines(lines);
+      return false;
+    case ScanStop::settingLine:
+      break;
+  }
+  tellPassedLines(lines);
+  if (!stop.lineHasBytes && block_[position_] == kEndOfFileMark && !holdEndOfFileMarks(lines))
+    return false;
+  return takeSettingLine(lines);
+}
+
+bool LineReader::passByteOrderMark(LineReceiver& lines) {
   std::size_t matched = 0;
   while (matched < kUtf8ByteOrderMark.size() && (position_ < length_ || readBlock()) &&
          block_[position_] == static_cast<std::uint8_t>(kUtf8ByteOrderMark[matched])) {
@@ -58,15 +107,15 @@ std::size_t LineReader::skipByteOrderMark(LineReceiver& lines) {
     ++matched;
   }
   // The start of a mark and then something else is text.
-  if (matched == kUtf8ByteOrderMark.size()) return 0;
-  if (matched > 0) lines.take(kUtf8ByteOrderMark.substr(0, matched), false);
-  return matched;
+  if (matched == 0 || matched == kUtf8ByteOrderMark.size()) return false;
+  lines.take(kUtf8ByteOrderMark.substr(0, matched), false);
+  return true;
 }
 
-std::size_t LineReader::holdEndOfFileMarks(LineReceiver& lines) {
+bool LineReader::holdEndOfFileMarks(LineReceiver& lines) {
   std::size_t held = 0;
   for (;;) {
-    if (position_ == length_ && !readBlock()) return kNoLine;
+    if (position_ == length_ && !readBlock()) return false;
     const auto* start = block_.data() + position_;
     const auto* end = block_.data() + length_;
     const auto* other =
@@ -76,68 +125,41 @@ std::size_t LineReader::holdEndOfFileMarks(LineReceiver& lines) {
     if (other != end) break;
   }
   if (block_[position_] == '\0') {
+    endedByNul_ = true;
     closeFile();
-    return kNoLine;
+    return false;
   }
   for (std::size_t left = held; left > 0;) {
     const std::size_t count = std::min(left, kEndOfFileMarks.size());
     lines.take(std::string_view(kEndOfFileMarks.data(), count), false);
     left -= count;
   }
-  return held;
+  return true;
 }
 
-std::size_t LineReader::startLine(LineReceiver& lines) {
-  if (!file_.isOpen()) return kNoLine;
-  std::size_t taken = 0;
-  if (atFileStart_) {
-    atFileStart_ = false;
-    taken = skipByteOrderMark(lines);
-  }
-  if (afterBlockEndCr_) {
-    afterBlockEndCr_ = false;
-    if ((position_ < length_ || readBlock()) && block_[position_] == '\n') ++position_;
-  }
-  if (taken > 0) return taken;
-  if (position_ == length_ && !readBlock()) return kNoLine;
-  if (block_[position_] != kEndOfFileMark) return 0;
-  return holdEndOfFileMarks(lines);
-}
-
-bool LineReader::takeOtherLine(LineReceiver& lines) {
-  std::size_t taken = 0;  // bytes of this line handed over so far
-  if (position_ == length_ || atFileStart_ || afterBlockEndCr_ ||
-      block_[position_] == kEndOfFileMark) {
-    taken = startLine(lines);
-    if (taken == kNoLine) return false;
-  }
+bool LineReader::takeSettingLine(LineReceiver& lines) {
   for (;;) {
-    const std::size_t end = nextLineEnd(block_.data(), position_, maskedWindow_, mask_);
+    if (position_ == length_ && !readBlock()) {
+      if (!readError_.failed()) lines.take({}, true);
+      return false;
+    }
+    const std::size_t end = scan_.lineEnd(block_.data(), position_);
     const std::string_view text(reinterpret_cast<const char*>(block_.data() + position_),
                                 end - position_);
-    taken += text.size();
     if (end == length_) {  // the line goes on in the next block, if there is one
-      if (!text.empty()) lines.take(text, false);
+      lines.take(text, false);
       position_ = end;
-      if (readBlock()) continue;
-      if (taken > 0 && !readError_.failed()) lines.take({}, true);
-      return false;
+      continue;
     }
     position_ = end + 1;
     const std::uint8_t byte = block_[end];
     if (byte == '\0') {
-      if (taken > 0) lines.take(text, true);
+      endedByNul_ = true;
+      lines.take(text, true);
       closeFile();
       return false;
     }
-    // An LF right after a CR belongs to it, also at the start of the next block.
-    if (byte == '\r') {
-      if (position_ == length_) {
-        afterBlockEndCr_ = true;
-      } else if (block_[position_] == '\n') {
-        ++position_;
-      }
-    }
+    place_ = {.beforeFirstCharacter = true, .lineHasBytes = false, .afterCr = byte == '\r'};
     lines.take(text, true);
     return true;
   }
