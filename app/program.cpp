@@ -35,6 +35,9 @@ int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
       return exit_status::kLineErrors;
     }
     reportSfKeyFree(run.console, finishKeyAreas(edit.image, keys));
+    // A signal that would end the run meanwhile waits until the write-back's
+    // report is out, so that no run ends in silence after it wrote the file.
+    const EndingSignalsHeld held(run.system);
     if (const SysResult<> written = writeBack(run.system, edit); !written.ok()) {
       reportWriteError(run.console);
       return exitStatusFor(written.error);

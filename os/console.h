@@ -70,6 +70,8 @@ class Console {
   // Shows one byte. The bytes are held and sent out 4096 at a time, before a line
   // is read and when the console ends.
   void put(std::uint8_t byte);
+  // Sends out what the console holds now.
+  void flush();
   // True when the output is a terminal.
   bool isTerminal() { return device_.outputIsTerminal(); }
   // Reads a line as SystemServices::readLine says. At a terminal the key source is
@@ -81,7 +83,6 @@ class Console {
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars);
 
  private:
-  void flush();
   std::optional<TypedLine> readTerminalLine(std::string_view previous, std::size_t maxChars);
 
   ConsoleDevice& device_;

@@ -14,6 +14,7 @@ class ForwardingSystem : public SystemServices {
   }
   void putConsole(std::uint8_t byte) override { target_.putConsole(byte); }
   bool consoleIsTerminal() override { return target_.consoleIsTerminal(); }
+  bool consoleIsUtf8() override { return target_.consoleIsUtf8(); }
   SysResult<FileHandle> open(const std::string& name, Access access) override {
     return target_.open(name, access);
   }
@@ -24,6 +25,8 @@ class ForwardingSystem : public SystemServices {
     return target_.replaceContents(file, bytes);
   }
   void close(FileHandle file) override { target_.close(file); }
+  void holdEndingSignals() override { target_.holdEndingSignals(); }
+  void releaseEndingSignals() override { target_.releaseEndingSignals(); }
 
  private:
   SystemServices& target_;

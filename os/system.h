@@ -70,6 +70,9 @@ class SystemServices {
   virtual void putConsole(std::uint8_t byte) = 0;
   // True when the console is a terminal, not a pipe or a file.
   virtual bool consoleIsTerminal() = 0;
+  // True when the terminal's characters are UTF-8 (the locale's, or the console's
+  // code page), so that a character beyond ASCII can be shown as its UTF-8.
+  virtual bool consoleIsUtf8() = 0;
 
   // Opens an existing file by name. For Access::edit the name is resolved once
   // (symbolic links followed) to a folder and a name in it; only a regular file is
@@ -97,6 +100,28 @@ class SystemServices {
   // Closes a file (and releases an edit file's lock); the outcome is of no interest
   // to the program.
   virtual void close(FileHandle file) = 0;
+
+  // Holds back the signals by which a run is ended from outside, where the system
+  // has them, until releaseEndingSignals: from the write-back's start until its
+  // report is out, so that a run they end has either left the edit file as it was
+  // or said what became of it.
+  virtual void holdEndingSignals() = 0;
+  // Sends out what the console holds, then lets the signals held back take effect.
+  virtual void releaseEndingSignals() = 0;
+};
+
+// The ending signals held back for a scope (see holdEndingSignals).
+class EndingSignalsHeld {
+ public:
+  explicit EndingSignalsHeld(SystemServices& system) : system_(system) {
+    system_.holdEndingSignals();
+  }
+  ~EndingSignalsHeld() { system_.releaseEndingSignals(); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  SystemServices& system_;
 };
 
 // A file of a SystemServices, closed when its owner ends.

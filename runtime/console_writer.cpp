@@ -3,21 +3,39 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/dos_characters.h"
+
 namespace {
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kBackspace = 0x08;
 }  // namespace
 
+bool ConsoleWriter::actsOn(std::uint8_t byte) {
+  return byte == kCr || byte == kLf || byte == kBackspace;
+}
+
 void ConsoleWriter::put(std::uint8_t byte) {
+  if (isControlByte(byte) && !actsOn(byte) && system_.consoleIsTerminal()) {
+    // A terminal would act on it (ESC begins a command that could rewrite the
+    // screen); the old screen showed a character in its place.
+    for (const char c : system_.consoleIsUtf8() ? dosCharacterUtf8(byte) : "?")
+      system_.putConsole(static_cast<std::uint8_t>(c));
+    advance();
+    return;
+  }
   system_.putConsole(byte);
   if (byte >= 0x20) {
-    if (++column_ >= kLineWidth) newLine();
+    advance();
   } else if (byte == kCr) {
     column_ = 0;
   } else if (byte == kBackspace && column_ > 0) {
     --column_;
   }
+}
+
+void ConsoleWriter::advance() {
+  if (++column_ >= kLineWidth) newLine();
 }
 
 void ConsoleWriter::newLine() {

@@ -16,7 +16,10 @@ class ConsoleWriter {
 
   // Sends one byte. A printable byte (0x20 and up) advances the column, and the
   // 80th of a line is followed by CR LF; CR sets the column to 0, BS takes one
-  // off (never below 0); other control bytes leave it alone.
+  // off (never below 0), LF leaves it alone. Any other control byte goes to a pipe
+  // or a file as it is, leaving the column alone; at a terminal it is shown as the
+  // DOS code page's character for it (as UTF-8 where the terminal's characters
+  // are UTF-8, else as "?") and takes one column, as on the old screen.
   void put(std::uint8_t byte);
   // CR LF.
   void newLine();
@@ -35,6 +38,11 @@ class ConsoleWriter {
   unsigned column() const { return column_; }
 
  private:
+  // The control bytes that the writer acts on: CR, LF and BS.
+  static bool actsOn(std::uint8_t byte);
+  // One column on; after the 80th a new line.
+  void advance();
+
   SystemServices& system_;
   unsigned column_ = 0;
 };

@@ -85,4 +85,43 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"ResetColumnPutsNothing", 40, [](ConsoleWriter& w) { w.resetColumn(); }, "", 0}),
     kCaseName);
 
+struct ControlCase : NamedCase {
+  bool terminal;
+  bool utf8;
+  unsigned startColumn;
+  std::string bytes;
+  std::string expectedOutput;
+  unsigned expectedColumn;
+};
+
+class ControlBytes : public testing::TestWithParam<ControlCase> {};
+
+// A control byte that the writer does not act on can make a terminal rewrite the
+// screen; there it is shown as a character of one column. Elsewhere it goes out
+// as it is.
+TEST_P(ControlBytes, ShowAsCharactersOnlyAtATerminal) {
+  const ControlCase& c = GetParam();
+  MemorySystem system;
+  system.terminalConsole = c.terminal;
+  system.utf8Console = c.utf8;
+  ConsoleWriter writer(system);
+  writer.print(std::string(c.startColumn, 'x'));
+  system.console.clear();
+  writer.print(c.bytes);
+  EXPECT_EQ(system.console, c.expectedOutput);
+  EXPECT_EQ(writer.column(), c.expectedColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Consoles, ControlBytes,
+    testing::Values(
+        ControlCase{"EscAtAUtf8TerminalIsAnArrow", true, true, 0, "\x1b[2K", "←[2K", 4},
+        ControlCase{"EscAtAnotherTerminalIsAQuestionMark", true, false, 0, "\x1b[2K", "?[2K", 4},
+        ControlCase{"EscThroughAPipeGoesAsItIs", false, true, 0, "\x1b[2K", "\x1b[2K", 3},
+        ControlCase{"NulBellTabAndDeleteAtAUtf8Terminal", true, true, 0,
+                    std::string("\0\a\t\x7f", 4), " •○⌂", 4},
+        ControlCase{"CrLfAndBackspaceKeepTheirWork", true, true, 5, "\b\r\n", "\b\r\n", 0},
+        ControlCase{"TheEightiethColumnWraps", true, true, 79, "\x1b", "←\r\n", 0}),
+    kCaseName);
+
 }  // namespace

@@ -54,13 +54,13 @@ TEST(NameLookup, FindsEachComponentOfAPath) {
   EXPECT_TRUE(customised(before, readFile(work.dir / "Games" / "editor" / "ed.ary")));
 }
 
-TEST(NameLookup, SeveralInexactMatchesCountAsNotFound) {
+TEST(NameLookup, SeveralInexactMatchesAreRefused) {
   WorkDir work;
   writeFile(work.dir / "ed.ary", makeEditText());
   writeFile(work.dir / "Ed.Ary", makeEditText());
   const ProcessResult result = work.run("ed");
   EXPECT_TRUE(result.out.ends_with("\r\n\r\nE error ")) << result.out;
-  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.status, ENOTUNIQ);
 }
 
 // Typed names that find a file through the names tried after the first; and

@@ -45,8 +45,9 @@ class MemorySystem : public SystemServices {
   std::vector<std::string> opened;
   // The most bytes one read delivers, as from a pipe that brings data in pieces.
   std::size_t readLimit = SIZE_MAX;
-  // Whether the console counts as a terminal.
+  // Whether the console counts as a terminal, and one whose characters are UTF-8.
   bool terminalConsole = false;
+  bool utf8Console = false;
 
   enum class FileOp {
     openForReading,
@@ -86,10 +87,14 @@ class MemorySystem : public SystemServices {
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override { return terminalConsole; }
+  bool consoleIsUtf8() override { return utf8Console; }
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
+  // No signals in memory.
+  void holdEndingSignals() override {}
+  void releaseEndingSignals() override {}
 
  private:
   struct OpenFile {

@@ -9,40 +9,17 @@
 
 namespace {
 
-// Makes the call, unless the plan hits it: then it fails with the plan's error,
-// or the process is killed before or after it.
-template <class R, class Call>
-R planned(FaultPlan& plan, const std::string& name, R failure, Call call) {
-  if (!plan.hits(name)) return call();
-  switch (plan.action) {
-    case FaultPlan::Action::fail:
-      errno = plan.error;
-      return failure;
-    case FaultPlan::Action::killBefore:
-      kill(getpid(), SIGKILL);
-      break;
-    case FaultPlan::Action::killAfter:
-      call();
-      kill(getpid(), SIGKILL);
-      break;
-  }
-  return failure;
-}
-
-template <class R, class... A>
-void wrap(std::function<R(A...)>& entry, const char* name, FaultPlan& plan, R failure) {
-  entry = [real = entry, name, &plan, failure](A... args) -> R {
-    return planned(plan, name, failure, [&] { return real(args...); });
-  };
-}
+struct Posix {
+  static void setError(int error) { errno = error; }
+  static void killNow() { kill(getpid(), SIGKILL); }
+};
 
 template <class R, class... A>
 void wrapUnlessConsole(std::function<R(int, A...)>& entry, const char* name, FaultPlan& plan,
-                       R failure) {
-  entry = [real = entry, name, &plan, failure](int fd, A... args) -> R {
-    const auto& console = plan.consoleFds;
+                       const std::vector<int>& console, R failure) {
+  entry = [real = entry, name, &plan, console, failure](int fd, A... args) -> R {
     if (std::find(console.begin(), console.end(), fd) != console.end()) return real(fd, args...);
-    return planned(plan, name, failure, [&] { return real(fd, args...); });
+    return planned<Posix>(plan, name, failure, [&] { return real(fd, args...); });
   };
 }
 
@@ -58,38 +35,40 @@ const char* openName(const char* call, int flags) {
 
 }  // namespace
 
-OsCalls withFaults(OsCalls real, FaultPlan& plan) {
+OsCalls withFaults(OsCalls real, FaultPlan& plan, const std::vector<int>& consoleFds) {
   OsCalls calls = std::move(real);
   calls.open = [real = calls.open, &plan](const char* path, int flags, mode_t mode) {
-    return planned(plan, openName("open", flags), -1, [&] { return real(path, flags, mode); });
+    return planned<Posix>(plan, openName("open", flags), -1,
+                          [&] { return real(path, flags, mode); });
   };
   calls.openat = [real = calls.openat, &plan](int folder, const char* path, int flags,
                                               mode_t mode) {
-    return planned(plan, openName("openat", flags), -1,
-                   [&] { return real(folder, path, flags, mode); });
+    return planned<Posix>(plan, openName("openat", flags), -1,
+                          [&] { return real(folder, path, flags, mode); });
   };
-  wrapUnlessConsole(calls.read, "read", plan, ssize_t{-1});
-  wrapUnlessConsole(calls.write, "write", plan, ssize_t{-1});
-  wrap(calls.pwrite, "pwrite", plan, ssize_t{-1});
-  wrap(calls.close, "close", plan, -1);
-  wrap(calls.fcntl, "fcntl", plan, -1);
-  wrap(calls.flock, "flock", plan, -1);
-  wrap(calls.fstat, "fstat", plan, -1);
-  wrap(calls.fstatat, "fstatat", plan, -1);
-  wrap(calls.lstat, "lstat", plan, -1);
-  wrap(calls.readlinkat, "readlinkat", plan, ssize_t{-1});
-  wrap(calls.fsync, "fsync", plan, -1);
-  wrap(calls.fchmod, "fchmod", plan, -1);
-  wrap(calls.fchown, "fchown", plan, -1);
-  wrap(calls.flistxattr, "flistxattr", plan, ssize_t{-1});
-  wrap(calls.fgetxattr, "fgetxattr", plan, ssize_t{-1});
-  wrap(calls.fsetxattr, "fsetxattr", plan, -1);
-  wrap(calls.linkat, "linkat", plan, -1);
-  wrap(calls.renameat, "renameat", plan, -1);
-  wrap(calls.unlinkat, "unlinkat", plan, -1);
-  wrap(calls.opendir, "opendir", plan, static_cast<DIR*>(nullptr));
-  wrap(calls.fdopendir, "fdopendir", plan, static_cast<DIR*>(nullptr));
-  wrap(calls.readdir, "readdir", plan, static_cast<dirent*>(nullptr));
+  wrapUnlessConsole(calls.read, "read", plan, consoleFds, ssize_t{-1});
+  wrapUnlessConsole(calls.write, "write", plan, consoleFds, ssize_t{-1});
+  wrap<Posix>(calls.pwrite, "pwrite", plan, ssize_t{-1});
+  wrap<Posix>(calls.close, "close", plan, -1);
+  wrap<Posix>(calls.fcntl, "fcntl", plan, -1);
+  wrap<Posix>(calls.flock, "flock", plan, -1);
+  wrap<Posix>(calls.fstat, "fstat", plan, -1);
+  wrap<Posix>(calls.fstatat, "fstatat", plan, -1);
+  wrap<Posix>(calls.lstat, "lstat", plan, -1);
+  wrap<Posix>(calls.readlinkat, "readlinkat", plan, ssize_t{-1});
+  wrap<Posix>(calls.fsync, "fsync", plan, -1);
+  wrap<Posix>(calls.fchmod, "fchmod", plan, -1);
+  wrap<Posix>(calls.fchown, "fchown", plan, -1);
+  wrap<Posix>(calls.flistxattr, "flistxattr", plan, ssize_t{-1});
+  wrap<Posix>(calls.fgetxattr, "fgetxattr", plan, ssize_t{-1});
+  wrap<Posix>(calls.fsetxattr, "fsetxattr", plan, -1);
+  wrap<Posix>(calls.linkat, "linkat", plan, -1);
+  wrap<Posix>(calls.renameat, "renameat", plan, -1);
+  wrap<Posix>(calls.renameat2, "renameat2", plan, -1);
+  wrap<Posix>(calls.unlinkat, "unlinkat", plan, -1);
+  wrap<Posix>(calls.opendir, "opendir", plan, static_cast<DIR*>(nullptr));
+  wrap<Posix>(calls.fdopendir, "fdopendir", plan, static_cast<DIR*>(nullptr));
+  wrap<Posix>(calls.readdir, "readdir", plan, static_cast<dirent*>(nullptr));
   return calls;
 }
 

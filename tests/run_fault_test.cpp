@@ -41,6 +41,8 @@ struct Road : NamedCase {
   bool secondLink = false;
   // Calls that a clean run on this road makes in its write-back.
   std::vector<std::string> writeBackCalls;
+  // The call by which the new file takes the name; none in place.
+  std::string replacingCall;
 };
 
 OsCalls asTheyAre(OsCalls calls) {
@@ -59,6 +61,16 @@ OsCalls withoutUnnamedFiles(OsCalls calls) {
   return calls;
 }
 
+// A system without the exchanging rename, as old kernels and some file systems.
+OsCalls withoutExchange(OsCalls calls) {
+  calls = withoutUnnamedFiles(std::move(calls));
+  calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
+    errno = ENOSYS;
+    return -1;
+  };
+  return calls;
+}
+
 // A file system that refuses chmod, as FAT through FUSE.
 OsCalls withoutChmod(OsCalls calls) {
   calls.fchmod = [](int, mode_t) {
@@ -68,10 +80,17 @@ OsCalls withoutChmod(OsCalls calls) {
   return calls;
 }
 
-const Road kUnnamed{"UnnamedNewFile", asTheyAre, false, {"openat unnamed", "linkat", "renameat"}};
-const Road kNamed{"NamedNewFile", withoutUnnamedFiles, false, {"openat to create", "renameat"}};
-const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsync"}};
-const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}};
+const Road kUnnamed{
+    "UnnamedNewFile", asTheyAre, false, {"openat unnamed", "linkat", "renameat2"}, "renameat2"};
+const Road kNamed{
+    "NamedNewFile", withoutUnnamedFiles, false, {"openat to create", "renameat2"}, "renameat2"};
+const Road kNoExchange{"NamedNewFileWithoutExchange",
+                       withoutExchange,
+                       false,
+                       {"openat to create", "renameat2", "renameat"},
+                       "renameat"};
+const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsync"}, ""};
+const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}, ""};
 
 // A working directory holding the edit file and the data file; the run is made
 // in it, with the answers from a file and the console into another.
@@ -91,10 +110,10 @@ class FaultRun {
   int run(FaultPlan& plan) {
     const int in = ::open((streams_ / "answers").c_str(), O_RDONLY);
     const int out = ::open((streams_ / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    plan.consoleFds = {in, out};
+    const std::vector<int> console = {in, out};
     int status;
     {
-      PosixSystem system(withFaults(callsOfTheRoad(plan.consoleFds), plan), in, out);
+      PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), in, out);
       status = runProgram(system);
     }
     ::close(in);
@@ -102,13 +121,14 @@ class FaultRun {
     return status;
   }
 
-  // The same in a child process, which the plan may kill; true when it was killed.
-  bool runInChild(FaultPlan& plan) {
+  // The same in a child process, which the plan may end; the signal that ended
+  // it, or 0.
+  int runInChild(FaultPlan& plan) {
     const pid_t child = fork();
     if (child == 0) _exit(run(plan));
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
 
   // The same in a child process that gets `signal` `delay` after its write-back
@@ -203,27 +223,31 @@ struct CleanRun {
     for (const std::string& call : road.writeBackCalls) {
       EXPECT_LT(indexOf(plan.log, call), calls()) << call;
     }
-    EXPECT_EQ(indexOf(plan.log, "renameat") < calls(), road.writeBackCalls.back() == "renameat");
+    // In place, nothing is renamed.
+    for (const char* rename : {"renameat", "renameat2"}) {
+      if (road.replacingCall.empty()) {
+        EXPECT_EQ(indexOf(plan.log, rename), calls()) << rename;
+      }
+    }
   }
   std::size_t calls() const { return plan.log.size(); }
+  // Where the new file took the name; past the end in place.
+  std::size_t replacedAt(const Road& road) const {
+    return road.replacingCall.empty() ? calls() : indexOf(plan.log, road.replacingCall);
+  }
 };
 
-// What the console ends with when call `index` of a clean run fails and the run
-// fails with it: the edit file's own failures are run-time error E, the data
-// file's open F and its reads E again, and any failure of the write-back, which
-// follows the data file's close, is a write error.
+// The message of a run whose call `index` fails (see messageForFailing).
 std::string messageForFailing(const std::vector<std::string>& log, std::size_t index) {
   const std::size_t dataOpen = indexOf(log, "open");
-  if (index > indexOf(log, "close", dataOpen)) return "write error\r\n";
-  if (index == dataOpen) return "F error ";
-  return "E error ";
+  return ::messageForFailing(index, dataOpen, indexOf(log, "close", dataOpen));
 }
 
 class RunFaults : public testing::TestWithParam<Road> {};
 
 TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
   const CleanRun clean(GetParam());
-  const std::size_t renameAt = indexOf(clean.plan.log, "renameat");
+  const std::size_t renameAt = clean.replacedAt(GetParam());
   int faultPoints = 0, succeeded = 0;
   for (int n = 1;; ++n) {
     FaultPlan plan;
@@ -240,6 +264,12 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     const Bytes now = run.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
     EXPECT_EQ(run.editMode(), kEditMode);
+    if (status == 0 && index > renameAt && plan.log[index] == "unlinkat") {
+      // The old file, exchanged out of the name, stays under a temporary name
+      // until the next write-back removes it.
+      FaultPlan again;
+      EXPECT_EQ(run.run(again), 0);
+    }
     EXPECT_EQ(run.files(), run.usersFiles());
     if (status == 0) {
       ++succeeded;
@@ -254,7 +284,8 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
             << succeeded << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, RunFaults, testing::Values(kUnnamed, kNamed, kSecondLink, kNoChmod),
+INSTANTIATE_TEST_SUITE_P(Roads, RunFaults,
+                         testing::Values(kUnnamed, kNamed, kNoExchange, kSecondLink, kNoChmod),
                          kCaseName);
 
 class RunCrashes : public testing::TestWithParam<Road> {};
@@ -268,7 +299,7 @@ TEST_P(RunCrashes, AKillBeforeOrAfterAnyCallLeavesTheOldOrTheNewFile) {
       plan.hitAt = n;
       plan.action = action;
       FaultRun run(clean.old, GetParam());
-      ASSERT_TRUE(run.runInChild(plan)) << "call " << n;
+      ASSERT_EQ(run.runInChild(plan), SIGKILL) << "call " << n;
       ++crashes;
       SCOPED_TRACE("killed at call " + std::to_string(n) + ": " + clean.plan.log[n - 1]);
       const Bytes now = run.editFile();
@@ -321,7 +352,71 @@ TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
   EXPECT_EQ(run.files(), run.usersFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed), kCaseName);
+INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed, kNoExchange),
+                         kCaseName);
+
+// Another program's file, renamed over the edit name while a run writes it back.
+void renameAVersionInPlace() {
+  writeFile("NEW", toText(makeEditFile(9)));
+  fs::rename("NEW", "ED.ARY");
+}
+
+struct RivalCase : NamedCase {
+  const Road& road;
+  // The call of a clean run right before which the other program acts.
+  std::string before;
+};
+
+class RivalsDuringTheWriteBack : public testing::TestWithParam<RivalCase> {};
+
+// A version renamed into place at the last moment is never overwritten, and the
+// loaded file, still reachable by another link, is left as it was: the run fails
+// as for a replaced file.
+TEST_P(RivalsDuringTheWriteBack, NeitherLoseTheirFileNorGetTheChange) {
+  const RivalCase& c = GetParam();
+  const CleanRun clean(c.road);
+  FaultPlan plan;
+  plan.hitAt = static_cast<int>(indexOf(clean.plan.log, c.before)) + 1;
+  plan.action = FaultPlan::Action::actBefore;
+  plan.act = renameAVersionInPlace;
+  FaultRun run(clean.old, c.road);
+  ASSERT_LT(static_cast<std::size_t>(plan.hitAt), clean.calls());
+  EXPECT_EQ(run.run(plan), kFileReplacedError);
+  EXPECT_TRUE(run.console().ends_with("write error\r\n")) << run.console();
+  EXPECT_EQ(run.editFile(), makeEditFile(9));
+  if (c.road.secondLink) {
+    EXPECT_EQ(toBytes(readFile("LINK.ARY")), clean.old);
+  }
+  EXPECT_EQ(run.files(), run.usersFiles());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rivals, RivalsDuringTheWriteBack,
+    testing::Values(RivalCase{"InPlaceWhileTheFileIsWritten", kSecondLink, "pwrite"},
+                    RivalCase{"AtomicRightBeforeTheRename", kUnnamed, "renameat2"}),
+    kCaseName);
+
+class SignalsDuringTheWriteBack : public testing::TestWithParam<Road> {};
+
+// A signal that would end the run comes as the write-back begins: the run ends
+// by it only once it has said that it wrote the file.
+TEST_P(SignalsDuringTheWriteBack, EndTheRunAfterItsReport) {
+  const CleanRun clean(GetParam());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    FaultPlan plan;
+    plan.hitAt = static_cast<int>(indexOf(clean.plan.log, "open for writing")) + 1;
+    plan.action = FaultPlan::Action::actBefore;
+    plan.act = [signal] { kill(getpid(), signal); };
+    FaultRun run(clean.old, GetParam());
+    EXPECT_EQ(run.runInChild(plan), signal);
+    EXPECT_EQ(run.editFile(), clean.expected);
+    EXPECT_TRUE(run.console().ends_with("Function complete!!\r\n")) << run.console();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SignalsDuringTheWriteBack, testing::Values(kUnnamed, kSecondLink),
+                         kCaseName);
 
 // An edit file in a fresh folder, opened as a run opens it and read whole.
 class LoadedFile {
@@ -334,7 +429,7 @@ class LoadedFile {
   ~LoadedFile() { closeEditFile(calls_, file_); }
 
   fs::path path() const { return dir_ / "ED.ARY"; }
-  const EditFile& file() const { return file_; }
+  EditFile& file() { return file_; }
   ino_t inode() const { return fs::exists(path()) ? inodeOf(path()) : 0; }
   std::size_t filesInFolder() const {
     return static_cast<std::size_t>(

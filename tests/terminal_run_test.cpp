@@ -150,6 +150,28 @@ TEST(TerminalRun, F3RecallsTheRejectedLineAndTheTerminalIsRestored) {
   expectEndedAndRestored(session, 2);
 }
 
+// A refused line's control bytes cannot rewrite the screen to look like a success.
+TEST(TerminalRun, ARefusedLinesControlBytesShowAsCharacters) {
+  struct Case {
+    const char* locale;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"C.UTF-8", "6←[2K←[1GFunction complete!!"},
+                        Case{"C", "6?[2K?[1GFunction complete!!"}}) {
+    SCOPED_TRACE(c.locale);
+    TempDir dir;
+    writeFile(dir / "ED.ARY", toText(makeEditFile(4)));
+    writeFile(dir / "SET.DAT", "tab = 6\x1b[2K\x1b[1GFunction complete!!\n");
+    TerminalSession session = TerminalSession::program(dir.path(), c.locale);
+    ASSERT_TRUE(session.waitFor("Edit name: "));
+    session.type("ed\rset\r");
+    ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
+    EXPECT_TRUE(session.shows(c.shown)) << session.screen();
+    EXPECT_FALSE(session.shows("\x1b[2K")) << session.screen();
+    EXPECT_TRUE(session.shows("[status 255]")) << session.screen();
+  }
+}
+
 TEST(TerminalRun, AnEscFollowedAtOnceByAKeyIsTheEscKeyAndThenThatKey) {
   TempDir dir;
   TerminalSession session = TerminalSession::program(dir.path());

@@ -114,15 +114,15 @@ TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
 TEST_F(WindowsWriteBack, RunsTakeTurns) {
   make("ED.ARY");
   WindowsEditFile held;
-  ASSERT_EQ(openWindowsEditFile(path_.wstring(), held), 0u);
+  ASSERT_EQ(openWindowsEditFile(WinCalls::real(), path_.wstring(), held), 0u);
   ProcessResult result;
   std::thread run([&] { result = apply(); });
   Sleep(1000);
   EXPECT_TRUE(readFile(path_) == before_);
   Bytes written = toBytes(before_);
   written[0] ^= 0xFF;  // outside the field map
-  EXPECT_EQ(replaceWindowsFileContents(held, written), 0u);
-  closeWindowsEditFile(held);
+  EXPECT_EQ(replaceWindowsFileContents(WinCalls::real(), held, written), 0u);
+  closeWindowsEditFile(WinCalls::real(), held);
   run.join();
   EXPECT_EQ(result.out, kComplete);
   EXPECT_EQ(result.status, 0);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/process_runner.h"
+#include "tests/windows_process.h"
 
 namespace {
 
@@ -48,6 +49,38 @@ HANDLE inheritable(const std::filesystem::path& path, DWORD access, DWORD dispos
   return handle;
 }
 
+// Starts the program in `workDir` with `args` and these streams (standard input
+// none when null), and closes the streams' handles; the process's handle.
+HANDLE startProgram(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+                    HANDLE input, HANDLE output, HANDLE error) {
+  const std::wstring program = programPath();
+  std::wstring commandLine = quoted(program);
+  for (const std::string& arg : args)
+    commandLine += L" " + quoted(std::filesystem::path(arg).wstring());
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = error;
+  PROCESS_INFORMATION process = {};
+  const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, workDir.c_str(), &startup, &process);
+  for (const HANDLE handle : {input, output, error}) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+  if (!started) throw std::runtime_error("cannot start customizer.exe");
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int exitStatusOf(HANDLE process) {
+  WaitForSingleObject(process, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process, &exitCode);
+  return static_cast<int>(exitCode);
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -74,34 +107,39 @@ ProcessResult runCustomizer(const std::string& input, const std::filesystem::pat
   writeFile(streams / "in", input);
   const std::filesystem::path out =
       outputPath.empty() ? streams / "out" : std::filesystem::path(outputPath);
-  const std::wstring program = programPath();
-  std::wstring commandLine = quoted(program);
-  for (const std::string& arg : args)
-    commandLine += L" " + quoted(std::filesystem::path(arg).wstring());
-
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput =
-      stdinClosed ? nullptr : inheritable(streams / "in", GENERIC_READ, OPEN_EXISTING);
-  startup.hStdOutput = inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
-  startup.hStdError = inheritable(streams / "err", GENERIC_WRITE, CREATE_ALWAYS);
-  PROCESS_INFORMATION process = {};
-  const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      0, nullptr, workDir.c_str(), &startup, &process);
-  for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-    if (handle != nullptr) CloseHandle(handle);
-  }
-  if (!started) throw std::runtime_error("cannot start customizer.exe");
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD exitCode = 0;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const HANDLE process =
+      startProgram(workDir, args,
+                   stdinClosed ? nullptr : inheritable(streams / "in", GENERIC_READ, OPEN_EXISTING),
+                   inheritable(out, GENERIC_WRITE, CREATE_ALWAYS),
+                   inheritable(streams / "err", GENERIC_WRITE, CREATE_ALWAYS));
+  const int status = exitStatusOf(process);
+  CloseHandle(process);
 
   ProcessResult result;
-  result.status = static_cast<int>(exitCode);
+  result.status = status;
   if (outputPath.empty()) result.out = readFile(out);
   result.err = readFile(streams / "err");
   return result;
+}
+
+RunningProgram::RunningProgram(const std::filesystem::path& workDir,
+                               const std::vector<std::string>& args)
+    : process_(startProgram(workDir, args, nullptr,
+                            inheritable(streams_ / "out", GENERIC_WRITE, CREATE_ALWAYS),
+                            inheritable(streams_ / "err", GENERIC_WRITE, CREATE_ALWAYS))) {}
+
+RunningProgram::~RunningProgram() {
+  finish();
+}
+
+void RunningProgram::terminate() {
+  TerminateProcess(process_, 137);
+}
+
+int RunningProgram::finish() {
+  if (process_ == nullptr) return -1;
+  const int status = exitStatusOf(process_);
+  CloseHandle(process_);
+  process_ = nullptr;
+  return status;
 }

@@ -5,8 +5,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -438,6 +442,186 @@ INSTANTIATE_TEST_SUITE_P(Files, OddEditFiles,
                                                  },
                                                  EISDIR}),
                          kCaseName);
+
+// Every regular file under `dir`, by its path there, with its contents.
+std::map<std::string, std::string> filesUnder(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file() && !entry.is_symlink())
+      files[fs::relative(entry.path(), dir).string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+// The status of a new process that cannot mount here.
+constexpr int kCannotMount = 125;
+
+// The new process mounts in a namespace of its own, which ends with it.
+void inOwnMounts(const std::function<int()>& mountAll) {
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || mountAll() != 0)
+    _exit(kCannotMount);
+}
+
+struct PromiseCase : NamedCase {
+  // Makes the files under the folder; false when this system cannot make the case.
+  std::function<bool(const fs::path&)> setUp;
+  // Called in the new process just before the program starts, given the folder.
+  std::function<void(const fs::path&)> inChild;
+  // The names the program is given, relative to the folder, where it runs.
+  std::vector<std::string> names;
+  int status;
+  std::string endsWith;
+  // The file that comes out customised, if any; every other file stays as it was.
+  std::string written;
+};
+
+class WriteBackPromises : public testing::TestWithParam<PromiseCase> {};
+
+TEST_P(WriteBackPromises, HoldOrTheRunFailsTouchingNothing) {
+  const PromiseCase& c = GetParam();
+  TempDir dir;
+  writeFile(dir / "SET.DAT", kSettings);
+  if (!c.setUp(dir.path())) GTEST_SKIP() << "this system cannot make the case";
+  std::map<std::string, std::string> expected = filesUnder(dir.path());
+  const fs::path folder = dir.path();
+  const ProcessResult result =
+      StartedRun("", folder, c.inChild ? [&] { c.inChild(folder); } : std::function<void()>(),
+                 c.names)
+          .finish();
+  if (result.status == kCannotMount) GTEST_SKIP() << "mounting is refused here";
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_TRUE(result.out.ends_with(c.endsWith)) << result.out;
+  std::map<std::string, std::string> after = filesUnder(dir.path());
+  if (!c.written.empty()) {
+    EXPECT_TRUE(customised(editText(), after[c.written])) << c.written;
+    expected[c.written] = after[c.written];
+  }
+  EXPECT_EQ(after, expected);
+}
+
+// A private folder of the one running, and a sticky folder everyone may write,
+// owned by `sharedOwner`, with a link of `linkOwner` to the private edit file.
+bool linkInAStickyFolder(const fs::path& dir, uid_t sharedOwner, uid_t linkOwner) {
+  if (geteuid() != 0) return false;
+  fs::create_directory(dir / "private");
+  writeFile(dir / "private" / "ED.ARY", editText());
+  fs::create_directory(dir / "shared");
+  fs::create_symlink("../private/ED.ARY", dir / "shared" / "ED.ARY");
+  return ::chmod((dir / "private").c_str(), 0700) == 0 &&
+         ::chown((dir / "shared").c_str(), sharedOwner, sharedOwner) == 0 &&
+         ::chmod((dir / "shared").c_str(), 01777) == 0 &&
+         ::lchown((dir / "shared" / "ED.ARY").c_str(), linkOwner, linkOwner) == 0;
+}
+
+bool caseTwins(const fs::path& dir, const std::string& one, const std::string& other) {
+  for (const std::string& name : {one, other}) {
+    fs::create_directories((dir / name).parent_path());
+    writeFile(dir / name,
+              name.ends_with(".DAT") || name.ends_with(".dat") ? kSettings : editText());
+  }
+  return true;
+}
+
+int mountOverlay(const fs::path& dir) {
+  const std::string options = "lowerdir=" + (dir / "lower").string() +
+                              ",upperdir=" + (dir / "upper").string() +
+                              ",workdir=" + (dir / "work").string();
+  return mount("overlay", (dir / "merged").c_str(), "overlay", 0, options.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteBackPromises,
+    testing::Values(
+        PromiseCase{
+            "AnotherUsersLinkInAStickyFolderIsNotFollowed",
+            [](const fs::path& dir) { return linkInAStickyFolder(dir, geteuid(), kOtherUser); },
+            nullptr,
+            {"shared/ed", "set"},
+            EACCES,
+            "E error ",
+            ""},
+        PromiseCase{
+            "TheStickyFolderOwnersLinkIsFollowed",
+            [](const fs::path& dir) { return linkInAStickyFolder(dir, kOtherUser, kOtherUser); },
+            nullptr,
+            {"shared/ed", "set"},
+            0,
+            "Function complete!!\r\n",
+            "private/ED.ARY"},
+        PromiseCase{"AFileMountedOverTheNameIsWrittenInPlace",
+                    [](const fs::path& dir) {
+                      writeFile(dir / "ED.ARY", editText(9));
+                      writeFile(dir / "VOLUME.ARY", editText());
+                      return true;
+                    },
+                    [](const fs::path& dir) {
+                      inOwnMounts([&] {
+                        return mount((dir / "VOLUME.ARY").c_str(), (dir / "ED.ARY").c_str(),
+                                     nullptr, MS_BIND, nullptr);
+                      });
+                    },
+                    {"ed", "set"},
+                    0,
+                    "Function complete!!\r\n",
+                    "VOLUME.ARY"},
+        PromiseCase{"AnOverlaysLowerFileOfTwoLinksIsWrittenAfterItsCopyUp",
+                    [](const fs::path& dir) {
+                      for (const char* folder : {"lower", "upper", "work", "merged"})
+                        fs::create_directory(dir / folder);
+                      writeFile(dir / "lower" / "ED.ARY", editText());
+                      fs::create_hard_link(dir / "lower" / "ED.ARY", dir / "lower" / "LINK.ARY");
+                      return true;
+                    },
+                    [](const fs::path& dir) { inOwnMounts([&] { return mountOverlay(dir); }); },
+                    {"merged/ed", "set"},
+                    0,
+                    "Function complete!!\r\n",
+                    "upper/ED.ARY"},
+        PromiseCase{"CaseTwinDataFilesAreRefused",
+                    [](const fs::path& dir) {
+                      writeFile(dir / "ED.ARY", editText());
+                      return caseTwins(dir, "mine.dat", "MINE.DAT");
+                    },
+                    nullptr,
+                    {"ed", "mine"},
+                    ENOTUNIQ,
+                    "F error ",
+                    ""},
+        PromiseCase{"CaseTwinEditFilesAreRefused",
+                    [](const fs::path& dir) { return caseTwins(dir, "ed.ary", "ED.ARY"); },
+                    nullptr,
+                    {"ed", "set"},
+                    ENOTUNIQ,
+                    "E error ",
+                    ""},
+        PromiseCase{
+            "CaseTwinFoldersAreRefused",
+            [](const fs::path& dir) { return caseTwins(dir, "games/ED.ARY", "GAMES/ED.ARY"); },
+            nullptr,
+            {"games/ed", "set"},
+            ENOTUNIQ,
+            "E error ",
+            ""},
+        PromiseCase{"ASocketIsRefusedAsNotARegularFile",
+                    [](const fs::path& dir) {
+                      sockaddr_un address{};
+                      address.sun_family = AF_UNIX;
+                      const std::string path = (dir / "ED.ARY").string();
+                      if (path.size() >= sizeof address.sun_path) return false;
+                      path.copy(address.sun_path, path.size());
+                      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                      const bool bound =
+                          bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                      ::close(fd);
+                      return bound;
+                    },
+                    nullptr,
+                    {"ed", "set"},
+                    EINVAL,
+                    "E error ",
+                    ""}),
+    kCaseName);
 
 // A chain of folders whose path is longer than PATH_MAX, made and removed one
 // folder at a time, since no call can take its whole path.

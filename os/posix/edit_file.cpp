@@ -45,6 +45,22 @@ CallResult<std::string> readLink(const OsCalls& calls, int folder, const std::st
   }
 }
 
+// EACCES where the kernel would not follow the symbolic link `name` in `folder`,
+// were it to follow it itself: in a sticky folder that everyone may write, only
+// a link of the one running or of the folder's owner is followed, so that no
+// other user's link there can steer the run onto a file of its own. Else 0, or
+// the error number of looking at them.
+int followingRefused(const OsCalls& calls, int folder, const std::string& name) {
+  struct stat folderInfo, link;
+  errno = 0;
+  if (calls.fstat(folder, &folderInfo) != 0 ||
+      calls.fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+    return lastError();
+  const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+  const bool trusted = link.st_uid == calls.geteuid() || link.st_uid == folderInfo.st_uid;
+  return S_ISLNK(link.st_mode) && shared && !trusted ? EACCES : 0;
+}
+
 // Opens the file that `path` names, with its folder. Returns 0 or the error number.
 int findFile(const OsCalls& calls, std::string path, EditFile& file) {
   errno = 0;
@@ -70,6 +86,14 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
       return 0;
     }
     const int error = lastError();
+    // ENXIO: a socket, or a device without its driver; neither is a regular file.
+    const int refused = error == ENXIO   ? EINVAL
+                        : error == ELOOP ? followingRefused(calls, folder, name)
+                                         : 0;
+    if (refused != 0) {
+      calls.close(folder);
+      return refused;
+    }
     // ELOOP: the name is a symbolic link, which O_NOFOLLOW did not open.
     const CallResult<std::string> target = error == ELOOP && links < kMostLinks
                                                ? readLink(calls, folder, name)

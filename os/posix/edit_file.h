@@ -34,8 +34,10 @@ struct EditFile {
 // Opens `path` as the edit file. The name is resolved once: every symbolic link
 // on the way is followed, the last one by reading it and going on from the folder
 // it lies in, so that no whole path is ever formed and none need fit PATH_MAX.
-// Anything but a regular file is refused at once, without waiting on it: EISDIR
-// for a folder, EINVAL for others (a FIFO, a device, a socket). Then the run waits
+// Such a link is followed as the kernel would: in a sticky folder that everyone
+// may write, only when it belongs to the one running or to the folder's owner,
+// else EACCES. Anything but a regular file is refused at once, without waiting
+// on it: EISDIR for a folder, EINVAL for others (a FIFO, a device, a socket). Then the run waits
 // for the file's lock, and if meanwhile the name came to refer to another file
 // (a run before it replaced it), it starts over. Returns 0 and fills `file`, or
 // the error number.

@@ -191,6 +191,48 @@ int createNewFile(const OsCalls& calls, const EditFile& file, NewFile& created) 
   return inPlaceWhereCreationIsRefused(createNamedFile(calls, file, created));
 }
 
+// Where the name cannot be renamed over, because a file is mounted on it (as
+// container volumes are) or it lies on another mount, the file is written in place.
+int inPlaceWhereRenameIsRefused(int error) {
+  return error == EBUSY || error == EXDEV ? kInPlace : error;
+}
+
+// Puts the new file in the place of the edit file's name. Where the system can
+// exchange two names, it does, so that the file that comes out is known: when it
+// is not the loaded one (another program put a version of its own in place since
+// the last check), that version is exchanged back and the run fails with ESTALE.
+// Elsewhere the name is checked once more and the new file renamed over it.
+// Returns 0, kInPlace, or the error number; `created` keeps a name only while
+// that name holds the new file, for the caller to remove.
+int putInPlace(const OsCalls& calls, const EditFile& file, NewFile& created) {
+  errno = 0;
+  if (calls.renameat2(file.folder, created.name.c_str(), file.folder, file.name.c_str(),
+                      RENAME_EXCHANGE) == 0) {
+    const int error = checkStillThere(calls, file.folder, created.name, file.identity);
+    if (error == 0) {
+      // A failure here leaves the old file under a temporary name, which the next
+      // write-back removes.
+      calls.unlinkat(file.folder, created.name.c_str(), 0);
+      return 0;
+    }
+    errno = 0;
+    if (calls.renameat2(file.folder, created.name.c_str(), file.folder, file.name.c_str(),
+                        RENAME_EXCHANGE) != 0)
+      created.name.clear();
+    return error;
+  }
+  int error = lastError();
+  // ENOSYS or EINVAL: no exchange on this system or file system.
+  if (error == ENOSYS || error == EINVAL) {
+    error = checkStillThere(calls, file.folder, file.name, file.identity);
+    errno = 0;
+    if (error == 0 &&
+        calls.renameat(file.folder, created.name.c_str(), file.folder, file.name.c_str()) != 0)
+      error = lastError();
+  }
+  return inPlaceWhereRenameIsRefused(error);
+}
+
 // The atomic road. Returns 0, kInPlace, or the error number.
 int replaceByNewFile(const OsCalls& calls, const EditFile& file, const struct stat& old,
                      std::span<const std::uint8_t> bytes) {
@@ -204,11 +246,7 @@ int replaceByNewFile(const OsCalls& calls, const EditFile& file, const struct st
   if (error == 0 && created.name.empty()) error = nameUnnamedFile(calls, file, created);
   errno = 0;
   if (calls.close(created.fd) != 0 && error == 0) error = lastError();
-  if (error == 0) error = checkStillThere(calls, file.folder, file.name, file.identity);
-  errno = 0;
-  if (error == 0 &&
-      calls.renameat(file.folder, created.name.c_str(), file.folder, file.name.c_str()) != 0)
-    error = lastError();
+  if (error == 0) error = putInPlace(calls, file, created);
   if (error != 0) {
     if (!created.name.empty()) calls.unlinkat(file.folder, created.name.c_str(), 0);
     return error;
@@ -217,38 +255,50 @@ int replaceByNewFile(const OsCalls& calls, const EditFile& file, const struct st
   return 0;
 }
 
-// The in-place road.
-int writeInPlace(const OsCalls& calls, int fd, std::string_view loaded,
+// The in-place road. The name must refer to the file right before the write and
+// again after it: a file renamed over the name meanwhile would get nothing while
+// the loaded one, still reachable by another link, got the change; then the
+// loaded bytes are put back and the run fails with ESTALE.
+int writeInPlace(const OsCalls& calls, const EditFile& file, int fd,
                  std::span<const std::uint8_t> bytes) {
-  const SignalBlock blocked = SignalBlock::allSignals();
+  const SignalBlock blocked(SignalBlock::Signals::all);
+  if (const int error = checkStillThere(calls, file.folder, file.name, file.identity)) return error;
   const WriteOutcome written = writeAllAt(calls, fd, asText(bytes), 0);
   int error = written.error;
   errno = 0;
   if (error == 0 && calls.fsync(fd) != 0) error = lastError();
+  if (error == 0) error = checkStillThere(calls, file.folder, file.name, file.identity);
   if (error != 0 && written.stored > 0) {
-    writeAllAt(calls, fd, loaded.substr(0, written.stored), 0);
+    writeAllAt(calls, fd, std::string_view(file.loaded).substr(0, written.stored), 0);
     calls.fsync(fd);
   }
   return error;
 }
 
 // The write-back through `writer`, the edit file's name opened for writing.
-int replaceThrough(const OsCalls& calls, const EditFile& file, int writer,
+int replaceThrough(const OsCalls& calls, EditFile& file, int writer,
                    std::span<const std::uint8_t> bytes) {
-  struct stat old;
+  struct stat old, loaded;
   errno = 0;
   if (calls.fstat(writer, &old) != 0) return lastError();
-  if (identityOf(old) != file.identity) return ESTALE;
+  if (identityOf(old) != file.identity) {
+    // An overlay file system copies a lower file up when it is opened for
+    // writing, and the loaded descriptor then refers to the copy too: the same
+    // file under a new identity, which the checks from here on expect.
+    errno = 0;
+    if (calls.fstat(file.fd, &loaded) != 0) return lastError();
+    if (identityOf(loaded) != identityOf(old)) return ESTALE;
+    file.identity = identityOf(old);
+  }
   removeLeftovers(calls, file);
   const int error = old.st_nlink == 1 ? replaceByNewFile(calls, file, old, bytes) : kInPlace;
-  return error == kInPlace ? writeInPlace(calls, writer, file.loaded, bytes) : error;
+  return error == kInPlace ? writeInPlace(calls, file, writer, bytes) : error;
 }
 
 }  // namespace
 
-int replaceFileContents(const OsCalls& calls, const EditFile& file,
-                        std::span<const std::uint8_t> bytes) {
-  const SignalBlock blocked = SignalBlock::endingSignals();
+int replaceFileContents(const OsCalls& calls, EditFile& file, std::span<const std::uint8_t> bytes) {
+  const SignalBlock blocked(SignalBlock::Signals::ending);
   const FileSizeSignalIgnored fileSizeSignal;
   if (const int error = checkStillThere(calls, file.folder, file.name, file.identity)) return error;
   errno = 0;

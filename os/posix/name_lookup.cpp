@@ -1,9 +1,18 @@
 #include "os/posix/name_lookup.h"
 
-#include <optional>
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
+
+// The error of a name that several files match: "name not unique" where the
+// system has that number.
+#ifdef ENOTUNIQ
+constexpr int kNameNotUnique = ENOTUNIQ;
+#else
+constexpr int kNameNotUnique = EEXIST;
+#endif
 
 bool exists(const OsCalls& calls, const std::string& path) {
   struct stat info;
@@ -27,28 +36,32 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The one entry of `directory` that equals `name` but for ASCII case.
-std::optional<std::string> findIgnoringCase(const OsCalls& calls, const std::string& directory,
-                                            std::string_view name) {
+// The entries of `directory` that equal `name` but for ASCII case, sorted; none
+// where it cannot be listed.
+std::vector<std::string> matchesIgnoringCase(const OsCalls& calls, const std::string& directory,
+                                             std::string_view name) {
+  std::vector<std::string> matches;
   DIR* dir = calls.opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> match;
-  int matches = 0;
+  if (dir == nullptr) return matches;
   while (dirent* entry = calls.readdir(dir)) {
-    if (equalIgnoringCase(entry->d_name, name)) {
-      match = entry->d_name;
-      ++matches;
-    }
+    if (equalIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
   }
   calls.closedir(dir);
-  if (matches != 1) return std::nullopt;
-  return match;
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+SystemError caseTwins(const std::string& directory, const std::vector<std::string>& matches) {
+  std::string text = "more than one file has this name but for case:";
+  for (const std::string& match : matches)
+    text += (match == matches.front() ? " " : ", ") + join(directory, match);
+  return {kNameNotUnique, SystemError::Kind::other, text};
 }
 
 }  // namespace
 
-std::string lookUpName(const OsCalls& calls, const std::string& name) {
-  if (name.empty() || exists(calls, name)) return name;
+SysResult<std::string> lookUpName(const OsCalls& calls, const std::string& name) {
+  if (name.empty()) return {name, {}};
   std::string resolved = name.front() == '/' ? "/" : "";
   std::string_view rest = name;
   while (!rest.empty()) {
@@ -57,13 +70,16 @@ std::string lookUpName(const OsCalls& calls, const std::string& name) {
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     if (component.empty()) continue;
     const std::string exact = join(resolved, component);
-    if (component == "." || component == ".." || exists(calls, exact)) {
+    if (component == "." || component == "..") {
       resolved = exact;
       continue;
     }
-    const std::optional<std::string> match = findIgnoringCase(calls, resolved, component);
-    if (!match) return name;
-    resolved = join(resolved, *match);
+    const std::vector<std::string> matches = matchesIgnoringCase(calls, resolved, component);
+    if (matches.size() > 1) return {{}, caseTwins(resolved, matches)};
+    if (matches.empty() && !exists(calls, exact)) return {name, {}};
+    resolved = matches.empty() ? exact : join(resolved, matches.front());
   }
-  return resolved;
+  // A name's last slash is kept: "ed/" names a folder, which the open refuses.
+  if (name.back() == '/' && resolved.back() != '/') resolved += '/';
+  return {resolved, {}};
 }

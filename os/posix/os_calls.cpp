@@ -42,6 +42,14 @@ OsCalls OsCalls::real() {
 #endif
   calls.linkat = ::linkat;
   calls.renameat = ::renameat;
+#ifdef __linux__
+  calls.renameat2 = ::renameat2;
+#else
+  calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
+    errno = ENOSYS;
+    return -1;
+  };
+#endif
   calls.unlinkat = ::unlinkat;
   calls.opendir = ::opendir;
   calls.fdopendir = ::fdopendir;
@@ -51,5 +59,6 @@ OsCalls OsCalls::real() {
   calls.tcgetattr = ::tcgetattr;
   calls.tcsetattr = ::tcsetattr;
   calls.poll = ::poll;
+  calls.geteuid = ::geteuid;
   return calls;
 }

@@ -15,12 +15,18 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
 
 #include <cerrno>
 #include <functional>
+
+#ifndef RENAME_EXCHANGE
+// For a system without an exchanging rename, whose renameat2 always fails.
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 struct OsCalls {
   std::function<int(const char* path, int flags, mode_t mode)> open;
@@ -45,6 +51,10 @@ struct OsCalls {
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)>
       linkat;
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> renameat;
+  // renameat with flags, such as RENAME_EXCHANGE; fails with ENOSYS where the
+  // system has no such call.
+  std::function<int(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)>
+      renameat2;
   std::function<int(int folder, const char* path, int flags)> unlinkat;
   std::function<DIR*(const char* path)> opendir;
   std::function<DIR*(int fd)> fdopendir;
@@ -54,6 +64,8 @@ struct OsCalls {
   std::function<int(int fd, termios* settings)> tcgetattr;
   std::function<int(int fd, int when, const termios* settings)> tcsetattr;
   std::function<int(pollfd* fds, nfds_t count, int timeoutMs)> poll;
+  // Cannot fail; in the table so that a test can be another user.
+  std::function<uid_t()> geteuid;
 
   static OsCalls real();
 };

@@ -2,21 +2,15 @@
 
 #include <initializer_list>
 
-SignalBlock SignalBlock::endingSignals() {
+SignalBlock::SignalBlock(Signals signals) {
   sigset_t blocked;
-  sigemptyset(&blocked);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-    sigaddset(&blocked, signal);
-  return SignalBlock(blocked);
-}
-
-SignalBlock SignalBlock::allSignals() {
-  sigset_t blocked;
-  sigfillset(&blocked);
-  return SignalBlock(blocked);
-}
-
-SignalBlock::SignalBlock(const sigset_t& blocked) {
+  if (signals == Signals::all) {
+    sigfillset(&blocked);
+  } else {
+    sigemptyset(&blocked);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+      sigaddset(&blocked, signal);
+  }
   sigprocmask(SIG_BLOCK, &blocked, &previous_);
 }
 

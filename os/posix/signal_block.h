@@ -6,17 +6,19 @@
 
 class SignalBlock {
  public:
-  // The signals that end a run from outside: SIGINT, SIGTERM, SIGHUP, SIGQUIT.
-  static SignalBlock endingSignals();
-  // Every signal that can be blocked.
-  static SignalBlock allSignals();
+  enum class Signals {
+    // The signals that end a run from outside: SIGINT, SIGTERM, SIGHUP, SIGQUIT.
+    ending,
+    // Every signal that can be blocked.
+    all,
+  };
 
+  explicit SignalBlock(Signals signals);
   ~SignalBlock();
   SignalBlock(const SignalBlock&) = delete;
   SignalBlock& operator=(const SignalBlock&) = delete;
 
  private:
-  explicit SignalBlock(const sigset_t& blocked);
   sigset_t previous_;
 };
 

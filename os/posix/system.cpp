@@ -7,6 +7,7 @@
 
 #include "os/platform.h"
 #include "os/posix/file_replacement.h"
+#include "os/posix/locale_check.h"
 #include "os/posix/name_lookup.h"
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
@@ -24,12 +25,18 @@ bool PosixSystem::consoleIsTerminal() {
   return console_.isTerminal();
 }
 
+bool PosixSystem::consoleIsUtf8() {
+  return localeUsesUtf8();
+}
+
 std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {
   return console_.readLine(previous, maxChars);
 }
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) {
-  const std::string path = lookUpName(calls_, name);
+  const SysResult<std::string> found = lookUpName(calls_, name);
+  if (!found.ok()) return {-1, found.error};
+  const std::string& path = found.value;
   if (access == Access::edit) {
     EditFile file;
     if (const int error = openEditFile(calls_, path, file)) return {-1, systemError(error)};
@@ -72,6 +79,15 @@ void PosixSystem::close(FileHandle file) {
     return;
   }
   calls_.close(file);
+}
+
+void PosixSystem::holdEndingSignals() {
+  endingSignalsHeld_.emplace(SignalBlock::Signals::ending);
+}
+
+void PosixSystem::releaseEndingSignals() {
+  console_.flush();
+  endingSignalsHeld_.reset();
 }
 
 std::unique_ptr<SystemServices> makeSystemServices() {

@@ -3,17 +3,20 @@
 // input file (standard input), on a terminal through the LineEditor fed by
 // TerminalKeySource, otherwise one line up to each LF. File names are found as
 // lookUpName says; the edit file is opened as openEditFile says and its contents
-// are replaced as replaceFileContents says. Every call to the OS goes through the
-// OsCalls table, but for the signal calls that os_calls.h names.
+// are replaced as replaceFileContents says; the ending signals are held back
+// with a SignalBlock. Every call to the OS goes through the OsCalls table, but for
+// the signal calls that os_calls.h names.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "os/console.h"
 #include "os/posix/console_device.h"
 #include "os/posix/edit_file.h"
 #include "os/posix/os_calls.h"
+#include "os/posix/signal_block.h"
 #include "os/system.h"
 
 class PosixSystem : public SystemServices {
@@ -27,10 +30,13 @@ class PosixSystem : public SystemServices {
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override;
+  bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
+  void holdEndingSignals() override;
+  void releaseEndingSignals() override;
 
  private:
   OsCalls calls_;
@@ -39,4 +45,6 @@ class PosixSystem : public SystemServices {
   Console console_;
   // The edit files that are open, by their handle (their read descriptor).
   std::map<FileHandle, EditFile> editFiles_;
+  // The ending signals, while they are held back.
+  std::optional<SignalBlock> endingSignalsHeld_;
 };

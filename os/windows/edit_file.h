@@ -9,6 +9,7 @@
 #include <string>
 
 #include "os/system.h"
+#include "os/windows/win_calls.h"
 
 // Every sharing of a file: others may read, write, rename and delete it while the
 // run holds it, as the edit file's write-back and other programs need.
@@ -40,11 +41,13 @@ struct WindowsEditFile {
 // that it hinders no read or write), and if meanwhile the name came to refer to
 // another file (a run before it replaced it), it starts over. Returns 0 and fills
 // `file`, or the Windows error code.
-DWORD openWindowsEditFile(const std::wstring& name, WindowsEditFile& file);
+// Every call goes through `calls`.
+DWORD openWindowsEditFile(const WinCalls& calls, const std::wstring& name, WindowsEditFile& file);
 
 // Closes the file, which releases the lock.
-void closeWindowsEditFile(const WindowsEditFile& file);
+void closeWindowsEditFile(const WinCalls& calls, const WindowsEditFile& file);
 
 // 0 when `path` still refers to `identity`; else kFileReplacedError (system.h),
 // or the error code of opening it.
-DWORD checkStillThere(const std::wstring& path, const WindowsFileIdentity& identity);
+DWORD checkStillThere(const WinCalls& calls, const std::wstring& path,
+                      const WindowsFileIdentity& identity);

@@ -37,39 +37,40 @@ PathParts splitPath(const std::wstring& path) {
 }
 
 // Writes all of `bytes` at the handle's position, each write's count checked.
-WriteOutcome writeAll(HANDLE handle, std::string_view bytes) {
+WriteOutcome writeAll(const WinCalls& calls, HANDLE handle, std::string_view bytes) {
   return writeEvery(bytes, ERROR_WRITE_FAULT, [&](std::string_view rest, std::size_t) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1 << 20));
     DWORD written = 0;
-    if (!WriteFile(handle, rest.data(), chunk, &written, nullptr))
+    if (!calls.writeFile(handle, rest.data(), chunk, &written, nullptr))
       return WriteOutcome{0, static_cast<int>(GetLastError())};
     return WriteOutcome{written, 0};
   });
 }
 
-bool rewind(HANDLE handle) {
-  return SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+bool rewind(const WinCalls& calls, HANDLE handle) {
+  return calls.setFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
 }
 
 // Removes the temporary files of this edit file that killed runs left.
-void removeLeftovers(const PathParts& parts) {
+void removeLeftovers(const WinCalls& calls, const PathParts& parts) {
   const std::string editName = narrow(parts.name, CP_UTF8);
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW((parts.folder + L".customizer-*").c_str(), &found);
+  const HANDLE search = calls.findFirstFile((parts.folder + L".customizer-*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   std::vector<std::wstring> leftovers;
   do {
     if (isTemporaryOf(narrow(found.cFileName, CP_UTF8), editName))
       leftovers.emplace_back(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (calls.findNextFile(search, &found));
+  calls.findClose(search);
   for (const std::wstring& name : leftovers)
-    DeleteFileW((parts.folder + name).c_str());
+    calls.deleteFile((parts.folder + name).c_str());
 }
 
 // A new file beside the edit file under a temporary name, with `attributes`.
 // Returns 0, kInPlace where the folder lets no file be created, or the error code.
-DWORD createNewFile(const PathParts& parts, DWORD attributes, HANDLE& created, std::wstring& path) {
+DWORD createNewFile(const WinCalls& calls, const PathParts& parts, DWORD attributes,
+                    HANDLE& created, std::wstring& path) {
   // Seeded from the clock, the process and an address: hard to foresee, and
   // unable to fail. A clash is harmless (CREATE_NEW).
   std::mt19937_64 random(
@@ -79,7 +80,8 @@ DWORD createNewFile(const PathParts& parts, DWORD attributes, HANDLE& created, s
   const std::string editName = narrow(parts.name, CP_UTF8);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     path = parts.folder + widen(temporaryName(editName, random()), CP_UTF8);
-    created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+    created =
+        calls.createFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (created != INVALID_HANDLE_VALUE) return 0;
     const DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) return kInPlace;
@@ -89,63 +91,66 @@ DWORD createNewFile(const PathParts& parts, DWORD attributes, HANDLE& created, s
 }
 
 // The atomic road. Returns 0, kInPlace, or the error code.
-DWORD replaceByNewFile(const WindowsEditFile& file, const PathParts& parts, DWORD oldAttributes,
-                       std::span<const std::uint8_t> bytes) {
+DWORD replaceByNewFile(const WinCalls& calls, const WindowsEditFile& file, const PathParts& parts,
+                       DWORD oldAttributes, std::span<const std::uint8_t> bytes) {
   const DWORD attributes = oldAttributes & kCarriedAttributes;
   HANDLE created = INVALID_HANDLE_VALUE;
   std::wstring path;
-  DWORD error =
-      createNewFile(parts, attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, created, path);
+  DWORD error = createNewFile(calls, parts, attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL,
+                              created, path);
   if (error != 0) return error;
-  error = static_cast<DWORD>(writeAll(created, asText(bytes)).error);
-  if (error == 0 && !FlushFileBuffers(created)) error = GetLastError();
-  if (!CloseHandle(created) && error == 0) error = GetLastError();
-  if (error == 0) error = checkStillThere(file.path, file.identity);
-  if (error == 0 && !ReplaceFileW(file.path.c_str(), path.c_str(), nullptr,
-                                  REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
+  error = static_cast<DWORD>(writeAll(calls, created, asText(bytes)).error);
+  if (error == 0 && !calls.flushFileBuffers(created)) error = GetLastError();
+  if (!calls.closeHandle(created) && error == 0) error = GetLastError();
+  if (error == 0) error = checkStillThere(calls, file.path, file.identity);
+  if (error == 0 && !calls.replaceFile(file.path.c_str(), path.c_str(), nullptr,
+                                       REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
     error = GetLastError();
     // Refused for its rights, or the old file could not be moved aside: the old
     // file is as it was, and can still be written in place.
     if (error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED) error = kInPlace;
   }
-  if (error != 0) DeleteFileW(path.c_str());
+  if (error != 0) calls.deleteFile(path.c_str());
   return error;
 }
 
 // The in-place road.
-DWORD writeInPlace(HANDLE writer, std::string_view loaded, std::span<const std::uint8_t> bytes) {
-  if (!rewind(writer)) return GetLastError();
-  const WriteOutcome written = writeAll(writer, asText(bytes));
+DWORD writeInPlace(const WinCalls& calls, HANDLE writer, std::string_view loaded,
+                   std::span<const std::uint8_t> bytes) {
+  if (!rewind(calls, writer)) return GetLastError();
+  const WriteOutcome written = writeAll(calls, writer, asText(bytes));
   DWORD error = static_cast<DWORD>(written.error);
-  if (error == 0 && !FlushFileBuffers(writer)) error = GetLastError();
-  if (error != 0 && written.stored > 0 && rewind(writer)) {
-    writeAll(writer, loaded.substr(0, written.stored));
-    FlushFileBuffers(writer);
+  if (error == 0 && !calls.flushFileBuffers(writer)) error = GetLastError();
+  if (error != 0 && written.stored > 0 && rewind(calls, writer)) {
+    writeAll(calls, writer, loaded.substr(0, written.stored));
+    calls.flushFileBuffers(writer);
   }
   return error;
 }
 
 }  // namespace
 
-DWORD replaceWindowsFileContents(const WindowsEditFile& file, std::span<const std::uint8_t> bytes) {
-  if (const DWORD error = checkStillThere(file.path, file.identity)) return error;
+DWORD replaceWindowsFileContents(const WinCalls& calls, const WindowsEditFile& file,
+                                 std::span<const std::uint8_t> bytes) {
+  if (const DWORD error = checkStillThere(calls, file.path, file.identity)) return error;
   // Read-only binds every user on Windows; Wine lets root open such a file for
   // writing, so the attribute is asked for first.
   BY_HANDLE_FILE_INFORMATION loaded;
-  if (!GetFileInformationByHandle(file.handle, &loaded)) return GetLastError();
+  if (!calls.getFileInformationByHandle(file.handle, &loaded)) return GetLastError();
   if (loaded.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
   // The loaded file itself, whatever its name now refers to.
-  const HANDLE writer = ReOpenFile(file.handle, GENERIC_WRITE, kShareAll, 0);
+  const HANDLE writer = calls.reOpenFile(file.handle, GENERIC_WRITE, kShareAll, 0);
   if (writer == INVALID_HANDLE_VALUE) return GetLastError();
   BY_HANDLE_FILE_INFORMATION old;
-  DWORD error = GetFileInformationByHandle(writer, &old) ? 0 : GetLastError();
+  DWORD error = calls.getFileInformationByHandle(writer, &old) ? 0 : GetLastError();
   if (error == 0) {
     const PathParts parts = splitPath(file.path);
-    removeLeftovers(parts);
-    error = old.nNumberOfLinks == 1 ? replaceByNewFile(file, parts, old.dwFileAttributes, bytes)
-                                    : kInPlace;
-    if (error == kInPlace) error = writeInPlace(writer, file.loaded, bytes);
+    removeLeftovers(calls, parts);
+    error = old.nNumberOfLinks == 1
+                ? replaceByNewFile(calls, file, parts, old.dwFileAttributes, bytes)
+                : kInPlace;
+    if (error == kInPlace) error = writeInPlace(calls, writer, file.loaded, bytes);
   }
-  CloseHandle(writer);
+  calls.closeHandle(writer);
   return error;
 }

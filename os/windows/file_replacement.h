@@ -28,5 +28,6 @@
 // are written over the old contents and flushed; when that fails part way, the
 // bytes read at the load are written back over what was changed.
 //
-// Returns 0 or the Windows error code.
-DWORD replaceWindowsFileContents(const WindowsEditFile& file, std::span<const std::uint8_t> bytes);
+// Every call goes through `calls`. Returns 0 or the Windows error code.
+DWORD replaceWindowsFileContents(const WinCalls& calls, const WindowsEditFile& file,
+                                 std::span<const std::uint8_t> bytes);

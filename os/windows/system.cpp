@@ -5,14 +5,14 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "os/platform.h"
 #include "os/windows/file_replacement.h"
 #include "os/windows/text.h"
 
-WindowsSystem::WindowsSystem()
-    : consoleDevice_(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)),
-      console_(consoleDevice_) {}
+WindowsSystem::WindowsSystem(WinCalls calls, HANDLE input, HANDLE output)
+    : calls_(std::move(calls)), consoleDevice_(input, output), console_(consoleDevice_) {}
 
 WindowsSystem::~WindowsSystem() = default;
 
@@ -24,6 +24,10 @@ bool WindowsSystem::consoleIsTerminal() {
   return console_.isTerminal();
 }
 
+bool WindowsSystem::consoleIsUtf8() {
+  return GetConsoleOutputCP() == CP_UTF8;
+}
+
 std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
   return console_.readLine(previous, maxChars);
 }
@@ -33,13 +37,13 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   const FileHandle handle = nextHandle_++;
   if (access == Access::edit) {
     WindowsEditFile file;
-    if (const DWORD error = openWindowsEditFile(wide, file))
+    if (const DWORD error = openWindowsEditFile(calls_, wide, file))
       return {-1, systemError(static_cast<int>(error))};
     editFiles_[handle] = std::move(file);
     return {handle, {}};
   }
-  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = calls_.createFile(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
   readFiles_[handle] = file;
   return {handle, {}};
@@ -53,8 +57,8 @@ HANDLE WindowsSystem::handleOf(FileHandle file) const {
 
 SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   DWORD count = 0;
-  if (!ReadFile(handleOf(file), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
-                nullptr)) {
+  if (!calls_.readFile(handleOf(file), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                       nullptr)) {
     // A pipe's end, as Windows reports it: the data file may be a pipe.
     const DWORD error = GetLastError();
     if (error != ERROR_BROKEN_PIPE) return {0, systemError(static_cast<int>(error))};
@@ -68,17 +72,17 @@ SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8
 SysResult<> WindowsSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
   const auto edit = editFiles_.find(file);
   if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
-  if (const DWORD error = replaceWindowsFileContents(edit->second, bytes))
+  if (const DWORD error = replaceWindowsFileContents(calls_, edit->second, bytes))
     return {{}, systemError(static_cast<int>(error))};
   return {};
 }
 
 void WindowsSystem::close(FileHandle file) {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
-    closeWindowsEditFile(edit->second);
+    closeWindowsEditFile(calls_, edit->second);
     editFiles_.erase(edit);
   } else if (const auto read = readFiles_.find(file); read != readFiles_.end()) {
-    CloseHandle(read->second);
+    calls_.closeHandle(read->second);
     readFiles_.erase(read);
   }
 }
@@ -88,7 +92,8 @@ std::unique_ptr<SystemServices> makeSystemServices() {
   // into CR LF, as the console gets every byte as it is.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return std::make_unique<WindowsSystem>();
+  return std::make_unique<WindowsSystem>(WinCalls::real(), GetStdHandle(STD_INPUT_HANDLE),
+                                         GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 std::vector<std::string> commandLineArguments(int, char**) {

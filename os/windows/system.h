@@ -5,7 +5,8 @@
 // program's bytes in its code page (see os/windows/text.h) made wide; Windows
 // finds them without regard to case. The edit file is opened as
 // openWindowsEditFile says and its contents are replaced as
-// replaceWindowsFileContents says. Error numbers are Windows' error codes.
+// replaceWindowsFileContents says. Every file call goes through the WinCalls table.
+// Error numbers are Windows' error codes.
 #pragma once
 
 #include <windows.h>
@@ -17,10 +18,11 @@
 #include "os/system.h"
 #include "os/windows/console_device.h"
 #include "os/windows/edit_file.h"
+#include "os/windows/win_calls.h"
 
 class WindowsSystem : public SystemServices {
  public:
-  WindowsSystem();
+  WindowsSystem(WinCalls calls, HANDLE input, HANDLE output);
   ~WindowsSystem() override;
 
   WindowsSystem(const WindowsSystem&) = delete;
@@ -29,14 +31,20 @@ class WindowsSystem : public SystemServices {
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override;
+  bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
+  // Windows ends a process from outside without a signal it could hold back; what
+  // the console holds is sent out all the same.
+  void holdEndingSignals() override {}
+  void releaseEndingSignals() override { console_.flush(); }
 
  private:
   HANDLE handleOf(FileHandle file) const;
 
+  WinCalls calls_;
   WindowsConsoleDevice consoleDevice_;
   // Ends before the device, sending out what it still holds.
   Console console_;

@@ -1,0 +1,22 @@
+#include "os/windows/win_calls.h"
+
+WinCalls WinCalls::real() {
+  WinCalls calls;
+  calls.createFile = CreateFileW;
+  calls.reOpenFile = ReOpenFile;
+  calls.closeHandle = CloseHandle;
+  calls.readFile = ReadFile;
+  calls.writeFile = WriteFile;
+  calls.setFilePointerEx = SetFilePointerEx;
+  calls.flushFileBuffers = FlushFileBuffers;
+  calls.getFileType = GetFileType;
+  calls.getFileInformationByHandle = GetFileInformationByHandle;
+  calls.getFinalPathNameByHandle = GetFinalPathNameByHandleW;
+  calls.lockFileEx = LockFileEx;
+  calls.findFirstFile = FindFirstFileW;
+  calls.findNextFile = FindNextFileW;
+  calls.findClose = FindClose;
+  calls.deleteFile = DeleteFileW;
+  calls.replaceFile = ReplaceFileW;
+  return calls;
+}

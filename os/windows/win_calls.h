@@ -1,0 +1,43 @@
+// WinCalls: the table of the Win32 file calls that the system services make. The
+// real table calls Windows; a test replaces any entry, for example to make the
+// Nth call of a run fail (a failing call returns its failure and sets the error
+// that GetLastError then reads, as Windows does).
+//
+// Not in the table: the console's calls (see console_device.h and console_keys.h),
+// which touch no file; GetLastError and SetLastError, which only read and set the
+// thread's error; and the code page conversions and the clock, which cannot fail.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+struct WinCalls {
+  std::function<HANDLE(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                       DWORD disposition, DWORD flags, HANDLE templateFile)>
+      createFile;
+  std::function<HANDLE(HANDLE file, DWORD access, DWORD share, DWORD flags)> reOpenFile;
+  std::function<BOOL(HANDLE handle)> closeHandle;
+  std::function<BOOL(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED at)>
+      readFile;
+  std::function<BOOL(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED at)>
+      writeFile;
+  std::function<BOOL(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method)>
+      setFilePointerEx;
+  std::function<BOOL(HANDLE file)> flushFileBuffers;
+  std::function<DWORD(HANDLE file)> getFileType;
+  std::function<BOOL(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info)> getFileInformationByHandle;
+  std::function<DWORD(HANDLE file, LPWSTR path, DWORD size, DWORD flags)> getFinalPathNameByHandle;
+  std::function<BOOL(HANDLE file, DWORD flags, DWORD reserved, DWORD low, DWORD high,
+                     LPOVERLAPPED at)>
+      lockFileEx;
+  std::function<HANDLE(LPCWSTR pattern, LPWIN32_FIND_DATAW found)> findFirstFile;
+  std::function<BOOL(HANDLE search, LPWIN32_FIND_DATAW found)> findNextFile;
+  std::function<BOOL(HANDLE search)> findClose;
+  std::function<BOOL(LPCWSTR name)> deleteFile;
+  std::function<BOOL(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
+                     LPVOID exclude, LPVOID reserved)>
+      replaceFile;
+
+  static WinCalls real();
+};
