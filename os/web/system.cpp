@@ -8,8 +8,13 @@
 #include "os/platform.h"
 
 WebSystem::~WebSystem() {
+  flushConsole();
+}
+
+void WebSystem::flushConsole() {
   std::fwrite(console_.data(), 1, console_.size(), stdout);
   std::fflush(stdout);
+  console_.clear();
 }
 
 std::optional<TypedLine> WebSystem::readLine(std::string_view, std::size_t) {

@@ -2,7 +2,8 @@
 // PageFiles; an edit file's new contents replace its bytes there at once, so the
 // page takes either the old file or the whole new one. There is no keyboard: the
 // input has ended whenever a line is asked for. What the console shows goes to
-// the standard output, which the page reads, when the services end.
+// the standard output, which the page reads as UTF-8, when the services end or
+// the signals are released; nothing ends a run from outside, so none are held.
 #pragma once
 
 #include <map>
@@ -22,12 +23,17 @@ class WebSystem : public SystemServices {
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override { return false; }
+  bool consoleIsUtf8() override { return true; }
   SysResult<FileHandle> open(const std::string& name, Access access) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
   void close(FileHandle file) override;
+  void holdEndingSignals() override {}
+  void releaseEndingSignals() override { flushConsole(); }
 
  private:
+  void flushConsole();
+
   struct OpenFile {
     FileBytes* bytes;
     Access access;
