@@ -3,51 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "app/data_file.h"
-#include "app/shell_messages.h"
-#include "customizer/data_error.h"
+#include "app/line_diagnostics.h"
+#include "app/shell_data_file.h"
 #include "customizer/edit_image.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
 #include "customizer/settings.h"
 #include "customizer/settings_show.h"
-#include "datafile/line_reader.h"
-#include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
-#include "runtime/file_name.h"
 
 namespace {
 
-constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
-
-constexpr std::string_view kError = ": error: ";
-constexpr std::string_view kWarning = ": warning: ";
-constexpr std::string_view kUtf8Start = "the file starts with a UTF-8 byte-order mark";
-constexpr std::string_view kUtf16Start =
-    "the file starts with a UTF-16 byte-order mark; save it as plain text";
-constexpr std::string_view kNulByte =
-    "the file holds a NUL byte, at which a run stops reading (UTF-16?)";
-constexpr std::string_view kTooManyLines = "more than 100 setting lines (Data error 0065)";
-constexpr std::string_view kNoSettingLine =
-    "no setting line, only blank lines and comments (Data error FFFF)";
 constexpr std::string_view kNoKeyEmpty = "no key will be empty";
 constexpr std::string_view kWillBeEmpty = " will be empty";
 constexpr std::string_view kChangesNothing = "a run changes nothing";
-
-void reportEncoding(std::ostream& out, std::string_view name, const LineReader& reader) {
-  const std::string_view start = reader.fileStart();
-  if (start.starts_with(kUtf8ByteOrderMark)) {
-    out << name << kWarning << kUtf8Start << '\n';
-  } else if (start.starts_with(kUtf16LittleEndianMark) || start.starts_with(kUtf16BigEndianMark)) {
-    out << name << kWarning << kUtf16Start << '\n';
-  }
-  if (reader.readNul()) out << name << kWarning << kNulByte << '\n';
-}
-
-std::string_view dataErrorMeaning(std::uint16_t code) {
-  return code == kTooManyLinesCode ? kTooManyLines : kNoSettingLine;
-}
 
 std::string counted(std::size_t count, std::string_view thing) {
   return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
@@ -108,34 +77,16 @@ std::string summary(std::size_t lines, std::size_t refused, const KeyAreas& keys
 
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
                   std::ostream& err) {
-  const std::string name = normaliseName(dataName, kDataExtension).name;
-  std::vector<SettingLine> lines;
-  try {
-    LineReader reader(system, openDataFile(system, dataName));
-    try {
-      lines = collectSettingLines(reader);
-    } catch (const DataError& error) {
-      reportEncoding(out, name, reader);
-      out << name << kError << dataErrorMeaning(error.code) << '\n';
-      return exit_status::kNotSound;
-    }
-    reportEncoding(out, name, reader);
-  } catch (const RuntimeError& error) {
-    reportFailure(err, name, error.cause.text());
-    return exit_status::kTrouble;
-  }
+  const std::string name(dataName);
+  const ShellDataFile file = readShellDataFile(system, dataName, out, err);
+  if (file.outcome == ShellDataFile::Outcome::refused) return exit_status::kNotSound;
+  if (file.outcome == ShellDataFile::Outcome::unreadable) return exit_status::kTrouble;
+  const std::vector<SettingLine>& lines = file.lines;
 
   EditImage image;  // thrown away
   KeyAreas keys;
   const std::vector<LineResult> results = interpretAll(lines, image, keys);
-  std::size_t refused = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const bool isAccepted = results[i].outcome == LineOutcome::accepted;
-    if (!isAccepted) ++refused;
-    if (isAccepted && results[i].note.empty()) continue;
-    out << name << ':' << lines[i].lineNumber << (isAccepted ? kWarning : kError) << results[i].note
-        << ": " << lines[i].echoed() << '\n';
-  }
+  const std::size_t refused = reportLineNotes(out, name, lines, results);
   zeroFreeKeySpace(image, keys);
   out << name << ": " << summary(lines.size(), refused, keys, image) << '\n';
   return refused == 0 ? exit_status::kSuccess : exit_status::kNotSound;

@@ -8,13 +8,10 @@
 
 #include "os/system.h"
 
-// Writes to `out`, in the form compilers use, one line for each setting line
-// that a run refuses ("NAME:LINE: error: REASON: LINE") and for each that it
-// accepts but that rarely means what it says ("warning"); the signs that the
-// file is not plain text ("NAME: warning: ..."); a Data error's meaning; and a
-// summary: the setting lines, the bytes each key area takes and the keys a run
-// leaves empty. NAME is the file's normalised name. A file that cannot be read
-// is reported on `err`. Returns 0 when a run would accept the file, 1 when it
-// would refuse it, 2 when the file cannot be read.
+// Writes to `out` the diagnostics of line_diagnostics.h and a summary: the
+// setting lines, the bytes each key area takes and the keys a run leaves empty.
+// The file is found as given_files.h says ("-" is standard input); NAME is its
+// name as given. A file that cannot be read is reported on `err`. Returns 0 when a run would accept
+// the file, 1 when it would refuse it, 2 when the file cannot be read.
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
                   std::ostream& err);

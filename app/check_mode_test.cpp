@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
+#include "customizer/bounded_line.h"
 #include "os/platform.h"
 #include "runtime/console_writer.h"
 #include "runtime/exit_status.h"
@@ -22,7 +23,7 @@ struct Checked {
 
 Checked check(MemorySystem& system) {
   std::ostringstream out, err;
-  const int status = checkDataFile(system, "set", out, err);
+  const int status = checkDataFile(system, "SET.DAT", out, err);
   return {out.str(), err.str(), status};
 }
 
@@ -48,21 +49,29 @@ std::string settingLine(const std::string& dataFile, std::size_t number) {
 // A real run of the data file refuses the same lines as --check did, and ends
 // as --check said it would.
 void expectTheRunToAgree(const std::string& dataFile, const Checked& checked) {
-  static const std::regex kRefusal(R"(SET\.DAT:(\d+): error: (.*))");
   MemoryRun run(dataFile);
   run.go();
   MemorySystem refusals;
   ConsoleWriter console(refusals);
   bool dataError = false;
   std::istringstream lines(checked.out);
+  // Lines of "SET.DAT:N: error: REASON", read without a regex: a regex would
+  // take a stack frame for each character of a long line.
+  constexpr std::string_view kName = "SET.DAT:";
+  constexpr std::string_view kError = ": error: ";
   for (std::string line; std::getline(lines, line);) {
-    std::smatch found;
     dataError = dataError || line.starts_with("SET.DAT: error: ");
-    if (!std::regex_match(line, found, kRefusal)) continue;
-    if (std::regex_search(found[2].str(), std::regex("^the S?[fF]-key strings need")))
+    if (!line.starts_with(kName)) continue;
+    const std::size_t numberEnd = line.find_first_not_of("0123456789", kName.size());
+    if (numberEnd == kName.size() || line.compare(numberEnd, kError.size(), kError) != 0) continue;
+    const std::string_view reason = std::string_view(line).substr(numberEnd + kError.size());
+    if (reason.starts_with("the F-key strings need") ||
+        reason.starts_with("the Sf-key strings need"))
       console.print("Over ");
     console.print("error: ");
-    console.print(settingLine(dataFile, std::stoul(found[1].str())));
+    console.print(
+        settingLine(dataFile, std::stoul(line.substr(kName.size(), numberEnd - kName.size())))
+            .substr(0, kEchoedBytes));
     console.newLine();
   }
   if (dataError) {
@@ -162,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "f10 =exit^M"}),
             {"SET.DAT:12: error: tab takes 4 or 8: tab = 6",
              R"(SET.DAT:15: error: no separator before "=", so the keyword is "wwrap=72": wwrap=72)",
-             "SET.DAT:20: error: f2 comes before f1: f2 =cls^M",
+             "SET.DAT:20: error: f2 where f1 is expected: f2 =cls^M",
              "SET.DAT:31: error: the F-key strings need 83 bytes, the area holds 80: "
              "f10 =exit^M",
              "SET.DAT: 21 setting lines, 4 refused; the F keys take 83 of 80 bytes, the Sf "
@@ -186,14 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "fcolor = &00FF ; white", "bcolor =7;blue", "wwrap = 31", "wwrap = &101",
                    "wwrap = &121", "wwrap = &10050", "wwrap = &100", "wwrap = &FF", "wwrap = 0",
                    "wwrap = 72"}),
-            {"SET.DAT:1: error: bcolor" + kNumberRule + ": bcolor = 123",
+            {"SET.DAT:1: error: bcolor" + kNumberRule + "; write 123 as &7B: bcolor = 123",
              "SET.DAT:2: error: ccolor" + kNumberRule + ": ccolor = 7x",
              "SET.DAT:3: error: fcolor" + kNumberRule + ": fcolor = &",
              R"(SET.DAT:4: warning: only the low byte is stored: "&1FF" sets &FF: bcolor = &1FF)",
              "SET.DAT:5: warning: only the low byte is stored: \"&ABCDE\" sets &DE: "
              "ccolor = &ABCDE",
-             "SET.DAT:8: error: wwrap takes 0 (off) or 32 to 255: wwrap = 31",
-             "SET.DAT:9: error: wwrap takes 0 (off) or 32 to 255: wwrap = &101",
+             "SET.DAT:8: error: wwrap takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120): "
+             "wwrap = 31",
+             "SET.DAT:9: error: wwrap takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120): "
+             "wwrap = &101",
              "SET.DAT:10: warning: \"&121\" is over 255: the word stored is &0120: "
              "wwrap = &121",
              "SET.DAT:11: warning: \"&10050\" is over 255: the word stored is &004F: "
@@ -216,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
              R"(SET.DAT:7: error: unknown keyword "tab_1": tab_1 = 8)",
              "SET.DAT:8: error: a byte-order mark stands before the keyword: "
              "\xEF\xBB\xBFtab = 8",
-             "SET.DAT:9: error: no keyword; a comment starts with \";\": \x0c",
+             "SET.DAT:9: error: no keyword; a comment starts with \";\": ^L",
              R"(SET.DAT:10: error: unknown keyword "f11"; the keys are f1 to f10: f11 =x)",
              R"(SET.DAT:11: error: unknown keyword "fx"; the keys are f1 to f10: fx =x)",
              "SET.DAT:12: error: unknown keyword \"size\"; the keys are sf1 to sf10: "
@@ -236,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "fkname =" + k59 + "x"}),
             {R"(SET.DAT:1: error: no "=" after the keyword; f1 counts as given: f1)",
              "SET.DAT:3: error: f2 is given already: f2 =b",
-             "SET.DAT:4: error: f4 comes before f3: f4 =x",
+             "SET.DAT:4: error: f4 where f3 is expected: f4 =x",
              "SET.DAT:5: warning: the key string ends in blanks: f3 =dir ",
              R"(SET.DAT:6: warning: "^ " ends the key string; "cd" is not stored: f4 =ab^ cd)",
              "SET.DAT:9: error: the Sf-key strings need 189 bytes, the area holds 188: sf1 =" +
@@ -280,6 +291,33 @@ INSTANTIATE_TEST_SUITE_P(
                   repeated("tab = 8\n", 101),
                   {"SET.DAT: error: more than 100 setting lines (Data error 0065)"},
                   1},
+        CheckCase{"CountsComeFromTheWholeLine",
+                  lines({"fkname =" + std::string(61, 'n'), "fkname =" + std::string(20000, 'n'),
+                         "f1 =" + std::string(1000004, 'k')}),
+                  {"SET.DAT:1: warning: only the first 60 characters are stored; 1 more is not: "
+                   "fkname =" +
+                       std::string(61, 'n'),
+                   "SET.DAT:2: warning: only the first 60 characters are stored; 19940 more are "
+                   "not: fkname =" +
+                       std::string(16383 - 8, 'n'),
+                   "SET.DAT:3: error: the F-key strings need 1000005 bytes, the area holds 80: "
+                   "f1 =" +
+                       std::string(16383 - 4, 'k'),
+                   "SET.DAT: 3 setting lines, 1 refused; the F keys take 1000005 of 80 bytes, the "
+                   "Sf keys 0 of 188; a run changes nothing"},
+                  1},
+        CheckCase{"HintsAndWarnings",
+                  lines({"wwrap = 120", "f1 =caf\xC3\xA9", "f2 =\x1B[2J^M", "fkname =\xE9" + k59}),
+                  {"SET.DAT:1: error: wwrap" + kNumberRule + "; write 120 as &78: wwrap = 120",
+                   "SET.DAT:2: warning: bytes above &7F are shown by the editor as one character "
+                   "each of its DOS code page (UTF-8 \"\xC3\xA9\" is two there): f1 =caf\xC3\xA9",
+                   "SET.DAT:4: warning: bytes above &7F are shown by the editor as one character "
+                   "each of its DOS code page (UTF-8 \"\xC3\xA9\" is two there): fkname =\\xE9" +
+                       k59,
+                   "SET.DAT: 4 setting lines, 1 refused; the F keys take 12 of 80 bytes, the Sf "
+                   "keys 0 of 188; a run changes nothing"},
+                  1},
+        CheckCase{"EmptyFile", "", {"SET.DAT: error: the file is empty (Data error FFFF)"}, 1},
         // The reading stops at the 101st line; the NUL after it was read all the same.
         CheckCase{"NulAfterTheHundredAndFirstSettingLine",
                   repeated("tab = 8\n", 101) + std::string(1, '\0'),
@@ -336,12 +374,10 @@ TEST_P(UnreadableFiles, AreReportedOnStandardErrorWithStatus2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Check, UnreadableFiles,
-    testing::Values(UnreadableCase{"Missing", "none",
-                                   "customizer: NONE.DAT: " + systemError(ENOENT).text() + "\n"},
-                    UnreadableCase{"ReadFails", "bad",
-                                   "customizer: BAD.DAT: " + systemError(EIO).text() + "\n"},
-                    UnreadableCase{"EmptyName", "",
-                                   "customizer: .DAT: " + systemError(ENOENT).text() + "\n"}),
+    testing::Values(
+        UnreadableCase{"Missing", "none", "customizer: none: " + systemError(ENOENT).text() + "\n"},
+        UnreadableCase{"ReadFails", "bad", "customizer: bad: " + systemError(EIO).text() + "\n"},
+        UnreadableCase{"EmptyName", "", "customizer: : " + systemError(ENOENT).text() + "\n"}),
     kCaseName);
 
 TEST(Check, OpensNothingButTheDataFile) {

@@ -9,7 +9,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/apply_mode.h"
 #include "app/check_mode.h"
+#include "app/dialogue_reports.h"
+#include "app/diff_mode.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
 #include "app/show_mode.h"
@@ -26,8 +29,21 @@ constexpr std::string_view kAbout =
     "default extension .ARY) and for a data file of setting lines (\"Data file: \",\n"
     "default extension .DAT). It checks every line, and only when all of them are\n"
     "sound does it rewrite the settings' places in the edit file, nothing else.\n";
-constexpr std::string_view kEndOfOptionsHelp =
-    "  --             end the options: what follows are names\n";
+constexpr std::string_view kOptionsHelp =
+    "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
+    "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
+    "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
+    "                 key of as it is\n"
+    "  --             end the options: what follows are names\n"
+    "\n"
+    "A name that is a file exactly as given is that file; otherwise the default\n"
+    "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
+    "standard input.\n"
+    "\n"
+    "Exit status: 0 done (--diff: no change); 1 --check or --show found a line it\n"
+    "cannot give, --diff a change, or the dialogue's input ended; 2 bad arguments,\n"
+    "a file not found, or trouble in --check, --show and --diff; 251 a Data error;\n"
+    "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n";
 constexpr std::string_view kKeywordsStart = "The data file's keywords:";
 constexpr std::string_view kKeywordsEnd = "See customizer(1).";
 // The help's list of keywords is filled with words up to this width.
@@ -37,10 +53,18 @@ constexpr std::string_view kUsageStart = "usage: ";
 constexpr std::string_view kUsageIndent = "       ";
 constexpr std::string_view kUnrecognized = "unrecognized option ";
 constexpr std::string_view kUnexpected = "unexpected argument ";
-constexpr std::string_view kWriteError = "write error";
+constexpr std::string_view kCannotBeCombined = " cannot be combined";
+constexpr std::string_view kAnd = " and ";
+constexpr std::string_view kBackupOption = "--backup";
+constexpr std::string_view kKeepKeysOption = "--keep-keys";
+constexpr std::string_view kDefaultBackupSuffix = "~";
+constexpr std::string_view kOnlyWith = " works only with ";
+constexpr std::string_view kWithApplyOrDialogue = "EDIT DATA or the dialogue";
+constexpr std::string_view kWithApplyOrDiff = "EDIT DATA or --diff";
+constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 
 CommandLine bad(std::string_view complaint) {
-  return {Mode::badArguments, {}, std::string(complaint)};
+  return {Mode::badArguments, {}, std::string(complaint), {}};
 }
 
 // A complaint about the argument `arg`.
@@ -64,32 +88,36 @@ int writeResults(const std::string& results, int status, int failed, std::ostrea
 }
 
 // Runs a mode with its names and returns the exit status.
-using ModeRun = int (*)(const std::vector<std::string>& names, SystemServices& system,
-                        std::ostream& out, std::ostream& err);
+using ModeRun = int (*)(const CommandLine& command, SystemServices& system, std::ostream& out,
+                        std::ostream& err);
 
-int runDialogue(const std::vector<std::string>&, SystemServices& system, std::ostream&,
-                std::ostream&) {
-  return runProgram(system);
-}
-
-int runApply(const std::vector<std::string>& names, SystemServices& system, std::ostream&,
-             std::ostream&) {
-  return runProgram(system, TypedNames{names[0], names[1]});
+int runDialogue(const CommandLine& command, SystemServices& system, std::ostream&, std::ostream&) {
+  return runProgram(system, std::nullopt, command.options.backupSuffix);
 }
 
 // The results of --check and --show: those that cannot be written are trouble.
 template <auto mode>
-int runShellMode(const std::vector<std::string>& names, SystemServices& system, std::ostream& out,
+int runShellMode(const CommandLine& command, SystemServices& system, std::ostream& out,
                  std::ostream& err) {
   std::ostringstream results;
-  const int status = mode(system, names[0], results, err);
+  const int status = mode(system, command.names[0], results, err);
   return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
-int runHelp(const std::vector<std::string>&, SystemServices&, std::ostream& out, std::ostream& err);
+// Apply and --diff, which take both names and the options; the results of apply
+// that cannot be written come after its write-back, which stands.
+template <auto mode, int failed>
+int runWithOptions(const CommandLine& command, SystemServices& system, std::ostream& out,
+                   std::ostream& err) {
+  std::ostringstream results;
+  const int status =
+      mode(system, command.options, command.names[0], command.names[1], results, err);
+  return writeResults(results.str(), status, failed, out, err);
+}
 
-int runVersion(const std::vector<std::string>&, SystemServices&, std::ostream& out,
-               std::ostream& err) {
+int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
+
+int runVersion(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err) {
   return writeResults("customizer " CUSTOMIZER_VERSION "\n", exit_status::kSuccess,
                       exit_status::kOutputFailed, out, err);
 }
@@ -105,17 +133,40 @@ struct ModeRow {
   // The line of the usage that it starts, if any, and its line of the help.
   std::string_view usage;
   std::string_view help;
+  // The options of a run that it takes.
+  bool takesBackup = false;
+  bool takesKeepKeys = false;
 };
 
-constexpr std::array<ModeRow, 6> kModes = {{
-    {Mode::dialogue, {}, 0, {}, runDialogue, "customizer [EDIT DATA]", {}},
+constexpr std::array<ModeRow, 7> kModes = {{
+    {Mode::dialogue,
+     {},
+     0,
+     {},
+     runDialogue,
+     "customizer [--backup[=SUFFIX]] [[--keep-keys] EDIT DATA]",
+     {},
+     true},
     {Mode::apply,
      {},
      2,
      "missing the data file's name after the edit file's",
-     runApply,
+     runWithOptions<applyDataFile, exit_status::kOutputFailed>,
      {},
-     "  EDIT DATA      apply DATA to EDIT without asking, with the same messages\n"},
+     "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
+     "                 error as FILE:LINE: error: reason: text\n",
+     true,
+     true},
+    {Mode::diff,
+     {"--diff"},
+     2,
+     "--diff needs the edit file's and the data file's names",
+     runWithOptions<diffDataFile, exit_status::kTrouble>,
+     "customizer --diff [--keep-keys] EDIT DATA",
+     "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
+     "                 diff -U0 does; write nothing\n",
+     false,
+     true},
     {Mode::check,
      {"--check"},
      1,
@@ -172,7 +223,8 @@ std::string usage() {
 }
 
 // The keywords of the keyword table, keys as the range of their keywords, in
-// lines filled up to kHelpWidth.
+// lines filled up to kHelpWidth; then what the values of those whose rows say it
+// must be.
 std::string keywordList() {
   std::vector<std::string> words = {std::string(kKeywordsStart)};
   const std::span<const KeywordRow> table = keywordTable();
@@ -183,7 +235,6 @@ std::string keywordList() {
                                                               : std::string(row.name);
     words.push_back(keyword + (i + 1 < table.size() ? "," : "."));
   }
-  words.emplace_back(kKeywordsEnd);
   std::string text = words.front();
   std::size_t lineStart = 0;
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -195,15 +246,21 @@ std::string keywordList() {
     }
     text += words[i];
   }
-  return text + '\n';
+  text += '\n';
+  // What a value must be, as the error lines' notes say it, up to any ";".
+  for (const KeywordRow& row : table) {
+    if (row.takes.empty()) continue;
+    text +=
+        "  " + std::string(row.name) + std::string(row.takes.substr(0, row.takes.find(';'))) + '\n';
+  }
+  return text + std::string(kKeywordsEnd) + '\n';
 }
 
-int runHelp(const std::vector<std::string>&, SystemServices&, std::ostream& out,
-            std::ostream& err) {
+int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err) {
   std::string text = usage() + "\n" + std::string(kAbout) + "\n";
   for (const ModeRow& row : kModes)
     text += row.help;
-  text += kEndOfOptionsHelp;
+  text += kOptionsHelp;
   text += "\n" + keywordList();
   return writeResults(text, exit_status::kSuccess, exit_status::kOutputFailed, out, err);
 }
@@ -212,6 +269,9 @@ int runHelp(const std::vector<std::string>&, SystemServices&, std::ostream& out,
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::optional<Mode> option;
+  std::string optionGiven;
+  RunOptions options;
+  bool keepKeysGiven = false;
   std::vector<std::string> names;
   bool optionsEnded = false;
   for (const std::string& arg : args) {
@@ -219,19 +279,35 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == kBackupOption) {
+      options.backupSuffix = std::string(kDefaultBackupSuffix);
+    } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
+      options.backupSuffix = arg.substr(kBackupOption.size() + 1);
+      if (options.backupSuffix->empty()) return bad(kEmptySuffix);
+    } else if (arg == kKeepKeysOption) {
+      keepKeysGiven = true;
+      options.unnamedKeyAreas = UnnamedKeyAreas::kept;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
       return bad(kUnrecognized, arg);
-    } else if (option) {
-      return bad(kUnexpected, arg);
+    } else if (option && *option != *mode) {
+      return bad(optionGiven + std::string(kAnd) + arg + std::string(kCannotBeCombined));
     } else {
       option = mode;
+      optionGiven = arg;
     }
   }
   const Mode mode = option ? *option : names.empty() ? Mode::dialogue : Mode::apply;
-  const std::size_t wanted = rowOf(mode).names;
+  const ModeRow& row = rowOf(mode);
+  if (options.backupSuffix && !row.takesBackup)
+    return bad(std::string(kBackupOption) + std::string(kOnlyWith) +
+               std::string(kWithApplyOrDialogue));
+  if (keepKeysGiven && !row.takesKeepKeys)
+    return bad(std::string(kKeepKeysOption) + std::string(kOnlyWith) +
+               std::string(kWithApplyOrDiff));
+  const std::size_t wanted = row.names;
   if (names.size() > wanted) return bad(kUnexpected, names[wanted]);
-  if (names.size() < wanted) return bad(rowOf(mode).missingNames);
-  return {mode, std::move(names), {}};
+  if (names.size() < wanted) return bad(row.missingNames);
+  return {mode, std::move(names), {}, std::move(options)};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,
@@ -241,5 +317,5 @@ int runCommandLine(const CommandLine& command, SystemServices& system, std::ostr
     err << usage();
     return exit_status::kBadArguments;
   }
-  return rowOf(command.mode).run(command.names, system, out, err);
+  return rowOf(command.mode).run(command, system, out, err);
 }

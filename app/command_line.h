@@ -2,36 +2,42 @@
 //
 //   customizer                      the dialogue
 //   customizer EDIT DATA            apply DATA to EDIT without asking
+//   customizer --diff EDIT DATA     what applying DATA would change, write nothing
 //   customizer --check DATA         check DATA, write nothing
 //   customizer --show EDIT          print EDIT's settings as a data file
 //   customizer --help | --version   (also -h, -V)
 //
-// Options may stand anywhere before "--", which ends them; every other argument
-// is a name, taken whole.
+// with --backup[=SUFFIX] (apply and the dialogue) and --keep-keys (apply and
+// --diff). Options may stand anywhere before "--", which ends them; every other
+// argument is a name, taken whole. Two modes, or an option with a mode that does
+// not take it, are bad arguments.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/shell_run.h"
 #include "os/system.h"
 
-enum class Mode { dialogue, apply, check, show, help, version, badArguments };
+enum class Mode { dialogue, apply, diff, check, show, help, version, badArguments };
 
 struct CommandLine {
   Mode mode = Mode::dialogue;
-  // apply: the edit name and the data name; check: the data name; show: the edit name.
+  // apply and diff: the edit name and the data name; check: the data name; show:
+  // the edit name.
   std::vector<std::string> names;
   // badArguments: what is wrong, as "unrecognized option '--x'".
   std::string complaint;
+  RunOptions options;
 };
 
 // The mode and names that the arguments after the program's name ask for.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // Runs what `command` asks for against `system` and returns the exit status. The
-// dialogue and apply show their messages on the system's console; --check,
-// --show, --help and --version write their results to `out` and their failures
-// to `err`, and results that cannot be written are a failure of their own.
+// dialogue shows its messages on the system's console; the other modes write
+// their results to `out` and their diagnostics and failures to `err`, and
+// results that cannot be written are a failure of their own.
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,
                    std::ostream& err);

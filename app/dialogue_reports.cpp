@@ -9,7 +9,6 @@ constexpr std::string_view kErrorLine = "error: ";
 constexpr std::string_view kOverflow = "Over ";
 constexpr std::string_view kSfKeyReport = "Sf-key:";
 constexpr std::string_view kBytesFree = "bytes free";
-constexpr std::string_view kWriteError = "write error";
 constexpr std::string_view kComplete = "Function complete!!";
 constexpr std::string_view kTooLittleMemory = " error ";
 

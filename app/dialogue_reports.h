@@ -4,11 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "customizer/setting_values.h"
 #include "customizer/settings.h"
 #include "runtime/console_writer.h"
+
+// What the program says when what it wrote did not get through: the dialogue
+// after a failed write-back, the shell forms when their results cannot be written.
+inline constexpr std::string_view kWriteError = "write error";
 
 // The code as four hex digits, a tab and "Data error", then "end".
 void reportDataError(ConsoleWriter& console, std::uint16_t code);

@@ -19,7 +19,8 @@
 namespace {
 
 // The road of a run, from the banner or the given names to its exit status.
-int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
+int runSteps(const RunContext& run, const std::optional<TypedNames>& given,
+             const std::optional<std::string>& backupSuffix) {
   // The default trap: a run-time error or a Data error ends the run here, with
   // its report, and with every file it opened closed on the way.
   try {
@@ -35,6 +36,13 @@ int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
       return exit_status::kLineErrors;
     }
     reportSfKeyFree(run.console, finishKeyAreas(edit.image, keys));
+    if (backupSuffix) {
+      if (const SysResult<> kept = run.system.keepCopy(edit.file.handle(), *backupSuffix);
+          !kept.ok()) {
+        reportWriteError(run.console);
+        return exitStatusFor(kept.error);
+      }
+    }
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
     const EndingSignalsHeld held(run.system);
@@ -59,9 +67,10 @@ int runSteps(const RunContext& run, const std::optional<TypedNames>& given) {
 
 }  // namespace
 
-int runProgram(SystemServices& system, const std::optional<TypedNames>& given) {
+int runProgram(SystemServices& system, const std::optional<TypedNames>& given,
+               const std::optional<std::string>& backupSuffix) {
   ConsoleWriter console(system);
-  const int status = runSteps({system, console}, given);
+  const int status = runSteps({system, console}, given, backupSuffix);
   // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
   // its own, as it did on the old system.
   if (console.column() != 0 && system.consoleIsTerminal()) console.newLine();

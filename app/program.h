@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/dialogue.h"
 #include "os/system.h"
@@ -9,5 +10,8 @@
 // Runs the whole road against `system` and returns the exit status. The names
 // are asked for in the dialogue, or, when `given` holds them (from the command
 // line), taken from there without a banner, a prompt or the empty line after
-// them.
-int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt);
+// them. With `backupSuffix` the edit file's old contents are kept as its name and
+// the suffix before the write-back (see SystemServices::keepCopy); a backup that
+// cannot be made is a write error, and nothing is written.
+int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt,
+               const std::optional<std::string>& backupSuffix = std::nullopt);

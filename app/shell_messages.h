@@ -1,6 +1,7 @@
 // The shell modes' failures on standard error, as shell tools write them.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,3 +10,6 @@
 void reportFailure(std::ostream& err, std::string_view message);
 // "customizer: NAME: reason" and a line end.
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason);
+
+// Why a file whose load came to the Data error `code` is no edit file.
+std::string notAnEditFile(std::uint16_t code);

@@ -41,7 +41,7 @@ Shown show(MemorySystem& system, const std::string& editName = "ed") {
   return {withLfLineEnds(out.str()), err.str(), status};
 }
 
-const std::string kHeader = "; ED.ARY, shown by customizer " CUSTOMIZER_VERSION "\n";
+const std::string kHeader = "; ed, shown by customizer " CUSTOMIZER_VERSION "\n";
 
 TEST(Show, PrintsAFileThatARunCustomisedAsTheDataFileOfItsSettings) {
   MemorySystem system;
@@ -56,8 +56,9 @@ TEST(Show, PrintsAFileThatARunCustomisedAsTheDataFileOfItsSettings) {
   const Shown shown = show(system);
 
   EXPECT_EQ(shown.out, kHeader +
-                           "tab = 4\ninsert = 1\nindent = 1\nblink = 0\ncolor = 7\nbcolor = &1F\n"
-                           "ccolor = &0E\nfcolor = &70\nfkname =" +
+                           "tab = 4\ninsert = 1\nindent = 1\nblink = 0\ncolor = 7\n"
+                           "bcolor = &1F ; bright white on blue\nccolor = &0E ; yellow on black\n"
+                           "fcolor = &70 ; black on light grey\nfkname =" +
                            std::string(60, 'n') +
                            "\nwwrap = 0\nf1 = dir\nf2 =\nf3 =ver^M\nsf1 =exit^M\n");
   EXPECT_EQ(shown.err, "");
@@ -79,7 +80,7 @@ TEST(Show, AValueThatNoLineCanGiveIsACommentAndStatus1) {
 TEST(Show, TheNameInTheCommentCannotEndIt) {
   MemorySystem system;
   system.files["E\nD.ARY"] = makeEditFile();
-  EXPECT_TRUE(show(system, "e\nd").out.starts_with("; E?D.ARY, shown by customizer"));
+  EXPECT_TRUE(show(system, "e\nd").out.starts_with("; e^Jd, shown by customizer"));
 }
 
 struct FailureCase : NamedCase {
@@ -113,17 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
     Show, ShowFailures,
     testing::Values(
         FailureCase{"Missing", std::nullopt,
-                    "customizer: ED.ARY: " + systemError(ENOENT).text() + "\n"},
+                    "customizer: ed: " + systemError(ENOENT).text() + "\n"},
         FailureCase{"ReadFails", kEditFileLength,
-                    "customizer: ED.ARY: " + systemError(EIO).text() + "\n", EIO},
+                    "customizer: ed: " + systemError(EIO).text() + "\n", EIO},
         FailureCase{"OneByteShort", kEditFileLength - 1,
-                    "customizer: ED.ARY: not an edit file: it holds 11008 bytes, an edit file "
+                    "customizer: ed: not an edit file: it holds 11008 bytes, an edit file "
                     "11009 (Data error 2B00)\n"},
         FailureCase{"FarTooLong", 20000,
-                    "customizer: ED.ARY: not an edit file: it holds 12002 bytes or more, an edit "
+                    "customizer: ed: not an edit file: it holds 12002 bytes or more, an edit "
                     "file 11009 (Data error 2EE2)\n"},
         FailureCase{"WrongVersion", kEditFileLength,
-                    "customizer: ED.ARY: not an edit file: its version word is not 0502 (Data "
+                    "customizer: ed: not an edit file: its version word is not 0502 (Data "
                     "error 2B01)\n",
                     0, 0x03}),
     kCaseName);

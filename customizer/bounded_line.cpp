@@ -15,6 +15,7 @@ static_assert((kDecidingValueBytes - 2) / 2 > std::max(field::fKeys.size, field:
 }  // namespace
 
 void BoundedLine::append(std::string_view piece) {
+  lineBytes_ += piece.size();
   // Every echoed byte is kept; the parts of the line are followed through them
   // too, to know what decides past them.
   const std::size_t echoed =

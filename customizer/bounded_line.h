@@ -51,6 +51,8 @@ class BoundedLine {
   // Adds the next bytes of the line, from its first character that is neither a
   // blank nor a TAB.
   void append(std::string_view piece);
+  // The bytes of the line so far that are not stored.
+  std::size_t unstored() const { return lineBytes_ - text_.size(); }
   // The text stored for the line so far; the next append starts a new line.
   std::string take();
 
@@ -67,6 +69,7 @@ class BoundedLine {
   void keepPastEcho(char c, Keep keep);
 
   std::string text_;
+  std::size_t lineBytes_ = 0;
   Part part_ = Part::keyword;
   std::size_t keywordLength_ = 0;
   std::size_t valueLength_ = 0;

@@ -1,5 +1,6 @@
 #include "customizer/key_strings.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,8 @@ namespace {
 // The notes on lines, for --check.
 constexpr std::string_view kTheKeysAre = "; the keys are ";
 constexpr std::string_view kTo = " to ";
-constexpr std::string_view kComesBefore = " comes before ";
+constexpr std::string_view kWhere = " where ";
+constexpr std::string_view kIsExpected = " is expected";
 constexpr std::string_view kGivenAlready = " is given already";
 constexpr std::string_view kCountsAsGiven = " counts as given";
 constexpr std::string_view kThe = "the ";
@@ -21,7 +23,16 @@ constexpr std::string_view kNotStored = " is not stored";
 constexpr std::string_view kStringEndsInBlanks = "the key string ends in blanks";
 constexpr std::string_view kOnlyFirst60 = "only the first 60 characters are stored; ";
 constexpr std::string_view kMoreAreNot = " more are not";
+constexpr std::string_view kOneMoreIsNot = " more is not";
 constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
+constexpr std::string_view kHighBytes =
+    "bytes above &7F are shown by the editor as one character each of its DOS code page "
+    "(UTF-8 \"\xC3\xA9\" is two there)";
+
+bool holdsHighBytes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+}
 
 bool endsInBlank(std::string_view text) {
   return text.ends_with(' ') || text.ends_with('\t');
@@ -76,6 +87,7 @@ std::string keyWarning(const KeyString& key) {
         {quoted(key.cut.substr(0, 2)), kEndsTheString, quoted(key.cut.substr(2)), kNotStored});
   }
   if (endsInBlank(key.bytes)) return std::string(kStringEndsInBlanks);
+  if (holdsHighBytes(key.bytes)) return std::string(kHighBytes);
   return {};
 }
 
@@ -92,7 +104,7 @@ std::string areaName(std::string_view prefix) {
 }
 
 LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::string_view rest,
-                     EditImage& image, KeyAreas& keys) {
+                     std::size_t unstored, EditImage& image, KeyAreas& keys) {
   const std::string_view prefix = row.name;
   KeyArea& area = keys.at(row.place());
   const std::optional<int> number = keyNumber(keyword, prefix.size());
@@ -102,7 +114,7 @@ LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::strin
   }
   const std::string name = keyName(prefix, *number);
   if (*number > area.nextKey)
-    return refused(joined({name, kComesBefore, keyName(prefix, area.nextKey)}));
+    return refused(joined({name, kWhere, keyName(prefix, area.nextKey), kIsExpected}));
   if (*number < area.nextKey) return refused(joined({name, kGivenAlready}));
   ++area.nextKey;  // from here on the key counts as given, even if its value is refused
   const std::optional<std::string_view> value = rawValue(rest);
@@ -114,6 +126,9 @@ LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::strin
     }
     ++area.fill;
   }
+  // The bytes of the line past the stored ones are needed too, each as one; they
+  // lie past the area's end whatever they are.
+  if (key.cut.empty()) area.fill += unstored;
   if (area.fill > area.end()) {
     return {LineOutcome::overflow,
             joined({kThe, areaName(prefix), kStringsNeed, std::to_string(area.fill - area.start()),
@@ -123,7 +138,7 @@ LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::strin
 }
 
 LineResult setKeyNames(const KeywordRow& row, std::string_view, std::string_view rest,
-                       EditImage& image, KeyAreas&) {
+                       std::size_t unstored, EditImage& image, KeyAreas&) {
   const Field& place = row.place();
   const std::optional<std::string_view> value = rawValue(rest);
   if (!value) return refused(missingValue(rest));
@@ -133,11 +148,12 @@ LineResult setKeyNames(const KeywordRow& row, std::string_view, std::string_view
   for (std::size_t i = 0; i < place.size; ++i) {
     image.put(place, static_cast<std::uint8_t>((*value)[i]), i);
   }
-  if (value->size() > place.size) {
+  if (const std::size_t more = value->size() + unstored - place.size; more > 0) {
     return accepted(
-        joined({kOnlyFirst60, std::to_string(value->size() - place.size), kMoreAreNot}));
+        joined({kOnlyFirst60, std::to_string(more), more == 1 ? kOneMoreIsNot : kMoreAreNot}));
   }
   if (endsInBlank(*value)) return accepted(std::string(kValueEndsInBlanks));
+  if (holdsHighBytes(value->substr(0, place.size))) return accepted(std::string(kHighBytes));
   return accepted();
 }
 

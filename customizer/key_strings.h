@@ -55,12 +55,12 @@ std::string areaName(std::string_view prefix);
 // The key-name field: the first 60 characters after the "=", blanks included,
 // replace the row's place; a value of fewer characters is refused.
 LineResult setKeyNames(const KeywordRow& row, std::string_view keyword, std::string_view rest,
-                       EditImage& image, KeyAreas& keys);
+                       std::size_t unstored, EditImage& image, KeyAreas& keys);
 
 // A keyword of the row's name and a key number: the string of that key, packed
 // into the area at the row's place. Any other keyword is refused.
 LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::string_view rest,
-                     EditImage& image, KeyAreas& keys);
+                     std::size_t unstored, EditImage& image, KeyAreas& keys);
 
 // Zeroes each area from its fill position to its end, so that the keys no line
 // defined are empty and no string of the file before remains.

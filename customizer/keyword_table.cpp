@@ -9,7 +9,8 @@ namespace {
 // What a value must be, for the notes on error lines.
 constexpr std::string_view kTakesSwitch = " takes 0 or 1";
 constexpr std::string_view kTakesTab = " takes 4 or 8";
-constexpr std::string_view kTakesWordWrap = " takes 0 (off) or 32 to 255";
+constexpr std::string_view kTakesWordWrap =
+    " takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120)";
 constexpr std::string_view kTakes60 = " takes 60 characters after \"=\"; this line has ";
 
 constexpr KeywordKind kSetting = KeywordKind::setting;
@@ -20,9 +21,9 @@ constexpr std::array<KeywordRow, 12> kTable = {{
     {"indent", {field::indent}, kSetting, setSwitch, showSwitch, kTakesSwitch},
     {"blink", {field::blink, field::blinkJump}, kSetting, setBlink, showBlink, kTakesSwitch},
     {"color", {field::color}, kSetting, setColor, showColor, {}},
-    {"bcolor", {field::bcolor}, kSetting, setLowByte, showLowByte, {}},
-    {"ccolor", {field::ccolor}, kSetting, setLowByte, showLowByte, {}},
-    {"fcolor", {field::fcolor}, kSetting, setLowByte, showLowByte, {}},
+    {"bcolor", {field::bcolor}, kSetting, setLowByte, showColourByte, {}},
+    {"ccolor", {field::ccolor}, kSetting, setLowByte, showColourByte, {}},
+    {"fcolor", {field::fcolor}, kSetting, setLowByte, showColourByte, {}},
     {"fkname", {field::keyNames}, kSetting, setKeyNames, showKeyNames, kTakes60},
     {"wwrap", {field::wwrap}, kSetting, setWordWrap, showWordWrap, kTakesWordWrap},
     {"f", {field::fKeys}, KeywordKind::keys, defineKey, showKeys, {}},

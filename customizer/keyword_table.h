@@ -21,9 +21,12 @@ struct ShownLine;
 enum class KeywordKind { setting, keys };
 
 // Interprets a line of `row`: `keyword` is the line's keyword as written (the
-// row's name, and a key number for keys), `rest` what follows it.
+// row's name, and a key number for keys), `rest` what follows it as stored, and
+// `unstored` how many bytes of the whole line are not stored (see
+// bounded_line.h), which the notes count too.
 using LineSetter = LineResult (*)(const KeywordRow& row, std::string_view keyword,
-                                  std::string_view rest, EditImage& image, KeyAreas& keys);
+                                  std::string_view rest, std::size_t unstored, EditImage& image,
+                                  KeyAreas& keys);
 // The lines of a data file that give `row` the values `image` holds.
 using ValueShower = std::vector<ShownLine> (*)(const KeywordRow& row, const EditImage& image);
 

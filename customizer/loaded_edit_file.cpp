@@ -10,7 +10,11 @@ LoadedEditFile loadEditFile(SystemServices& system, std::string_view editName) {
   SysResult<OwnedFile> opened = openByName(system, normaliseName(editName, kEditExtension).name,
                                            kEditExtension, Access::edit);
   if (!opened.ok()) raiseRuntimeError('E', std::move(opened.error));
-  LoadedEditFile edit{std::move(opened.value), {}};
+  return readEditFile(system, std::move(opened.value));
+}
+
+LoadedEditFile readEditFile(SystemServices& system, OwnedFile file) {
+  LoadedEditFile edit{std::move(file), {}};
   std::array<std::uint8_t, kImageBufferSize> buffer{};
   SysResult<std::size_t> read = system.read(edit.file.handle(), buffer);
   if (!read.ok()) raiseRuntimeError('E', std::move(read.error));

@@ -18,3 +18,6 @@ struct LoadedEditFile {
 // version word. A file that cannot be opened or read raises run-time error E; a
 // wrong length or version word is a Data error. Returns only a valid file.
 LoadedEditFile loadEditFile(SystemServices& system, std::string_view editName);
+
+// Reads `file`, opened with Access::edit, and checks it as loadEditFile does.
+LoadedEditFile readEditFile(SystemServices& system, OwnedFile file);

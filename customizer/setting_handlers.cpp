@@ -14,6 +14,11 @@ constexpr std::string_view kNotADigit = " is not a digit: it sets ";
 constexpr std::string_view kSets = " sets ";
 constexpr std::string_view kOnlyLowByte = "only the low byte is stored: ";
 constexpr std::string_view kOver255 = " is over 255: the word stored is ";
+constexpr std::string_view kWriteAs = "; write ";
+constexpr std::string_view kAs = " as ";
+// Decimal numbers of more than two digits, up to 16 bits, get a hint.
+constexpr std::size_t kMostDecimalDigits = 5;
+constexpr unsigned kWidestWord = 0xFFFF;
 
 std::string takes(const KeywordRow& row) {
   return joined({row.name, row.takes});
@@ -47,13 +52,27 @@ LineResult withDigit(std::string_view rest, std::string reason, Store store) {
   return accepted(digitWarning(*value));
 }
 
+// For a decimal number of more than two digits that fits 16 bits, how to write
+// it in hex ("; write 120 as &78"); nothing for any other value.
+std::string decimalHint(std::string_view value) {
+  const std::string_view word = valueWord(value);
+  if (word.size() <= 2 || word.size() > kMostDecimalDigits) return {};
+  unsigned number = 0;
+  for (const char c : word) {
+    if (!isDecimalDigit(c)) return {};
+    number = number * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (number > kWidestWord) return {};
+  return joined({kWriteAs, word, kAs, hexNumber(number, number > 0xFF ? 4 : 2)});
+}
+
 // Runs `store` on the number, which returns the line's result.
 template <class Store>
 LineResult withNumber(const KeywordRow& row, std::string_view rest, Store store) {
   const std::optional<std::string_view> value = valueStart(rest);
   if (!value) return refused(missingValue(rest));
   const std::optional<Number> number = numberValue(*value);
-  if (!number) return refused(joined({row.name, kTakesNumber}));
+  if (!number) return refused(joined({row.name, kTakesNumber, decimalHint(*value)}));
   return store(*number);
 }
 
@@ -66,8 +85,8 @@ std::optional<std::uint8_t> switchByte(char c) {
 
 }  // namespace
 
-LineResult setTab(const KeywordRow& row, std::string_view, std::string_view rest, EditImage& image,
-                  KeyAreas&) {
+LineResult setTab(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
+                  EditImage& image, KeyAreas&) {
   return withDigit(rest, takes(row), [&](char c) {
     if (c != '4' && c != '8') return false;
     image.put(row.place(), static_cast<std::uint8_t>(c - '0' - 1));
@@ -75,7 +94,7 @@ LineResult setTab(const KeywordRow& row, std::string_view, std::string_view rest
   });
 }
 
-LineResult setSwitch(const KeywordRow& row, std::string_view, std::string_view rest,
+LineResult setSwitch(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                      EditImage& image, KeyAreas&) {
   return withDigit(rest, takes(row), [&](char c) {
     const std::optional<std::uint8_t> byte = switchByte(c);
@@ -84,7 +103,7 @@ LineResult setSwitch(const KeywordRow& row, std::string_view, std::string_view r
   });
 }
 
-LineResult setBlink(const KeywordRow& row, std::string_view, std::string_view rest,
+LineResult setBlink(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                     EditImage& image, KeyAreas&) {
   return withDigit(rest, takes(row), [&](char c) {
     const std::optional<std::uint8_t> byte = switchByte(c);
@@ -96,7 +115,7 @@ LineResult setBlink(const KeywordRow& row, std::string_view, std::string_view re
 }
 
 // Only the first character counts, whatever it is.
-LineResult setColor(const KeywordRow& row, std::string_view, std::string_view rest,
+LineResult setColor(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                     EditImage& image, KeyAreas&) {
   return withDigit(rest, {}, [&](char c) {
     const std::uint8_t value = digitValue(c);
@@ -106,7 +125,7 @@ LineResult setColor(const KeywordRow& row, std::string_view, std::string_view re
   });
 }
 
-LineResult setLowByte(const KeywordRow& row, std::string_view, std::string_view rest,
+LineResult setLowByte(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                       EditImage& image, KeyAreas&) {
   return withNumber(row, rest, [&](const Number& number) {
     const auto low = static_cast<std::uint8_t>(number.value & 0xFF);
@@ -117,7 +136,7 @@ LineResult setLowByte(const KeywordRow& row, std::string_view, std::string_view 
 }
 
 // The stored word is the width minus 1; 0 (all ones) turns word wrap off.
-LineResult setWordWrap(const KeywordRow& row, std::string_view, std::string_view rest,
+LineResult setWordWrap(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                        EditImage& image, KeyAreas&) {
   constexpr std::uint16_t kWidest = 255;
   return withNumber(row, rest, [&](const Number& number) {

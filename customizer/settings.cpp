@@ -66,7 +66,8 @@ class SettingLineCollector final : public LineReceiver {
     text_.append(piece);
     if (!lineEnds) return;
     ++lineNumber_;
-    lines_.push_back({text_.take(), lineNumber_});
+    const std::size_t unstored = text_.unstored();
+    lines_.push_back({text_.take(), lineNumber_, unstored});
     if (lines_.size() > kMaxSettingLines) throw DataError{kTooManyLinesCode};
   }
 
@@ -91,7 +92,8 @@ std::vector<SettingLine> collectSettingLines(LineReader& reader) {
   return lines;
 }
 
-LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys) {
+LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
+                         std::size_t unstored) {
   std::size_t length = 0;
   while (length < line.size() && static_cast<unsigned char>(line[length]) >= 0x30)
     ++length;
@@ -101,7 +103,8 @@ LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys
   // No keyword and no key name holds "=": the line lacks the separator before it.
   if (keyword.find('=') != std::string_view::npos)
     return refused(joined({kNoSeparator, quoted(keyword)}));
-  if (const KeywordRow* row = rowOf(keyword)) return row->set(*row, keyword, rest, image, keys);
+  if (const KeywordRow* row = rowOf(keyword))
+    return row->set(*row, keyword, rest, unstored, image, keys);
   return refused(unknownKeyword(keyword));
 }
 
@@ -110,7 +113,7 @@ std::vector<LineResult> interpretAll(const std::vector<SettingLine>& lines, Edit
   std::vector<LineResult> results;
   results.reserve(lines.size());
   for (const SettingLine& line : lines)
-    results.push_back(interpretLine(line.text, image, keys));
+    results.push_back(interpretLine(line.text, image, keys, line.unstored));
   return results;
 }
 

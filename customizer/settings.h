@@ -24,6 +24,8 @@ struct SettingLine {
   // decides its outcome.
   std::string text;
   std::size_t lineNumber;  // of the data file, counted from 1
+  // The bytes of the whole line that `text` does not hold.
+  std::size_t unstored = 0;
 
   // What an error report shows of the line.
   std::string_view echoed() const { return std::string_view(text).substr(0, kEchoedBytes); }
@@ -38,7 +40,9 @@ std::vector<SettingLine> collectSettingLines(LineReader& reader);
 // Interprets one setting line into `image`: the keyword runs up to the first
 // character below 0x30 and names the row of the keyword table that reads the
 // value.
-LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys);
+// `unstored` is the bytes of the whole line that `line` does not hold.
+LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
+                         std::size_t unstored = 0);
 
 // Interprets every line in order into `image`, from empty key areas. Returns
 // the result of each line, in the order of `lines`.

@@ -33,10 +33,11 @@ TEST(ShowSettings, GivesEveryKeywordInTheTablesOrderThenTheKeys) {
     EXPECT_TRUE(line.settable) << line.text;
     texts.push_back(line.text);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"tab = 8", "insert = 1", "indent = 0", "blink = 1",
-                                             "color = 7", "bcolor = &1F", "ccolor = &0E",
-                                             "fcolor = &00", "fkname =" + std::string(60, ' '),
-                                             "wwrap = 72", "f1 =dir^M", "sf1 =x"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "tab = 8", "insert = 1", "indent = 0", "blink = 1", "color = 7",
+                       "bcolor = &1F ; bright white on blue", "ccolor = &0E ; yellow on black",
+                       "fcolor = &00 ; black on black", "fkname =" + std::string(60, ' '),
+                       "wwrap = 72", "f1 =dir^M", "sf1 =x"}));
 }
 
 struct ShowCase : NamedCase {
@@ -117,10 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "color",
                  {"; color: the file holds &07 and &08; a line sets both bytes alike"},
                  false},
-        ShowCase{"LowBytes",
+        ShowCase{"ColourBytesNamed",
                  {{0x2609, std::string("\0\xFF", 2)}},
                  "bcolor|fcolor",
-                 {"bcolor = &00", "fcolor = &FF"}},
+                 {"bcolor = &00 ; black on black",
+                  "fcolor = &FF ; bright white on light grey, blinking"}},
+        ShowCase{"ColourBytesAsAttributes",
+                 {{0x2609, "\x1F\x70\x4E"}},
+                 "bcolor|ccolor|fcolor",
+                 {"bcolor = &1F ; bright white on blue", "ccolor = &4E ; yellow on red",
+                  "fcolor = &70 ; black on light grey"}},
         ShowCase{"WordWrapOff", {{0x261E, "\xFF\xFF"}}, "wwrap", {"wwrap = 0"}},
         ShowCase{
             "WordWrapNarrowest", {{0x261E, std::string("\x1F\0", 2)}}, "wwrap", {"wwrap = 32"}},

@@ -7,6 +7,7 @@
 #include "customizer/key_strings.h"
 #include "customizer/setting_handlers.h"
 #include "customizer/setting_values.h"
+#include "customizer/text_attribute.h"
 
 namespace {
 
@@ -130,8 +131,9 @@ std::vector<ShownLine> showKeyNames(const KeywordRow& row, const EditImage& imag
   return {ShownLine{std::string(row.name) + " =" + names, true}};
 }
 
-std::vector<ShownLine> showLowByte(const KeywordRow& row, const EditImage& image) {
-  return {setting(row.name, hexNumber(byteAt(image, row.place()), 2))};
+std::vector<ShownLine> showColourByte(const KeywordRow& row, const EditImage& image) {
+  const std::uint8_t attribute = byteAt(image, row.place());
+  return {setting(row.name, hexNumber(attribute, 2) + " ; " + attributeName(attribute))};
 }
 
 std::vector<ShownLine> showKeys(const KeywordRow& row, const EditImage& image) {

@@ -21,8 +21,9 @@ std::vector<ShownLine> showBlink(const KeywordRow& row, const EditImage& image);
 // The character whose code less 48 both bytes hold.
 std::vector<ShownLine> showColor(const KeywordRow& row, const EditImage& image);
 
-// The byte as a hexadecimal number.
-std::vector<ShownLine> showLowByte(const KeywordRow& row, const EditImage& image);
+// A colour byte, in hex, followed by a comment naming it as a text attribute
+// ("bcolor = &1F ; bright white on blue"), which a run reads past.
+std::vector<ShownLine> showColourByte(const KeywordRow& row, const EditImage& image);
 
 // The word plus 1: the width, or 0 for off.
 std::vector<ShownLine> showWordWrap(const KeywordRow& row, const EditImage& image);

@@ -8,7 +8,9 @@
 // program must hold; after a run with typed names "ed" and "set", a sound edit
 // file and no failure, --check of the same data file must come to the same
 // verdict, and --show of the file a successful run wrote must reproduce it on
-// another.
+// another; --diff of the same files (with --keep-keys for an input of odd size) must write nothing
+// and say what apply then does, and apply with --keep-keys must leave a key area that no line names
+// a key of as it was.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -18,10 +20,13 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/apply_mode.h"
 #include "app/check_mode.h"
+#include "app/diff_mode.h"
 #include "app/program.h"
 #include "app/show_mode.h"
 #include "customizer/edit_image.h"
+#include "datafile/line_reader.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_system.h"
 
@@ -104,6 +109,57 @@ void requireShowReproduces(const Bytes& editFile) {
   }
 }
 
+// Whether any line of `dataFile` may name a key of the area whose keywords start
+// with `prefix`: a line that starts, past blanks and TABs, with the prefix and a
+// digit (the first past the byte-order mark that the reader skips). Without one,
+// no line of an accepted file names a key of the area.
+bool mayNameKeys(const Bytes& dataFile, std::string_view prefix) {
+  const std::string text(dataFile.begin(), dataFile.end());
+  for (std::size_t start = text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+       start <= text.size();) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+      line.remove_prefix(1);
+    if (line.starts_with(prefix) && line.size() > prefix.size() && line[prefix.size()] >= '0' &&
+        line[prefix.size()] <= '9')
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// --diff writes nothing, and its status says what apply (with the same option)
+// then does: 0 no change, 1 a change, 2 a refusal; apply with --keep-keys keeps
+// each key area that no line names a key of.
+void requireDiffAgrees(const Bytes& editFile, const Bytes& dataFile, UnnamedKeyAreas unnamed) {
+  MemorySystem system;
+  system.files["ED.ARY"] = editFile;
+  system.files["SET.DAT"] = dataFile;
+  const RunOptions options{std::nullopt, unnamed};
+  std::ostringstream out, err;
+  const int diff = diffDataFile(system, options, "ed", "set", out, err);
+  require(diff == 0 || diff == 1 || diff == 2, "--diff ends as diff does");
+  require(system.files.size() == 2 && system.files["ED.ARY"] == editFile &&
+              system.files["SET.DAT"] == dataFile,
+          "--diff writes nothing");
+  require(system.openFiles() == 0, "--diff closes its files");
+  const int applied = applyDataFile(system, options, "ed", "set", out, err);
+  const Bytes& after = system.files["ED.ARY"];
+  require((applied == 0) == (diff != 2), "--diff says whether the run refuses the file");
+  if (applied != 0) return;
+  require((after != editFile) == (diff == 1), "--diff says whether the run changes the file");
+  if (unnamed != UnnamedKeyAreas::kept) return;
+  for (const auto& [place, prefix] :
+       {std::pair{field::fKeys, "f"}, std::pair{field::sfKeys, "sf"}}) {
+    if (mayNameKeys(dataFile, prefix)) continue;
+    require(std::equal(after.begin() + place.offset, after.begin() + place.end(),
+                       editFile.begin() + place.offset),
+            "--keep-keys keeps a key area that no line names a key of");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,6 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (plainRun) {
     requireCheckAgrees(system.files["SET.DAT"], status);
     if (status == 0) requireShowReproduces(after);
+    requireDiffAgrees(editFile, system.files["SET.DAT"],
+                      size % 2 == 1 ? UnnamedKeyAreas::kept : UnnamedKeyAreas::rebuilt);
   }
   return 0;
 }

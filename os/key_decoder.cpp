@@ -44,6 +44,7 @@ void KeyDecoder::finishCsi(unsigned char final, std::vector<Key>& keys) {
   const std::string& parameters = gathered_;
   if (final == 'C' && parameters.empty()) keys.push_back({EditKey::copyOne});
   if (final == 'A' && parameters.empty()) keys.push_back({EditKey::copyRest});
+  if (final == 'D' && parameters.empty()) keys.push_back({EditKey::erase});
   if (final == '~' && parameters == "11") keys.push_back({EditKey::copyOne});
   if (final == '~' && parameters == "13") keys.push_back({EditKey::copyRest});
   if (final == '~' && parameters == "3") keys.push_back({EditKey::skipOne});
@@ -71,6 +72,7 @@ std::vector<Key> KeyDecoder::feed(unsigned char byte) {
     case State::ss3:
       if (byte == 'P') keys.push_back({EditKey::copyOne});
       if (byte == 'R') keys.push_back({EditKey::copyRest});
+      if (byte == 'D') keys.push_back({EditKey::erase});
       break;
     case State::csi:
       if (byte == '[') {

@@ -4,11 +4,12 @@
 // it reads nothing itself and knows no clock.
 //
 // Bytes become keys: CR and LF are Enter, BS and DEL Backspace, Ctrl-D the end of
-// input, and the escape sequences of F1, F3, Right, Up and Del (in the forms of
-// xterm, of VT terminals and of the Linux console) those keys:
+// input, and the escape sequences of F1, F3, Right, Up, Left and Del (in the
+// forms of xterm, of VT terminals and of the Linux console) those keys; Left
+// erases as Backspace does, as the old template editing had it:
 //   F1     ESC O P, ESC [ 1 1 ~, ESC [ [ A      Right  ESC [ C
 //   F3     ESC O R, ESC [ 1 3 ~, ESC [ [ C      Up     ESC [ A
-//   Del    ESC [ 3 ~
+//   Del    ESC [ 3 ~                           Left   ESC [ D, ESC O D
 // Other control bytes and unknown sequences (with every byte of them) are
 // dropped. Esc starts a sequence only when "[" or "O" follows it; Esc followed by
 // any other byte is the Esc key and then that byte's own key, and an Esc that

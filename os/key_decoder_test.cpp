@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LinuxConsoleF1AndF3", {"\x1B[[A\x1B[[C"}, {"F1", "F3"}},
         DecodeCase{"RightAndUp", {"\x1B[C\x1B[A"}, {"F1", "F3"}},
         DecodeCase{"Del", {"\x1B[3~"}, {"Del"}},
+        DecodeCase{"LeftErasesInBothForms", {"\x1B[D\x1BOD"}, {"Backspace", "Backspace"}},
+        DecodeCase{"ParametersBeforeLeftMakeItUnknown", {"\x1B[1;5Dx"}, {"[x]"}},
         DecodeCase{"ASequenceAmongCharacters", {"a\x1BOPb"}, {"[a]", "F1", "[b]"}},
         DecodeCase{"UnknownCsiSequencesAreDroppedWhole", {"\x1B[2~\x1B[B\x1B[1;5Cx"}, {"[x]"}},
         DecodeCase{"ParametersBeforeRightOrUpMakeThemUnknown", {"\x1B[1C\x1B[1A"}, {}},

@@ -18,6 +18,16 @@
 // An open file of the system; what it stands for is the system's own.
 using FileHandle = int;
 
+// How a name is matched to a file.
+enum class NameMatch {
+  // As a typed name: where names are case-sensitive each part of the path is
+  // looked up without regard to case, and a name that several files have but for
+  // case is refused.
+  ignoringCase,
+  // Exactly as written, as a name given on the command line that names a file.
+  exact,
+};
+
 // What a file is opened for.
 enum class Access {
   // Reading, as for the data file.
@@ -74,11 +84,11 @@ class SystemServices {
   // code page), so that a character beyond ASCII can be shown as its UTF-8.
   virtual bool consoleIsUtf8() = 0;
 
-  // Opens an existing file by name. For Access::edit the name is resolved once
-  // (symbolic links followed) to a folder and a name in it; only a regular file is
-  // opened, anything else is refused at once, without waiting on it; and the call
-  // waits while another run holds the file's lock.
-  virtual SysResult<FileHandle> open(const std::string& name, Access access) = 0;
+  // Opens an existing file by name, matched as `match` says. For Access::edit the name is resolved
+  // once (symbolic links followed) to a folder and a name in it; only a regular file is opened,
+  // anything else is refused at once, without waiting on it; and the call waits while another run
+  // holds the file's lock.
+  virtual SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) = 0;
 
   // Reads up to buffer.size() bytes from the current position: as many as the file
   // still holds, so that 0 means its end.
@@ -96,6 +106,16 @@ class SystemServices {
   // when that write fails part way, the bytes read through the handle are put back.
   // Fails when not every byte was stored.
   virtual SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
+
+  // Keeps the bytes read through `file`, opened with Access::edit, in a new file
+  // beside it: the name the handle remembers and `suffix`, in the same folder. The
+  // copy is written in full under a temporary name and flushed, then given that
+  // name, replacing an older copy; whatever fails, no part-written copy remains.
+  virtual SysResult<> keepCopy(FileHandle file, const std::string& suffix) = 0;
+
+  // Standard input, opened for reading like a data file; a file of its own, so
+  // that closing it leaves standard input open.
+  virtual SysResult<FileHandle> openStandardInput() = 0;
 
   // Closes a file (and releases an edit file's lock); the outcome is of no interest
   // to the program.

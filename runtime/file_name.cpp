@@ -31,8 +31,9 @@ std::vector<std::string> namesToTry(const std::string& name, std::string_view de
 SysResult<OwnedFile> openByName(SystemServices& system, const std::string& name,
                                 std::string_view defaultExtension, Access access) {
   const SysResult<FileHandle> file =
-      openFirstFound(namesToTry(name, defaultExtension),
-                     [&](const std::string& tried) { return system.open(tried, access); });
+      openFirstFound(namesToTry(name, defaultExtension), [&](const std::string& tried) {
+        return system.open(tried, access, NameMatch::ignoringCase);
+      });
   if (!file.ok()) return {{}, file.error};
   return {OwnedFile(system, file.value), {}};
 }

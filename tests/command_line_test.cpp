@@ -17,38 +17,55 @@ struct ArgumentCase : NamedCase {
 };
 
 const std::string kUsage =
-    "usage: customizer [EDIT DATA]\n"
+    "usage: customizer [--backup[=SUFFIX]] [[--keep-keys] EDIT DATA]\n"
+    "       customizer --diff [--keep-keys] EDIT DATA\n"
     "       customizer --check DATA\n"
     "       customizer --show EDIT\n"
     "       customizer --help | --version\n";
 
-// The whole help: its list of keywords is made from the keyword table.
-const std::string kHelp = kUsage +
-                          "\n"
-                          "Customises an installed copy of the Brimla-Editor series text editor.\n"
-                          "\n"
-                          "With no argument the program asks for the editor's edit file (\"Edit "
-                          "name: \",\n"
-                          "default extension .ARY) and for a data file of setting lines (\"Data "
-                          "file: \",\n"
-                          "default extension .DAT). It checks every line, and only when all of "
-                          "them are\n"
-                          "sound does it rewrite the settings' places in the edit file, nothing "
-                          "else.\n"
-                          "\n"
-                          "  EDIT DATA      apply DATA to EDIT without asking, with the same "
-                          "messages\n"
-                          "  --check DATA   show each line that a run would refuse, and why; "
-                          "write nothing\n"
-                          "  --show EDIT    print EDIT's settings as a data file that reproduces "
-                          "them\n"
-                          "  -h, --help     show this text and end\n"
-                          "  -V, --version  show the version and end\n"
-                          "  --             end the options: what follows are names\n"
-                          "\n"
-                          "The data file's keywords: tab, insert, indent, blink, color, bcolor, "
-                          "ccolor,\n"
-                          "fcolor, fkname, wwrap, f1 to f10, sf1 to sf10. See customizer(1).\n";
+// The whole help: its list of keywords and ranges is made from the keyword table.
+const std::string kHelp =
+    kUsage +
+    "\n"
+    "Customises an installed copy of the Brimla-Editor series text editor.\n"
+    "\n"
+    "With no argument the program asks for the editor's edit file (\"Edit name: \",\n"
+    "default extension .ARY) and for a data file of setting lines (\"Data file: \",\n"
+    "default extension .DAT). It checks every line, and only when all of them are\n"
+    "sound does it rewrite the settings' places in the edit file, nothing else.\n"
+    "\n"
+    "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
+    "                 error as FILE:LINE: error: reason: text\n"
+    "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
+    "                 diff -U0 does; write nothing\n"
+    "  --check DATA   show each line that a run would refuse, and why; write nothing\n"
+    "  --show EDIT    print EDIT's settings as a data file that reproduces them\n"
+    "  -h, --help     show this text and end\n"
+    "  -V, --version  show the version and end\n"
+    "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
+    "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
+    "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
+    "                 key of as it is\n"
+    "  --             end the options: what follows are names\n"
+    "\n"
+    "A name that is a file exactly as given is that file; otherwise the default\n"
+    "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
+    "standard input.\n"
+    "\n"
+    "Exit status: 0 done (--diff: no change); 1 --check or --show found a line it\n"
+    "cannot give, --diff a change, or the dialogue's input ended; 2 bad arguments,\n"
+    "a file not found, or trouble in --check, --show and --diff; 251 a Data error;\n"
+    "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n"
+    "\n"
+    "The data file's keywords: tab, insert, indent, blink, color, bcolor, ccolor,\n"
+    "fcolor, fkname, wwrap, f1 to f10, sf1 to sf10.\n"
+    "  tab takes 4 or 8\n"
+    "  insert takes 0 or 1\n"
+    "  indent takes 0 or 1\n"
+    "  blink takes 0 or 1\n"
+    "  fkname takes 60 characters after \"=\"\n"
+    "  wwrap takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120)\n"
+    "See customizer(1).\n";
 
 std::string refused(const std::string& complaint) {
   return "customizer: " + complaint + "\n" + kUsage;
@@ -78,9 +95,9 @@ TEST_P(Arguments, RunTheirModeOrAreRefused) {
   EXPECT_EQ(result.status, GetParam().status);
 }
 
-const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
-const std::string kChecked = "SET.DAT: 1 setting line; the F keys take 0 of 80 bytes";
-const std::string kShown = "; ED.ARY, shown by customizer " CUSTOMIZER_VERSION "\n";
+const std::string kComplete = "Sf-key: 188 bytes free\nFunction complete!!\n";
+const std::string kChecked = "set: 1 setting line; the F keys take 0 of 80 bytes";
+const std::string kShown = "; ed, shown by customizer " CUSTOMIZER_VERSION "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Arguments,
@@ -95,14 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Version", {"--version"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
         ArgumentCase{"VersionShort", {"-V"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
         ArgumentCase{"DoubleDashEndsTheOptions", {"--", "-ed", "set"}, kComplete, "", 0},
-        ArgumentCase{
-            "OptionAfterTheDoubleDashIsAName", {"--", "--check", "set"}, "E error ", "", 2},
+        ArgumentCase{"OptionAfterTheDoubleDashIsAName",
+                     {"--", "--check", "set"},
+                     "",
+                     "customizer: --check: No such file or directory\n",
+                     2},
         ArgumentCase{"CheckOfANameAfterTheDoubleDash",
                      {"--check", "--", "--help"},
                      "",
-                     "customizer: --HELP.DAT: No such file or directory\n",
+                     "customizer: --help: No such file or directory\n",
                      2},
-        ArgumentCase{"DashIsAName", {"-", "set"}, "E error ", "", 2},
+        ArgumentCase{
+            "DashIsAName", {"-", "set"}, "", "customizer: -: No such file or directory\n", 2},
+        ArgumentCase{
+            "Diff", {"--diff", "ed", "set"}, "--- ed\n+++ ed after set\n@@ -1 +1 @@\n", "", 1},
+        ArgumentCase{
+            "ApplyWithOptions", {"--backup=.old", "--keep-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 2},
         ArgumentCase{
             "UnknownLongOption", {"ed", "--x"}, "", refused("unrecognized option '--x'"), 2},
@@ -130,7 +155,38 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"TwoOptions",
                      {"--help", "--version"},
                      "",
-                     refused("unexpected argument '--version'"),
+                     refused("--help and --version cannot be combined"),
+                     2},
+        ArgumentCase{"TwoModes",
+                     {"--check", "set", "--show"},
+                     "",
+                     refused("--check and --show cannot be combined"),
+                     2},
+        ArgumentCase{"SameModeTwice", {"--check", "--check", "set"}, kChecked, "", 0},
+        ArgumentCase{"BackupWithCheck",
+                     {"--backup", "--check", "set"},
+                     "",
+                     refused("--backup works only with EDIT DATA or the dialogue"),
+                     2},
+        ArgumentCase{"BackupWithDiff",
+                     {"--backup", "--diff", "ed", "set"},
+                     "",
+                     refused("--backup works only with EDIT DATA or the dialogue"),
+                     2},
+        ArgumentCase{"EmptyBackupSuffix",
+                     {"--backup=", "ed", "set"},
+                     "",
+                     refused("--backup= needs a suffix"),
+                     2},
+        ArgumentCase{"KeepKeysWithTheDialogue",
+                     {"--keep-keys"},
+                     "",
+                     refused("--keep-keys works only with EDIT DATA or --diff"),
+                     2},
+        ArgumentCase{"DiffWithOneName",
+                     {"--diff", "ed"},
+                     "",
+                     refused("--diff needs the edit file's and the data file's names"),
                      2},
         ArgumentCase{"HelpWithAName", {"--help", "x"}, "", refused("unexpected argument 'x'"), 2},
         ArgumentCase{
@@ -163,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, OutputThatCannotBeWritten,
                          testing::Values(FullOutputCase{"Help", {"--help"}, 1},
                                          FullOutputCase{"Version", {"--version"}, 1},
                                          FullOutputCase{"Check", {"--check", "set"}, 2},
-                                         FullOutputCase{"Show", {"--show", "ed"}, 2}),
+                                         FullOutputCase{"Show", {"--show", "ed"}, 2},
+                                         FullOutputCase{"Apply", {"ed", "set"}, 1},
+                                         FullOutputCase{"Diff", {"--diff", "ed", "set"}, 2}),
                          kCaseName);
 
 }  // namespace

@@ -39,7 +39,7 @@ std::optional<TypedLine> MemorySystem::readLine(std::string_view previous, std::
   return line;
 }
 
-SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access) {
+SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access, NameMatch) {
   opened.push_back(name);
   const FileOp op = access == Access::read ? FileOp::openForReading : FileOp::openForEditing;
   if (const int error = nextFileCall(op, name)) return {-1, systemError(error)};
@@ -92,6 +92,20 @@ int MemorySystem::replace(FileHandle file, std::span<const std::uint8_t> bytes) 
   if (const int error = nextFileCall(FileOp::replace, open.name)) return error;
   putNewFile(open.name, Bytes(bytes.begin(), bytes.end()));
   return 0;
+}
+
+SysResult<> MemorySystem::keepCopy(FileHandle file, const std::string& suffix) {
+  const auto handle = handles_.find(file);
+  if (handle == handles_.end() || handle->second.access != Access::edit)
+    return {{}, systemError(EBADF)};
+  const std::string name = handle->second.name + suffix;
+  if (const int error = nextFileCall(FileOp::backup, name)) return {{}, systemError(error)};
+  putNewFile(name, handle->second.loaded);
+  return {};
+}
+
+SysResult<FileHandle> MemorySystem::openStandardInput() {
+  return open(std::string(kStandardInput), Access::read, NameMatch::exact);
 }
 
 void MemorySystem::close(FileHandle file) {

@@ -7,7 +7,8 @@
 // The map is the one folder. The edit file's handle remembers its name there and
 // the identity of the file it had; the write-back replaces the file by a new one
 // (a new identity) unless the file is one that only in-place writing keeps whole,
-// and writes nothing when the name has come to hold another file.
+// and writes nothing when the name has come to hold another file. A backup is
+// the bytes read through the edit file's handle, under its name and the suffix.
 #pragma once
 
 #include <cstddef>
@@ -59,8 +60,13 @@ class MemorySystem : public SystemServices {
     // bytes; then the writing back of the old ones.
     writeInPlace,
     restore,
+    // The backup kept beside the edit file.
+    backup,
     close,
   };
+
+  // The name in `files` whose bytes are standard input.
+  static constexpr std::string_view kStandardInput = "(standard input)";
 
   // Made before every file operation, with its name: a test's way to act during
   // a run, as another program would.
@@ -75,7 +81,9 @@ class MemorySystem : public SystemServices {
   // for stepping through every operation in turn.
   void failFileCall(int nth, int error) { numberedFailures_[nth] = error; }
   // The file `name`, which must exist, open for reading.
-  OwnedFile openToRead(const std::string& name) { return {*this, open(name, Access::read).value}; }
+  OwnedFile openToRead(const std::string& name) {
+    return {*this, open(name, Access::read, NameMatch::exact).value};
+  }
   // The files that are open now.
   std::size_t openFiles() const { return handles_.size(); }
 
@@ -88,9 +96,11 @@ class MemorySystem : public SystemServices {
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override { return terminalConsole; }
   bool consoleIsUtf8() override { return utf8Console; }
-  SysResult<FileHandle> open(const std::string& name, Access access) override;
+  SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
   // No signals in memory.
   void holdEndingSignals() override {}

@@ -6,6 +6,8 @@
 // on all of them.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -18,9 +20,19 @@
 namespace {
 
 constexpr int kFileNotFound = 2;
+// The error of naming a file as a folder that is there.
+#ifdef _WIN32
+constexpr int kIsAFolder = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr int kIsAFolder = EISDIR;
+#endif
 const std::string kStart = "\r\n" + std::string(kBanner) + "\r\n";
 const std::string kAsked = kStart + "Edit name: ed\r\nData file: set\r\n\r\n";
 const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
+// Apply's report, in the host's line ends.
+const std::string kApplied = "Sf-key: 188 bytes free" + std::string(kTextLineEnd) +
+                             "Function complete!!" + std::string(kTextLineEnd);
+const std::string kEnd(kTextLineEnd);
 
 // Bytes put at an offset of the edit file.
 using Change = std::pair<std::size_t, std::string>;
@@ -43,6 +55,10 @@ struct WholeRunCase : NamedCase {
   int status;
   // How the edit file differs afterwards; no change where empty.
   std::vector<Change> changes = {};
+  // A folder made beside the edit file before the run.
+  std::string folder = {};
+  // A file that must hold the edit file's old contents afterwards.
+  std::string backup = {};
 };
 
 class WholeRun : public testing::TestWithParam<WholeRunCase> {};
@@ -54,6 +70,7 @@ TEST_P(WholeRun, ShowsTheseBytesAndLeavesThisEditFile) {
   edit.resize(c.editLength);
   if (c.editLength > 0) writeFile(dir / "ED.ARY", toText(edit));
   if (!c.dataFile.empty()) writeFile(dir / "SET.DAT", c.dataFile);
+  if (!c.folder.empty()) std::filesystem::create_directory(dir / c.folder);
 
   const ProcessResult result = runCustomizer(c.input, dir.path(), c.args);
 
@@ -61,6 +78,9 @@ TEST_P(WholeRun, ShowsTheseBytesAndLeavesThisEditFile) {
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
   if (c.editLength == 0) return;
+  if (!c.backup.empty()) {
+    EXPECT_EQ(toBytes(readFile(dir / c.backup)), edit);
+  }
   for (const auto& [offset, bytes] : c.changes)
     std::copy(bytes.begin(), bytes.end(), edit.begin() + static_cast<std::ptrdiff_t>(offset));
   EXPECT_EQ(toBytes(readFile(dir / "ED.ARY")), edit);
@@ -137,17 +157,82 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      kEditFileLength,
                      "tab = 4\ninsert = 0\n",
-                     kComplete,
+                     kApplied,
                      "",
                      0,
                      kTabAndInsert},
+        WholeRunCase{"ApplyReportsRefusedLinesOnStandardError",
+                     {"ed", "set"},
+                     "",
+                     kEditFileLength,
+                     "tab = 4\r\nbogus = 1\r\n",
+                     "",
+                     "set:2: error: unknown keyword \"bogus\": bogus = 1\n",
+                     255},
+        WholeRunCase{"ApplyNamesAMissingFileAsGiven",
+                     {"ed", "nosuch"},
+                     "",
+                     kEditFileLength,
+                     "",
+                     "",
+                     "customizer: nosuch: " + systemError(kFileNotFound).text() + "\n",
+                     kFileNotFound},
+        WholeRunCase{"ApplyWithABackup",
+                     {"--backup", "ed", "set"},
+                     "",
+                     kEditFileLength,
+                     "tab = 4\ninsert = 0\n",
+                     kApplied,
+                     "",
+                     0,
+                     kTabAndInsert,
+                     {},
+                     "ED.ARY~"},
+        WholeRunCase{"ABackupThatCannotBeMadeWritesNothing",
+                     {"--backup=.old", "ed", "set"},
+                     "",
+                     kEditFileLength,
+                     "tab = 4\n",
+                     "",
+                     "customizer: ed: no backup can be kept as its name and \".old\": " +
+                         systemError(kIsAFolder).text() + "\n",
+                     kIsAFolder,
+                     {},
+                     "ED.ARY.old"},
+        WholeRunCase{"KeepKeysLeavesTheKeyAreas",
+                     {"--keep-keys", "ed", "set"},
+                     "",
+                     kEditFileLength,
+                     "tab = 4\ninsert = 0\n",
+                     kApplied,
+                     "",
+                     0,
+                     {{0x25FE, "\x03"}, {0x2600, std::string(1, '\0')}}},
+        WholeRunCase{"DiffShowsTheChangeAndWritesNothing",
+                     {"--diff", "--keep-keys", "ed", "set"},
+                     "",
+                     kEditFileLength,
+                     "insert = 0\n",
+                     "--- ed" + kEnd + "+++ ed after set" + kEnd + "@@ -2 +2 @@" + kEnd +
+                         "-; insert: the file holds &AE; a line sets only &00 (0) or &FF (1)" +
+                         kEnd + "+insert = 0" + kEnd,
+                     "",
+                     1},
+        WholeRunCase{"DiffOfARefusedFile",
+                     {"--diff", "ed", "set"},
+                     "",
+                     kEditFileLength,
+                     "tab = 5\n",
+                     "",
+                     "set:1: error: tab takes 4 or 8: tab = 5\n",
+                     2},
         WholeRunCase{"CheckShowsTheRefusedLines",
                      {"--check", "set"},
                      "",
                      0,
                      "tab = 4\r\nbogus = 1\r\n",
-                     "SET.DAT:2: error: unknown keyword \"bogus\": bogus = 1\n"
-                     "SET.DAT: 2 setting lines, 1 refused; the F keys take 0 of 80 bytes, "
+                     "set:2: error: unknown keyword \"bogus\": bogus = 1\n"
+                     "set: 2 setting lines, 1 refused; the F keys take 0 of 80 bytes, "
                      "the Sf keys 0 of 188; a run changes nothing\n",
                      "",
                      1},
@@ -157,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "",
                      "",
-                     "customizer: ED.ARY: " + systemError(kFileNotFound).text() + "\n",
+                     "customizer: ed: " + systemError(kFileNotFound).text() + "\n",
                      2}),
     kCaseName);
 

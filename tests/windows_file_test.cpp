@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "os/platform.h"
 #include "os/temporary_name.h"
 #include "os/windows/file_replacement.h"
 #include "tests/edit_file_fixture.h"
@@ -16,6 +17,11 @@ namespace {
 
 const std::string kData = "tab = 4\r\n";
 const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
+
+// Apply's report of a failure of the edit file `ed`.
+std::string failureOfEd(int error) {
+  return "customizer: ed: " + systemError(error).text() + "\n";
+}
 
 class WindowsWriteBack : public testing::Test {
  protected:
@@ -55,7 +61,8 @@ TEST_F(WindowsWriteBack, AHiddenFileStaysHidden) {
 TEST_F(WindowsWriteBack, AReadOnlyFileIsAWriteErrorAndUntouched) {
   make("ED.ARY", FILE_ATTRIBUTE_READONLY);
   const ProcessResult result = apply();
-  EXPECT_EQ(result.out, "Sf-key: 188 bytes free\r\nwrite error\r\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, failureOfEd(ERROR_ACCESS_DENIED));
   EXPECT_EQ(result.status, ERROR_ACCESS_DENIED);
   EXPECT_TRUE(readFile(path_) == before_);
   EXPECT_TRUE(attributes() & FILE_ATTRIBUTE_READONLY);
@@ -69,7 +76,8 @@ TEST_F(WindowsWriteBack, AFileHeldWithoutSharingIsASharingViolation) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const ProcessResult result = apply();
   CloseHandle(held);
-  EXPECT_EQ(result.out, "E error ");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, failureOfEd(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(result.status, ERROR_SHARING_VIOLATION);
   EXPECT_TRUE(readFile(path_) == before_);
 }
@@ -92,7 +100,9 @@ TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
                                                {"nul.", ERROR_INVALID_PARAMETER}};
   for (const auto& [name, status] : cases) {
     const ProcessResult result = runCustomizer("", dir.path(), {name, "set"}, true);
-    EXPECT_EQ(result.out, "E error ") << name;
+    EXPECT_EQ(result.out, "") << name;
+    EXPECT_EQ(result.err,
+              "customizer: " + std::string(name) + ": " + systemError(status).text() + "\n");
     EXPECT_EQ(result.status, status) << name;
   }
 }
@@ -156,7 +166,8 @@ TEST_F(WindowsWriteBack, AFileReplacedDuringTheRunIsNotWritten) {
   WriteFile(pipe, kData.data(), static_cast<DWORD>(kData.size()), &written, nullptr);
   CloseHandle(pipe);
   run.join();
-  EXPECT_EQ(result.out, "Sf-key: 188 bytes free\r\nwrite error\r\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, failureOfEd(kFileReplacedError));
   EXPECT_EQ(result.status, kFileReplacedError);
   EXPECT_TRUE(readFile(path_) == other);
   EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "SET.DAT"}));

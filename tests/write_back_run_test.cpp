@@ -471,7 +471,8 @@ struct PromiseCase : NamedCase {
   // The names the program is given, relative to the folder, where it runs.
   std::vector<std::string> names;
   int status;
-  std::string endsWith;
+  // What the run says, on standard output or standard error.
+  std::string says;
   // The file that comes out customised, if any; every other file stays as it was.
   std::string written;
 };
@@ -491,7 +492,7 @@ TEST_P(WriteBackPromises, HoldOrTheRunFailsTouchingNothing) {
           .finish();
   if (result.status == kCannotMount) GTEST_SKIP() << "mounting is refused here";
   EXPECT_EQ(result.status, c.status);
-  EXPECT_TRUE(result.out.ends_with(c.endsWith)) << result.out;
+  EXPECT_NE((result.out + result.err).find(c.says), std::string::npos) << result.out << result.err;
   std::map<std::string, std::string> after = filesUnder(dir.path());
   if (!c.written.empty()) {
     EXPECT_TRUE(customised(editText(), after[c.written])) << c.written;
@@ -539,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr,
             {"shared/ed", "set"},
             EACCES,
-            "E error ",
+            ": Permission denied\n",
             ""},
         PromiseCase{
             "TheStickyFolderOwnersLinkIsFollowed",
@@ -547,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr,
             {"shared/ed", "set"},
             0,
-            "Function complete!!\r\n",
+            "Function complete!!\n",
             "private/ED.ARY"},
         PromiseCase{"AFileMountedOverTheNameIsWrittenInPlace",
                     [](const fs::path& dir) {
@@ -563,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"ed", "set"},
                     0,
-                    "Function complete!!\r\n",
+                    "Function complete!!\n",
                     "VOLUME.ARY"},
         PromiseCase{"AnOverlaysLowerFileOfTwoLinksIsWrittenAfterItsCopyUp",
                     [](const fs::path& dir) {
@@ -576,7 +577,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& dir) { inOwnMounts([&] { return mountOverlay(dir); }); },
                     {"merged/ed", "set"},
                     0,
-                    "Function complete!!\r\n",
+                    "Function complete!!\n",
                     "upper/ED.ARY"},
         PromiseCase{"CaseTwinDataFilesAreRefused",
                     [](const fs::path& dir) {
@@ -586,22 +587,29 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     {"ed", "mine"},
                     ENOTUNIQ,
-                    "F error ",
+                    ": more than one file has this name but for case",
                     ""},
         PromiseCase{"CaseTwinEditFilesAreRefused",
                     [](const fs::path& dir) { return caseTwins(dir, "ed.ary", "ED.ARY"); },
                     nullptr,
                     {"ed", "set"},
                     ENOTUNIQ,
-                    "E error ",
+                    ": more than one file has this name but for case",
                     ""},
+        PromiseCase{"ANameGivenExactlyIsUsedBesideItsTwin",
+                    [](const fs::path& dir) { return caseTwins(dir, "ed.ary", "ED.ARY"); },
+                    nullptr,
+                    {"ed.ary", "SET.DAT"},
+                    0,
+                    "Function complete!!\n",
+                    "ed.ary"},
         PromiseCase{
             "CaseTwinFoldersAreRefused",
             [](const fs::path& dir) { return caseTwins(dir, "games/ED.ARY", "GAMES/ED.ARY"); },
             nullptr,
             {"games/ed", "set"},
             ENOTUNIQ,
-            "E error ",
+            ": more than one file has this name but for case",
             ""},
         PromiseCase{"ASocketIsRefusedAsNotARegularFile",
                     [](const fs::path& dir) {
@@ -619,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     {"ed", "set"},
                     EINVAL,
-                    "E error ",
+                    ": Invalid argument\n",
                     ""}),
     kCaseName);
 

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <chrono>
@@ -233,13 +234,31 @@ int putInPlace(const OsCalls& calls, const EditFile& file, NewFile& created) {
   return inPlaceWhereRenameIsRefused(error);
 }
 
+// A descriptor of the new file `fd` that holds its exclusive lock, or -1 with
+// errno set. A run that opens the new file once it has the edit file's name waits
+// for this lock, so that it starts only when this run is done, the old file that
+// came out of the name removed: it would otherwise take that file, still under
+// this run's temporary name, for a leftover of a killed run.
+int lockNewFile(const OsCalls& calls, int fd) {
+  errno = 0;
+  const int held = calls.fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (held < 0) return -1;
+  if (calls.flock(held, LOCK_EX | LOCK_NB) == 0) return held;
+  const int error = lastError();
+  calls.close(held);
+  errno = error;
+  return -1;
+}
+
 // The atomic road. Returns 0, kInPlace, or the error number.
 int replaceByNewFile(const OsCalls& calls, const EditFile& file, const struct stat& old,
                      std::span<const std::uint8_t> bytes) {
   NewFile created;
   int error = createNewFile(calls, file, created);
   if (error != 0) return error;
-  error = writeAll(calls, created.fd, asText(bytes));
+  const int held = lockNewFile(calls, created.fd);
+  if (held < 0) error = lastError();
+  if (error == 0) error = writeAll(calls, created.fd, asText(bytes));
   if (error == 0 && !carriesEverything(calls, file.fd, old, created.fd)) error = kInPlace;
   errno = 0;
   if (error == 0 && calls.fsync(created.fd) != 0) error = lastError();
@@ -247,12 +266,10 @@ int replaceByNewFile(const OsCalls& calls, const EditFile& file, const struct st
   errno = 0;
   if (calls.close(created.fd) != 0 && error == 0) error = lastError();
   if (error == 0) error = putInPlace(calls, file, created);
-  if (error != 0) {
-    if (!created.name.empty()) calls.unlinkat(file.folder, created.name.c_str(), 0);
-    return error;
-  }
-  syncFolder(calls, file);
-  return 0;
+  if (error != 0 && !created.name.empty()) calls.unlinkat(file.folder, created.name.c_str(), 0);
+  if (error == 0) syncFolder(calls, file);
+  if (held >= 0) calls.close(held);
+  return error;
 }
 
 // The in-place road. The name must refer to the file right before the write and

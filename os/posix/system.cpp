@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "os/platform.h"
+#include "os/posix/backup_copy.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/locale_check.h"
 #include "os/posix/name_lookup.h"
 
 PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
     : calls_(std::move(calls)),
+      inputFd_(inputFd),
       consoleDevice_(calls_, inputFd, outputFd),
       console_(consoleDevice_) {}
 
@@ -33,8 +35,9 @@ std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::s
   return console_.readLine(previous, maxChars);
 }
 
-SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access) {
-  const SysResult<std::string> found = lookUpName(calls_, name);
+SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, NameMatch match) {
+  const SysResult<std::string> found =
+      match == NameMatch::exact ? SysResult<std::string>{name, {}} : lookUpName(calls_, name);
   if (!found.ok()) return {-1, found.error};
   const std::string& path = found.value;
   if (access == Access::edit) {
@@ -70,6 +73,21 @@ SysResult<> PosixSystem::replaceContents(FileHandle file, std::span<const std::u
   if (const int error = replaceFileContents(calls_, edit->second, bytes))
     return {{}, systemError(error)};
   return {};
+}
+
+SysResult<> PosixSystem::keepCopy(FileHandle file, const std::string& suffix) {
+  const auto edit = editFiles_.find(file);
+  if (edit == editFiles_.end()) return {{}, systemError(EBADF)};
+  if (const int error = keepBackupCopy(calls_, edit->second, suffix))
+    return {{}, systemError(error)};
+  return {};
+}
+
+SysResult<FileHandle> PosixSystem::openStandardInput() {
+  errno = 0;
+  const int fd = calls_.fcntl(inputFd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {-1, systemError(lastError())};
+  return {fd, {}};
 }
 
 void PosixSystem::close(FileHandle file) {

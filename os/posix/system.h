@@ -31,15 +31,19 @@ class PosixSystem : public SystemServices {
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override;
   bool consoleIsUtf8() override;
-  SysResult<FileHandle> open(const std::string& name, Access access) override;
+  SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
   void holdEndingSignals() override;
   void releaseEndingSignals() override;
 
  private:
   OsCalls calls_;
+  // Standard input, of which openStandardInput makes a file of its own.
+  int inputFd_;
   PosixConsoleDevice consoleDevice_;
   // Ends before the device and the calls, sending out what it still holds.
   Console console_;

@@ -23,6 +23,7 @@ std::optional<Key> ConsoleKeys::keyFor(const KEY_EVENT_RECORD& event) {
     case VK_RETURN:
       return Key{EditKey::enter};
     case VK_BACK:
+    case VK_LEFT:  // erases, as the old template editing had it
       return Key{EditKey::erase};
     case VK_ESCAPE:
       return Key{EditKey::escape};

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "os/platform.h"
+#include "os/windows/backup_copy.h"
 #include "os/windows/file_replacement.h"
 #include "os/windows/text.h"
 
@@ -32,7 +33,8 @@ std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std:
   return console_.readLine(previous, maxChars);
 }
 
-SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access) {
+// Windows finds every name without regard to case, whatever the match.
+SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access, NameMatch) {
   const std::wstring wide = widen(name, programCodePage());
   const FileHandle handle = nextHandle_++;
   if (access == Access::edit) {
@@ -75,6 +77,24 @@ SysResult<> WindowsSystem::replaceContents(FileHandle file, std::span<const std:
   if (const DWORD error = replaceWindowsFileContents(calls_, edit->second, bytes))
     return {{}, systemError(static_cast<int>(error))};
   return {};
+}
+
+SysResult<> WindowsSystem::keepCopy(FileHandle file, const std::string& suffix) {
+  const auto edit = editFiles_.find(file);
+  if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
+  if (const DWORD error = keepWindowsBackupCopy(edit->second, widen(suffix, programCodePage())))
+    return {{}, systemError(static_cast<int>(error))};
+  return {};
+}
+
+SysResult<FileHandle> WindowsSystem::openStandardInput() {
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_INPUT_HANDLE), GetCurrentProcess(),
+                       &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    return {-1, systemError(static_cast<int>(GetLastError()))};
+  const FileHandle handle = nextHandle_++;
+  readFiles_[handle] = copy;
+  return {handle, {}};
 }
 
 void WindowsSystem::close(FileHandle file) {

@@ -32,9 +32,11 @@ class WindowsSystem : public SystemServices {
   void putConsole(std::uint8_t byte) override;
   bool consoleIsTerminal() override;
   bool consoleIsUtf8() override;
-  SysResult<FileHandle> open(const std::string& name, Access access) override;
+  SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
   // Windows ends a process from outside without a signal it could hold back; what
   // the console holds is sent out all the same.

@@ -1,0 +1,270 @@
+// Apply and --diff in memory: names as given and "-", what --diff says against
+// what the run then does, backups and key areas kept.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <new>
+#include <sstream>
+#include <utility>
+
+#include "app/apply_mode.h"
+#include "app/check_mode.h"
+#include "app/diff_mode.h"
+#include "app/program.h"
+#include "customizer/edit_image.h"
+#include "os/platform.h"
+#include "tests/edit_file_fixture.h"
+#include "tests/memory_system.h"
+#include "tests/test_cases.h"
+
+namespace {
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+using ShellMode = int (*)(SystemServices&, const RunOptions&, std::string_view, std::string_view,
+                          std::ostream&, std::ostream&);
+
+Result run(ShellMode mode, MemorySystem& system, const std::string& edit, const std::string& data,
+           const RunOptions& options = {}) {
+  std::ostringstream out, err;
+  const int status = mode(system, options, edit, data, out, err);
+  return {out.str(), err.str(), status};
+}
+
+// An edit file whose F keys hold "dir^M" and "cls" and whose Sf keys hold "exit".
+Bytes editFileWithKeys() {
+  MemorySystem system;
+  system.files["ED.ARY"] = makeEditFile(3);
+  system.files["SET.DAT"] = toBytes("tab = 8\nf1 =dir^M\nf2 =cls\nsf1 =exit\n");
+  EXPECT_EQ(runProgram(system, TypedNames{"ed", "set"}), 0);
+  return system.files["ED.ARY"];
+}
+
+// `text` with the platform's line end for each LF, as apply and --diff end lines.
+std::string withLineEnds(const std::string& text) {
+  std::string ended;
+  for (const char c : text) {
+    if (c == '\n') {
+      ended += kTextLineEnd;
+    } else {
+      ended += c;
+    }
+  }
+  return ended;
+}
+
+std::string areaOf(const Bytes& edit, const Field& place) {
+  return std::string(edit.begin() + place.offset, edit.begin() + place.end());
+}
+
+TEST(GivenNames, AnExistingFileIsUsedAsGivenAndOthersAsTypedNames) {
+  MemorySystem system;
+  system.files["ED.ARY"] = editFileWithKeys();
+  system.files["mine"] = toBytes("tab = 4\nf1 =x\nsf1 =y\n");
+  EXPECT_EQ(run(applyDataFile, system, "ed", "mine").status, 0);
+  EXPECT_EQ(system.opened, (std::vector<std::string>{"ed", "ED.ARY", "mine"}));
+}
+
+TEST(GivenNames, MessagesNameTheFileAsGiven) {
+  MemorySystem system;
+  system.files["ED.ARY"] = editFileWithKeys();
+  system.files["SET.DAT"] = toBytes("tab = 6\n");
+  EXPECT_EQ(run(applyDataFile, system, "ed", "set").err,
+            "set:1: error: tab takes 4 or 8: tab = 6\n");
+  EXPECT_EQ(run(applyDataFile, system, "ed", "nosuch").err,
+            "customizer: nosuch: " + systemError(ENOENT).text() + "\n");
+}
+
+struct StandardInputCase : NamedCase {
+  ShellMode mode;
+  int status;
+};
+
+class StandardInput : public testing::TestWithParam<StandardInputCase> {};
+
+TEST_P(StandardInput, IsTheDataFileNamedDash) {
+  MemorySystem system;
+  system.files["ED.ARY"] = editFileWithKeys();
+  system.files[std::string(MemorySystem::kStandardInput)] = toBytes("tab = 4\n");
+  const Result result = run(GetParam().mode, system, "ed", "-", {{}, UnnamedKeyAreas::kept});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, GetParam().status);
+  EXPECT_EQ(system.files.count("-.DAT"), 0u);
+  EXPECT_EQ(system.openFiles(), 0u);
+}
+
+int checkWithOptions(SystemServices& system, const RunOptions&, std::string_view,
+                     std::string_view data, std::ostream& out, std::ostream& err) {
+  return checkDataFile(system, data, out, err);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellForms, StandardInput,
+                         testing::Values(StandardInputCase{"Apply", applyDataFile, 0},
+                                         StandardInputCase{"Diff", diffDataFile, 1},
+                                         StandardInputCase{"Check", checkWithOptions, 0}),
+                         kCaseName);
+
+struct DiffCase : NamedCase {
+  std::string dataFile;
+  UnnamedKeyAreas unnamed;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+class Diff : public testing::TestWithParam<DiffCase> {};
+
+// --diff writes nothing, and what it says is what the run then does: its lines
+// are the difference of --show before and after, and its status says whether
+// the run changes the file or refuses it.
+TEST_P(Diff, SaysWhatTheRunThenDoes) {
+  const DiffCase& c = GetParam();
+  MemorySystem system;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes(c.dataFile);
+  const auto filesBefore = system.files;
+  const Result diff = run(diffDataFile, system, "ed", "set", {{}, c.unnamed});
+  EXPECT_EQ(diff.out, withLineEnds(c.out.empty() ? "" : "--- ed\n+++ ed after set\n" + c.out));
+  EXPECT_EQ(diff.err, c.err);
+  EXPECT_EQ(diff.status, c.status);
+  EXPECT_EQ(system.files, filesBefore);
+
+  const Result applied = run(applyDataFile, system, "ed", "set", {{}, c.unnamed});
+  EXPECT_EQ(applied.status == 0, c.status != 2);
+  if (c.status != 2) {
+    EXPECT_EQ(system.files["ED.ARY"] != before, c.status == 1);
+  }
+}
+
+const std::string kLostFKeys =
+    "ed: warning: the run empties the 2 F-key strings, as no line of set names any F key; "
+    "--show prints them as lines, and --keep-keys leaves the area as it is\n";
+const std::string kLostSfKeys =
+    "ed: warning: the run empties the 1 Sf-key string, as no line of set names any Sf key; "
+    "--show prints them as lines, and --keep-keys leaves the area as it is\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellForms, Diff,
+    testing::Values(DiffCase{"AChange", "tab = 4\nf1 =dir^M\nf2 =cls\nsf1 =exit\n",
+                             UnnamedKeyAreas::rebuilt, "@@ -1 +1 @@\n-tab = 8\n+tab = 4\n", "", 1},
+                    DiffCase{"NoChange", "tab = 8\nf1 =dir^M\nf2 =cls\nsf1 =exit\n",
+                             UnnamedKeyAreas::rebuilt, "", "", 0},
+                    DiffCase{"LostKeys", "tab = 8\n", UnnamedKeyAreas::rebuilt,
+                             "@@ -11,3 +10,0 @@\n-f1 =dir^M\n-f2 =cls\n-sf1 =exit\n",
+                             kLostFKeys + kLostSfKeys, 1},
+                    DiffCase{"KeptKeys", "tab = 8\n", UnnamedKeyAreas::kept, "", "", 0},
+                    DiffCase{"KeptSfKeysOnly", "tab = 8\nf1 =ls\n", UnnamedKeyAreas::kept,
+                             "@@ -11,2 +11 @@\n-f1 =dir^M\n-f2 =cls\n+f1 =ls\n", "", 1},
+                    DiffCase{"Refused", "tab = 5\n", UnnamedKeyAreas::rebuilt, "",
+                             "set:1: error: tab takes 4 or 8: tab = 5\n", 2},
+                    DiffCase{"EmptyFile", "", UnnamedKeyAreas::rebuilt, "",
+                             "set: error: the file is empty (Data error FFFF)\n", 2}),
+    kCaseName);
+
+TEST(Diff, OfAFileThatCannotBeReadIsTrouble) {
+  MemorySystem system;
+  system.files["SET.DAT"] = toBytes("tab = 4\n");
+  const Result diff = run(diffDataFile, system, "ed", "set");
+  EXPECT_EQ(diff.err, "customizer: ed: " + systemError(ENOENT).text() + "\n");
+  EXPECT_EQ(diff.status, 2);
+}
+
+TEST(KeepKeys, LeavesBothAreasOfAFileWithoutKeyLines) {
+  MemorySystem system;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes("tab = 4\n");
+  const Result applied = run(applyDataFile, system, "ed", "set", {{}, UnnamedKeyAreas::kept});
+  EXPECT_EQ(applied.out, withLineEnds("Sf-key: 183 bytes free\nFunction complete!!\n"));
+  EXPECT_EQ(applied.err, "");
+  for (const Field& area : {field::fKeys, field::sfKeys})
+    EXPECT_EQ(areaOf(system.files["ED.ARY"], area), areaOf(before, area));
+  EXPECT_EQ(system.files["ED.ARY"][field::tab.offset], 3);
+}
+
+struct BackupCase : NamedCase {
+  std::string dataFile;
+  int backupError;  // of keeping the backup; 0 for none
+  int status;
+};
+
+class Backup : public testing::TestWithParam<BackupCase> {};
+
+// The backup holds the old contents; when it cannot be made, or the run is
+// refused, there is none and the edit file is as it was.
+TEST_P(Backup, KeepsTheOldContentsBeforeTheWriteBack) {
+  MemorySystem system;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes(GetParam().dataFile);
+  if (GetParam().backupError != 0)
+    system.failWhen(MemorySystem::FileOp::backup, "ED.ARY.bak", GetParam().backupError);
+  const Result applied =
+      run(applyDataFile, system, "ed", "set", {std::string(".bak"), UnnamedKeyAreas::rebuilt});
+  EXPECT_EQ(applied.status, GetParam().status);
+  EXPECT_EQ(system.files.count("ED.ARY.bak"), GetParam().status == 0 ? 1u : 0u);
+  if (GetParam().status == 0) {
+    EXPECT_EQ(system.files["ED.ARY.bak"], before);
+  } else {
+    EXPECT_EQ(system.files["ED.ARY"], before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellForms, Backup,
+                         testing::Values(BackupCase{"Made", "tab = 4\nf1 =x\nsf1 =y\n", 0, 0},
+                                         BackupCase{"CannotBeMade", "tab = 4\nf1 =x\nsf1 =y\n",
+                                                    EACCES, EACCES},
+                                         BackupCase{"RefusedRun", "tab = 5\n", 0, 255}),
+                         kCaseName);
+
+TEST(Backup, CannotBeMadeIsSaidWithTheReason) {
+  MemorySystem system;
+  system.files["ED.ARY"] = editFileWithKeys();
+  system.files["SET.DAT"] = toBytes("tab = 4\n");
+  system.failWhen(MemorySystem::FileOp::backup, "ED.ARY~", ENOSPC);
+  EXPECT_EQ(run(applyDataFile, system, "ed", "set", {std::string("~"), UnnamedKeyAreas::kept}).err,
+            "customizer: ed: no backup can be kept as its name and \"~\": " +
+                systemError(ENOSPC).text() + "\n");
+}
+
+TEST(Backup, IsKeptByTheDialogueToo) {
+  MemorySystem system;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes("tab = 4\n");
+  system.typedLines = {"ed", "set"};
+  EXPECT_EQ(runProgram(system, std::nullopt, std::string("~")), 0);
+  EXPECT_EQ(system.files["ED.ARY~"], before);
+  EXPECT_NE(system.files["ED.ARY"], before);
+}
+
+// A system in which the data file's reads find no memory left.
+class NoMemoryForTheDataFile final : public MemorySystem {
+ public:
+  SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override {
+    if (opened.back() == "SET.DAT") throw std::bad_alloc();
+    return MemorySystem::read(file, buffer);
+  }
+};
+
+TEST(ShellForms, RunningOutOfMemoryIsAReportAndAStatusNotAnAbort) {
+  for (const auto& [mode, status] : {std::pair<ShellMode, int>{applyDataFile, ENOMEM},
+                                     std::pair<ShellMode, int>{diffDataFile, 2}}) {
+    NoMemoryForTheDataFile system;
+    const Bytes before = editFileWithKeys();
+    system.files["ED.ARY"] = before;
+    system.files["SET.DAT"] = toBytes("tab = 4\n");
+    const Result result = run(mode, system, "ed", "set");
+    EXPECT_EQ(result.err, "customizer: " + systemError(ENOMEM).text() + "\n");
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(system.files["ED.ARY"], before);
+    EXPECT_EQ(system.openFiles(), 0u);
+  }
+}
+
+}  // namespace
