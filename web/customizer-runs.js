@@ -56,9 +56,3 @@ class CustomizerRuns {
     };
   }
 }
-
-// The argument that names the file `name` exactly: a name with no "." would be
-// given the default extension, and a final "." says "none".
-function nameArgument(name) {
-  return name.includes('.') ? name : name + '.';
-}

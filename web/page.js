@@ -1,20 +1,18 @@
 // The page: an edit file and a data file chosen, dropped or typed, and for each
 // change the program's own runs on them: --show for the settings, --check for the
-// diagnostics, and the run itself for the file to download and, with --show of
-// what it wrote, for the change it makes.
+// diagnostics, --diff for the change, and the run itself for the file to download.
 // What the page shows of a setting it reads from --show's lines.
 'use strict';
 
 const kDefaultDataName = 'SETTINGS.DAT';
 // The colours of the editor's text screen, by the four bits of a foreground or a
 // background.
-const kColours = [
-  ['black', '#000000'], ['blue', '#0000aa'], ['green', '#00aa00'], ['cyan', '#00aaaa'],
-  ['red', '#aa0000'], ['magenta', '#aa00aa'], ['brown', '#aa5500'], ['light grey', '#aaaaaa'],
-  ['dark grey', '#555555'], ['bright blue', '#5555ff'], ['bright green', '#55ff55'],
-  ['bright cyan', '#55ffff'], ['bright red', '#ff5555'], ['bright magenta', '#ff55ff'],
-  ['yellow', '#ffff55'], ['bright white', '#ffffff'],
+const kPalette = [
+  '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+  '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
 ];
+// A colour's value as --show writes it: its byte, and the colours' names.
+const kShownColour = /^&([0-9A-F]{2}) ; (.*)$/;
 const kKeyLine = /^(s?f)(\d+)$/;
 // A --check line about one line of the file: NAME:LINE: error|warning: TEXT.
 const kLineDiagnostic = /^(.*?):(\d+): (error|warning): (.*)$/;
@@ -61,28 +59,20 @@ function shownSetting(line) {
   return {keyword, value: raw ? value : value.trim()};
 }
 
-// The byte of a colour as --show writes it: "&" and hex digits, or for `color`
-// the one character whose code less 48 is the byte.
-function colourByte(value) {
-  return value.startsWith('&') ? parseInt(value.slice(1), 16) : value.charCodeAt(0) - 48;
-}
-
-function colourCell(value) {
-  const byte = colourByte(value);
-  const [foreName, fore] = kColours[byte & 0x0f];
-  const [backName, back] = kColours[(byte >> 4) & 0x07];
+function colourCell(hex, name) {
+  const byte = parseInt(hex, 16);
   const cell = element('td');
   const swatch = element('span', 'Sample', 'swatch');
-  swatch.style.color = fore;
-  swatch.style.backgroundColor = back;
-  cell.append(element('code', value), ' ', swatch,
-              ` ${foreName} on ${backName}${byte & 0x80 ? ', blinking' : ''}`);
+  swatch.style.color = kPalette[byte & 0x0f];
+  swatch.style.backgroundColor = kPalette[(byte >> 4) & 0x07];
+  cell.append(element('code', `&${hex}`), ' ', swatch, ` ${name}`);
   return cell;
 }
 
 function valueCell(setting) {
   if (setting.note !== undefined) return element('td', `cannot be set: ${setting.note}`, 'note');
-  if (setting.keyword.endsWith('color')) return colourCell(setting.value);
+  const colour = kShownColour.exec(setting.value);
+  if (colour) return colourCell(colour[1], colour[2]);
   const cell = element('td');
   cell.append(element('code', setting.value, setting.keyword === 'fkname' ? 'key-names' : ''));
   if (setting.keyword === 'wwrap' && setting.value === '0') cell.append(' (off)');
@@ -119,7 +109,7 @@ async function fileBytes(file) {
 async function takeEditFile(file) {
   const bytes = await fileBytes(file);
   page.runs.putFile(file.name, bytes);
-  const shown = page.runs.run(['--show', '--', nameArgument(file.name)]);
+  const shown = page.runs.run(['--show', '--', file.name]);
   page.runs.removeFile(file.name);
   if (shown.status === 2) {
     page.edit = null;
@@ -181,34 +171,6 @@ function showDiagnostics(checked, lineCount) {
       ...beside.map((_, i) => element('div', String(i + 1))));
 }
 
-// The lines of `before` and `after`, each marked as kept (" "), gone ("-") or
-// new ("+"), by their longest common subsequence.
-function lineDiff(before, after) {
-  const a = textLines(before);
-  const b = textLines(after);
-  const common = Array.from({length: a.length + 1}, () => new Array(b.length + 1).fill(0));
-  for (let i = a.length - 1; i >= 0; --i) {
-    for (let j = b.length - 1; j >= 0; --j) {
-      common[i][j] = a[i] === b[j] ? common[i + 1][j + 1] + 1
-                                   : Math.max(common[i + 1][j], common[i][j + 1]);
-    }
-  }
-  const marked = [];
-  let i = 0;
-  let j = 0;
-  while (i < a.length || j < b.length) {
-    if (i < a.length && j < b.length && a[i] === b[j]) {
-      marked.push(' ' + a[i++]);
-      ++j;
-    } else if (j < b.length && (i === a.length || common[i][j + 1] >= common[i + 1][j])) {
-      marked.push('+' + b[j++]);
-    } else {
-      marked.push('-' + a[i++]);
-    }
-  }
-  return marked.join('\n') + '\n';
-}
-
 function offerDownloads(offered) {
   $('download-edit').disabled = !offered;
   $('download-data').disabled = !offered;
@@ -219,11 +181,11 @@ function showDiff(text, status) {
   $('diff-status').textContent = status;
 }
 
-// Runs --check on the data file and, with an edit file, the run itself on a copy
-// of it and --show of what it wrote, and shows what they say.
+// Runs --check on the data file and, with an edit file, --diff, the run itself on
+// a copy of it and --show of what it wrote, and shows what they say.
 function update() {
   const runs = page.runs;
-  const dataArg = nameArgument(page.dataName);
+  const dataArg = page.dataName;
   runs.putFile(page.dataName, dataBytes());
   const checked = runs.run(['--check', '--', dataArg]);
   showDiagnostics(checked, $('data-text').value.split('\n').length);
@@ -235,19 +197,18 @@ function update() {
   } else if (checked.status !== 0) {
     showDiff('', 'A run would refuse this data file and change nothing.');
   } else {
-    const editArg = nameArgument(page.edit.name);
+    const editArg = page.edit.name;
     runs.putFile(page.edit.name, page.edit.bytes);
+    const diff = runs.run(['--diff', '--', editArg, dataArg]);
+    showDiff(diff.out, diff.status === 0 ? 'The run would change no setting.'
+                                         : 'The run would change these lines of --show:');
     const applied = runs.run(['--', editArg, dataArg]);
     if (applied.status === 0) {
       page.customised = runs.takeFile(page.edit.name);
-      const after = runs.run(['--show', '--', editArg]);
-      page.reproducing = after.outBytes;
-      const diff = lineDiff(page.edit.shown.out, after.out);
-      showDiff(diff, /^[-+]/m.test(diff) ? 'The run would change these settings:'
-                                           : 'The run would change no setting.');
+      page.reproducing = runs.run(['--show', '--', editArg]).outBytes;
       offerDownloads(true);
     } else {
-      showDiff(applied.out, `The run would fail (exit status ${applied.status}).`);
+      showDiff(applied.out + applied.err, `The run would fail (exit status ${applied.status}).`);
     }
     runs.removeFile(page.edit.name);
   }
@@ -280,7 +241,10 @@ function acceptFiles(zone, input, take) {
   zone.addEventListener('drop', (event) => {
     event.preventDefault();
     zone.classList.remove('over');
-    if (event.dataTransfer.files[0]) take(event.dataTransfer.files[0]);
+    if (!event.dataTransfer.files[0]) return;
+    // The chooser no longer names the file in use.
+    input.value = '';
+    take(event.dataTransfer.files[0]);
   });
 }
 

@@ -17,8 +17,9 @@ bool equalButForCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-FileBytes* PageFiles::find(const std::string& name) {
+FileBytes* PageFiles::find(const std::string& name, NameMatch nameMatch) {
   if (const auto exact = files_.find(name); exact != files_.end()) return &exact->second;
+  if (nameMatch == NameMatch::exact) return nullptr;
   FileBytes* match = nullptr;
   for (auto& [fileName, bytes] : files_) {
     if (!equalButForCase(fileName, name)) continue;
@@ -49,15 +50,15 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* customizer_put_file(const char* name, std::si
   return pageFiles().put(name, size).data();
 }
 
-// The size of the file `name` as it is found for a run, or -1 when there is none.
+// The size of the file `name`, or -1 when there is none.
 EMSCRIPTEN_KEEPALIVE long customizer_file_size(const char* name) {
-  const FileBytes* bytes = pageFiles().find(name);
+  const FileBytes* bytes = pageFiles().find(name, NameMatch::exact);
   return bytes == nullptr ? -1 : static_cast<long>(bytes->size());
 }
 
 // Where the bytes of the file `name` are, valid until the next run or put.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* customizer_file_bytes(const char* name) {
-  const FileBytes* bytes = pageFiles().find(name);
+  const FileBytes* bytes = pageFiles().find(name, NameMatch::exact);
   return bytes == nullptr ? nullptr : bytes->data();
 }
 

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "os/system.h"
+
 using FileBytes = std::vector<std::uint8_t>;
 
 class PageFiles {
  public:
-  // The file of the name: the one of exactly that name, else the single one whose
-  // name differs from it only in the case of ASCII letters; null when there is
-  // none or more than one.
-  FileBytes* find(const std::string& name);
+  // The file of the name: the one of exactly that name, else, matched ignoring
+  // case, the single one whose name differs from it only in the case of ASCII
+  // letters; null when there is none or more than one.
+  FileBytes* find(const std::string& name, NameMatch match);
 
   // Makes `name` hold `size` zero bytes, in place of any file of that name.
   FileBytes& put(const std::string& name, std::size_t size);

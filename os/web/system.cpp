@@ -25,11 +25,15 @@ void WebSystem::putConsole(std::uint8_t byte) {
   console_ += static_cast<char>(byte);
 }
 
-SysResult<FileHandle> WebSystem::open(const std::string& name, Access access) {
-  FileBytes* bytes = pageFiles().find(name);
+SysResult<FileHandle> WebSystem::open(const std::string& name, Access access, NameMatch match) {
+  FileBytes* bytes = pageFiles().find(name, match);
   if (bytes == nullptr) return {-1, notFoundError()};
-  files_[nextHandle_] = OpenFile{bytes, access};
-  return {nextHandle_++, {}};
+  return {openBytes(name, *bytes, access), {}};
+}
+
+FileHandle WebSystem::openBytes(std::string name, FileBytes& bytes, Access access) {
+  files_[nextHandle_] = OpenFile{std::move(name), &bytes, access};
+  return nextHandle_++;
 }
 
 SysResult<std::size_t> WebSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -49,6 +53,19 @@ SysResult<> WebSystem::replaceContents(FileHandle file, std::span<const std::uin
   if (open == files_.end() || open->second.access != Access::edit) return {{}, systemError(EBADF)};
   open->second.bytes->assign(bytes.begin(), bytes.end());
   return {};
+}
+
+SysResult<> WebSystem::keepCopy(FileHandle file, const std::string& suffix) {
+  const auto open = files_.find(file);
+  if (open == files_.end() || open->second.access != Access::edit) return {{}, systemError(EBADF)};
+  // Nothing else writes the file during a run: it holds what was read through the handle.
+  FileBytes copy = *open->second.bytes;
+  pageFiles().put(open->second.name + suffix, 0) = std::move(copy);
+  return {};
+}
+
+SysResult<FileHandle> WebSystem::openStandardInput() {
+  return {openBytes("", noInput_, Access::read), {}};
 }
 
 void WebSystem::close(FileHandle file) {

@@ -56,12 +56,6 @@ FOCUS_ORDER = ["edit-input", "edit-settings", "data-input", "data-text", "diff",
 TYPED = "tab = 8\nblink = 0\nf1 =dir^M\n"
 
 
-def name_argument(name):
-    """The argument that names the file `name` exactly: a name with no "." would be
-    given the default extension, and a final "." says "none"."""
-    return name if "." in name else name + "."
-
-
 class Native:
     """The native program on files in a folder of its own."""
 
@@ -209,7 +203,8 @@ def shown_value_problems(driver, shown_text):
         else:
             expected_keyword, value = line.split("=", 1)
             expected_keyword, expected = expected_keyword.rstrip(), value.strip()
-        if keyword != expected_keyword or expected not in cell:
+        # A value's comment (the colours' names) stands apart from it.
+        if keyword != expected_keyword or not all(part in cell for part in expected.split(" ; ")):
             problems.append(f"row {keyword!r} {cell!r} for --show's {line!r}")
     return problems
 
@@ -229,7 +224,7 @@ def download_problems(driver, work, native, case, data_name):
     problems = []
     native.put(EDIT_NAME, DEMO_IMAGE)
     native.put(data_name, (work / data_name).read_bytes())
-    applied = native.run(EDIT_NAME, name_argument(data_name))
+    applied = native.run(EDIT_NAME, data_name)
     if applied.returncode != 0:
         return [f"the native run ended with {applied.returncode}: {applied.stdout!r}"]
     expected_edit = native.take(EDIT_NAME)
@@ -253,7 +248,7 @@ def check_diagnostics(driver, work, native, data_name):
     """The page's list and notes against the native --check's lines."""
     problems = []
     native.put(data_name, (work / data_name).read_bytes())
-    checked = native.run("--check", name_argument(data_name)).stdout.decode().split("\n")[:-1]
+    checked = native.run("--check", data_name).stdout.decode().split("\n")[:-1]
     listed = [item.get_property("textContent")
               for item in driver.find_elements(By.CSS_SELECTOR, "#diagnostics li")]
     if listed != checked[:-1]:
@@ -323,8 +318,7 @@ def main():
         shown = native.run("--show", EDIT_NAME).stdout.decode()
         problems = shown_value_problems(driver, shown)
         colours = dict(shown_rows(driver))
-        for keyword, words in [("bcolor", "bright white on blue"), ("ccolor", "yellow on black"),
-                               ("fcolor", "black on light grey"), ("color", "light grey on black")]:
+        for keyword, words in re.findall(r"^(\w+) = &[0-9A-F]{2} ; (.*)$", shown, re.M):
             if words not in colours.get(keyword, ""):
                 problems.append(f"{keyword} shown as {colours.get(keyword)!r}, not {words}")
         swatch = driver.execute_script(
