@@ -339,7 +339,9 @@ def main():
         results.case("the shown settings put in the editor change nothing", problems)
 
         # By the keyboard alone: Tab goes through the controls in the page's order,
-        # and each of them is labelled.
+        # the change among them, and each of them is labelled.
+        driver.find_element(By.ID, "data-text").send_keys("tab = 8\n")
+        wait(driver, lambda: "tab = 8" in driver.find_element(By.ID, "diff").text, "the change")
         driver.execute_script("document.getElementById(arguments[0]).focus();", FOCUS_ORDER[0])
         focused = [FOCUS_ORDER[0]]
         for _ in FOCUS_ORDER[1:]:
