@@ -185,9 +185,9 @@ function showDiff(text, status) {
 // a copy of it and --show of what it wrote, and shows what they say.
 function update() {
   const runs = page.runs;
-  const dataArg = page.dataName;
-  runs.putFile(page.dataName, dataBytes());
-  const checked = runs.run(['--check', '--', dataArg]);
+  const dataName = page.dataName;
+  runs.putFile(dataName, dataBytes());
+  const checked = runs.run(['--check', '--', dataName]);
   showDiagnostics(checked, $('data-text').value.split('\n').length);
   page.customised = null;
   page.reproducing = null;
@@ -197,22 +197,22 @@ function update() {
   } else if (checked.status !== 0) {
     showDiff('', 'A run would refuse this data file and change nothing.');
   } else {
-    const editArg = page.edit.name;
-    runs.putFile(page.edit.name, page.edit.bytes);
-    const diff = runs.run(['--diff', '--', editArg, dataArg]);
+    const editName = page.edit.name;
+    runs.putFile(editName, page.edit.bytes);
+    const diff = runs.run(['--diff', '--', editName, dataName]);
     showDiff(diff.out, diff.status === 0 ? 'The run would change no setting.'
                                          : 'The run would change these lines of --show:');
-    const applied = runs.run(['--', editArg, dataArg]);
+    const applied = runs.run(['--', editName, dataName]);
     if (applied.status === 0) {
-      page.customised = runs.takeFile(page.edit.name);
-      page.reproducing = runs.run(['--show', '--', editArg]).outBytes;
+      page.customised = runs.takeFile(editName);
+      page.reproducing = runs.run(['--show', '--', editName]).outBytes;
       offerDownloads(true);
     } else {
       showDiff(applied.out + applied.err, `The run would fail (exit status ${applied.status}).`);
     }
-    runs.removeFile(page.edit.name);
+    runs.removeFile(editName);
   }
-  runs.removeFile(page.dataName);
+  runs.removeFile(dataName);
 }
 
 function download(bytes, name) {
