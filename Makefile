@@ -20,6 +20,14 @@ WINDOWS_TEST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) googletest tmux wine wine64
 WINDOWS_CMAKE := cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
 	-DCUSTOMIZER_WERROR=$(WERROR)
 
+# The program as a module on a static page, built with Emscripten, whose optimiser
+# finds Debian's acorn through NODE_PATH; tested in headless Chromium.
+WEB_BUILD_DIR ?= build-web
+WEB_BUILD_PACKAGES := cmake emscripten make
+WEB_TEST_PACKAGES := $(WEB_BUILD_PACKAGES) $(BUILD_PACKAGES) chromium chromium-driver python3-selenium
+WEB_PAGE_FILES := web/index.html web/style.css web/customizer-runs.js web/page.js
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+
 PREFIX ?= /usr/local
 DEMO_DIR := $(BUILD_DIR)/demo
 
@@ -29,7 +37,8 @@ PACKAGE_CHECK_PACKAGES := lintian unzip
 VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: run test install uninstall demo package package-windows check-package check-sanitize \
-	fuzz bench windows check-windows build build-tests setup setup-test setup-windows clean
+	fuzz bench windows check-windows web check-web build build-tests setup setup-test setup-windows \
+	setup-web clean
 
 # Starts the program in this folder. How its run ended is its own exit status, which
 # is shown, not taken for a failure of make.
@@ -122,6 +131,19 @@ check-windows: setup-windows
 	tools/wine-session $(WINDOWS_BUILD_DIR) \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The static site in $(WEB_BUILD_DIR): the page, its script and style, and the module.
+web:
+	@tools/install-packages $(WEB_BUILD_PACKAGES)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module -DCMAKE_BUILD_TYPE=Release \
+		-DCUSTOMIZER_WERROR=$(WERROR)
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module -j $(JOBS) --target customizer
+	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/module/customizer.js $(WEB_BUILD_DIR)/
+
+# The page driven in headless Chromium against the native program's runs; keeps
+# its screenshots in $(WEB_BUILD_DIR).
+check-web: setup-web web build
+	/usr/bin/python3 tests/web/check_page.py $(WEB_BUILD_DIR) $(BUILD_DIR)/customizer
+
 setup:
 	@tools/install-packages $(BUILD_PACKAGES)
 
@@ -130,6 +152,9 @@ setup-test:
 
 setup-windows:
 	@tools/install-packages $(WINDOWS_TEST_PACKAGES)
+
+setup-web:
+	@tools/install-packages $(WEB_TEST_PACKAGES)
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCUSTOMIZER_WERROR=$(WERROR)
@@ -140,4 +165,4 @@ build-tests:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(PACKAGE_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(PACKAGE_BUILD_DIR) $(WEB_BUILD_DIR)
