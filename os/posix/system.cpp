@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 
-#include <cstring>
 
 #include "os/platform.h"
 #include "os/posix/backup_copy.h"
@@ -110,19 +109,4 @@ void PosixSystem::releaseEndingSignals() {
 
 std::unique_ptr<SystemServices> makeSystemServices() {
   return std::make_unique<PosixSystem>(OsCalls::real());
-}
-
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-SystemError systemError(int number) {
-  const SystemError::Kind kind = number == ENOENT   ? SystemError::Kind::notFound
-                                 : number == ESTALE ? SystemError::Kind::fileReplaced
-                                                    : SystemError::Kind::other;
-  return {number, kind, std::strerror(number)};
-}
-
-SystemError notFoundError() {
-  return systemError(ENOENT);
 }

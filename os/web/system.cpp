@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "os/platform.h"
 
@@ -74,19 +73,4 @@ void WebSystem::close(FileHandle file) {
 
 std::unique_ptr<SystemServices> makeSystemServices() {
   return std::make_unique<WebSystem>();
-}
-
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-SystemError systemError(int number) {
-  const SystemError::Kind kind = number == ENOENT   ? SystemError::Kind::notFound
-                                 : number == ESTALE ? SystemError::Kind::fileReplaced
-                                                    : SystemError::Kind::other;
-  return {number, kind, std::strerror(number)};
-}
-
-SystemError notFoundError() {
-  return systemError(ENOENT);
 }

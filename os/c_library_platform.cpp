@@ -1,0 +1,22 @@
+// What POSIX and the browser take from the C library alike: the arguments as
+// argv holds them, and errors numbered as errno numbers them, with strerror's
+// texts.
+#include <cerrno>
+#include <cstring>
+
+#include "os/platform.h"
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+SystemError systemError(int number) {
+  const SystemError::Kind kind = number == ENOENT   ? SystemError::Kind::notFound
+                                 : number == ESTALE ? SystemError::Kind::fileReplaced
+                                                    : SystemError::Kind::other;
+  return {number, kind, std::strerror(number)};
+}
+
+SystemError notFoundError() {
+  return systemError(ENOENT);
+}
