@@ -4,6 +4,7 @@
 // withFaults of its own (os_faults.h, windows_faults.h), through `planned`.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -30,6 +31,12 @@ struct FaultPlan {
     return static_cast<int>(log.size()) == hitAt;
   }
   bool hit() const { return hitAt != 0 && static_cast<int>(log.size()) >= hitAt; }
+  // Where the first call `name` from `from` on stands in the log; its size if
+  // there is none.
+  std::size_t indexOf(const std::string& name, std::size_t from = 0) const {
+    return static_cast<std::size_t>(
+        std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), name) - log.begin());
+  }
 };
 
 // Makes the call, unless the plan hits it: then it fails with the plan's error

@@ -34,7 +34,7 @@ control_version=$(dpkg-deb -f "$deb" Version)
 changelog_version=$(zcat "$scratch/root/usr/share/doc/customizer/changelog.gz" |
   sed -n '1s/^customizer (\([^)]*\)).*/\1/p')
 manual_version=$(zcat "$scratch/root/usr/share/man/man1/customizer.1.gz" |
-  sed -n '1s/^\.TH .*"customizer \([^"]*\)".*/\1/p')
+  sed -n '/^\.TH /{s/^\.TH .*"customizer \([^"]*\)".*/\1/p;q}')
 for other in "$control_version" "$changelog_version" "$manual_version"; do
   [ "$version" = "$other" ] || fail "versions: program $version, control $control_version," \
     "changelog $changelog_version, manual page $manual_version"

@@ -202,12 +202,6 @@ class FaultRun {
   TempDir streams_;
 };
 
-std::size_t indexOf(const std::vector<std::string>& log, const std::string& name,
-                    std::size_t from = 0) {
-  return static_cast<std::size_t>(
-      std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), name) - log.begin());
-}
-
 // A clean run: its calls and the edit file it leaves.
 struct CleanRun {
   Bytes old = makeEditFile(7);
@@ -221,26 +215,26 @@ struct CleanRun {
     EXPECT_NE(expected, old);
     // The loop sees the whole write-back of this road, or it proves nothing about it.
     for (const std::string& call : road.writeBackCalls) {
-      EXPECT_LT(indexOf(plan.log, call), calls()) << call;
+      EXPECT_LT(plan.indexOf(call), calls()) << call;
     }
     // In place, nothing is renamed.
     for (const char* rename : {"renameat", "renameat2"}) {
       if (road.replacingCall.empty()) {
-        EXPECT_EQ(indexOf(plan.log, rename), calls()) << rename;
+        EXPECT_EQ(plan.indexOf(rename), calls()) << rename;
       }
     }
   }
   std::size_t calls() const { return plan.log.size(); }
   // Where the new file took the name; past the end in place.
   std::size_t replacedAt(const Road& road) const {
-    return road.replacingCall.empty() ? calls() : indexOf(plan.log, road.replacingCall);
+    return road.replacingCall.empty() ? calls() : plan.indexOf(road.replacingCall);
   }
 };
 
 // The message of a run whose call `index` fails (see messageForFailing).
-std::string messageForFailing(const std::vector<std::string>& log, std::size_t index) {
-  const std::size_t dataOpen = indexOf(log, "open");
-  return ::messageForFailing(index, dataOpen, indexOf(log, "close", dataOpen));
+std::string messageForFailing(const FaultPlan& plan, std::size_t index) {
+  const std::size_t dataOpen = plan.indexOf("open");
+  return ::messageForFailing(index, dataOpen, plan.indexOf("close", dataOpen));
 }
 
 class RunFaults : public testing::TestWithParam<Road> {};
@@ -278,7 +272,7 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
       continue;
     }
     EXPECT_TRUE(now == clean.old || index > renameAt);
-    EXPECT_TRUE(run.console().ends_with(messageForFailing(clean.plan.log, index))) << run.console();
+    EXPECT_TRUE(run.console().ends_with(messageForFailing(clean.plan, index))) << run.console();
   }
   std::cout << GetParam().name << ": fault points " << faultPoints << ", runs that succeeded "
             << succeeded << "\n";
@@ -376,7 +370,7 @@ TEST_P(RivalsDuringTheWriteBack, NeitherLoseTheirFileNorGetTheChange) {
   const RivalCase& c = GetParam();
   const CleanRun clean(c.road);
   FaultPlan plan;
-  plan.hitAt = static_cast<int>(indexOf(clean.plan.log, c.before)) + 1;
+  plan.hitAt = static_cast<int>(clean.plan.indexOf(c.before)) + 1;
   plan.action = FaultPlan::Action::actBefore;
   plan.act = renameAVersionInPlace;
   FaultRun run(clean.old, c.road);
@@ -405,7 +399,7 @@ TEST_P(SignalsDuringTheWriteBack, EndTheRunAfterItsReport) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal));
     FaultPlan plan;
-    plan.hitAt = static_cast<int>(indexOf(clean.plan.log, "open for writing")) + 1;
+    plan.hitAt = static_cast<int>(clean.plan.indexOf("open for writing")) + 1;
     plan.action = FaultPlan::Action::actBefore;
     plan.act = [signal] { kill(getpid(), signal); };
     FaultRun run(clean.old, GetParam());

@@ -107,12 +107,6 @@ class FaultRun {
   TempDir streams_;
 };
 
-std::size_t indexOf(const std::vector<std::string>& log, const std::string& name,
-                    std::size_t from = 0) {
-  return static_cast<std::size_t>(
-      std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), name) - log.begin());
-}
-
 // A clean run: its calls and the edit file it leaves.
 struct CleanRun {
   Bytes old = makeEditFile(7);
@@ -126,7 +120,7 @@ struct CleanRun {
     EXPECT_NE(expected, old);
     // The loop sees the whole write-back of this road, or it proves nothing about it.
     EXPECT_EQ(replacedAt() < plan.log.size(), !road.secondLink);
-    EXPECT_LT(indexOf(plan.log, "writeFile"), plan.log.size());
+    EXPECT_LT(plan.indexOf("writeFile"), plan.log.size());
   }
   // The call by which the new file took the name (the last rename tried); past
   // the end in place.
@@ -141,11 +135,10 @@ class WindowsRunFaults : public testing::TestWithParam<Road> {};
 
 TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
   const CleanRun clean(GetParam());
-  const std::vector<std::string>& log = clean.plan.log;
   const std::size_t replacedAt = clean.replacedAt();
   // The data file is the second file opened to be read.
-  const std::size_t dataOpen = indexOf(log, "createFile to read", 1);
-  const std::size_t dataClose = indexOf(log, "closeHandle", dataOpen);
+  const std::size_t dataOpen = clean.plan.indexOf("createFile to read", 1);
+  const std::size_t dataClose = clean.plan.indexOf("closeHandle", dataOpen);
   int faultPoints = 0, succeeded = 0;
   for (int n = 1;; ++n) {
     FaultPlan plan;
