@@ -4,6 +4,7 @@
 
 #include "app/dialogue_reports.h"
 #include "app/shell_messages.h"
+#include "customizer/setting_values.h"
 #include "os/platform.h"
 #include "runtime/exit_status.h"
 
@@ -26,11 +27,15 @@ int applyDataFile(SystemServices& system, const RunOptions& options, std::string
       return exitStatusFor(kept.error);
     }
   }
+  // A signal that would end the run meanwhile waits until the write-back's
+  // report is out, so that no run ends in silence after it wrote the file.
+  const EndingSignalsHeld held(system);
   if (const SysResult<> written = writeBack(system, plan.edit); !written.ok()) {
     reportFailure(err, editName, written.error.text());
     return exitStatusFor(written.error);
   }
-  out << kSfKeyReport << ' ' << plan.sfKeyFree << ' ' << kBytesFree << kTextLineEnd << kComplete
-      << kTextLineEnd;
-  return exit_status::kSuccess;
+  // A report that cannot be written comes after the write-back, which stands.
+  return writeResults(joined({kSfKeyReport, " ", std::to_string(plan.sfKeyFree), " ", kBytesFree,
+                              kTextLineEnd, kComplete, kTextLineEnd}),
+                      exit_status::kSuccess, exit_status::kOutputFailed, out, err);
 }

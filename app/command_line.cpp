@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -11,7 +10,6 @@
 
 #include "app/apply_mode.h"
 #include "app/check_mode.h"
-#include "app/dialogue_reports.h"
 #include "app/diff_mode.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
@@ -72,21 +70,6 @@ CommandLine bad(std::string_view complaint, std::string_view arg) {
   return bad(std::string(complaint) + "'" + std::string(arg) + "'");
 }
 
-// Writes `results`: those that cannot be written end with `failed` and a
-// message on `err`.
-int writeResults(const std::string& results, int status, int failed, std::ostream& out,
-                 std::ostream& err) {
-  errno = 0;
-  out << results << std::flush;
-  if (out) return status;
-  if (errno == 0) {
-    reportFailure(err, kWriteError);
-  } else {
-    reportFailure(err, kWriteError, std::strerror(errno));
-  }
-  return failed;
-}
-
 // Runs a mode with its names and returns the exit status.
 using ModeRun = int (*)(const CommandLine& command, SystemServices& system, std::ostream& out,
                         std::ostream& err);
@@ -104,15 +87,19 @@ int runShellMode(const CommandLine& command, SystemServices& system, std::ostrea
   return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
-// Apply and --diff, which take both names and the options; the results of apply
-// that cannot be written come after its write-back, which stands.
-template <auto mode, int failed>
-int runWithOptions(const CommandLine& command, SystemServices& system, std::ostream& out,
-                   std::ostream& err) {
+// Apply, which writes its report itself while the ending signals wait.
+int runApply(const CommandLine& command, SystemServices& system, std::ostream& out,
+             std::ostream& err) {
+  return applyDataFile(system, command.options, command.names[0], command.names[1], out, err);
+}
+
+// --diff: results that cannot be written are trouble.
+int runDiff(const CommandLine& command, SystemServices& system, std::ostream& out,
+            std::ostream& err) {
   std::ostringstream results;
   const int status =
-      mode(system, command.options, command.names[0], command.names[1], results, err);
-  return writeResults(results.str(), status, failed, out, err);
+      diffDataFile(system, command.options, command.names[0], command.names[1], results, err);
+  return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
@@ -151,7 +138,7 @@ constexpr std::array<ModeRow, 7> kModes = {{
      {},
      2,
      "missing the data file's name after the edit file's",
-     runWithOptions<applyDataFile, exit_status::kOutputFailed>,
+     runApply,
      {},
      "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
      "                 error as FILE:LINE: error: reason: text\n",
@@ -161,7 +148,7 @@ constexpr std::array<ModeRow, 7> kModes = {{
      {"--diff"},
      2,
      "--diff needs the edit file's and the data file's names",
-     runWithOptions<diffDataFile, exit_status::kTrouble>,
+     runDiff,
      "customizer --diff [--keep-keys] EDIT DATA",
      "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
      "                 diff -U0 does; write nothing\n",

@@ -1,5 +1,9 @@
 #include "app/shell_messages.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "app/dialogue_reports.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
 #include "customizer/setting_values.h"
@@ -27,4 +31,17 @@ std::string notAnEditFile(std::uint16_t code) {
   return joined({kNotAnEditFile, std::to_string(code),
                  code == kImageBufferSize ? kBytesOrMore : kBytes, kAnEditFile,
                  std::to_string(kEditFileLength), kDataError, hexNumber(code, 4).substr(1), ")"});
+}
+
+int writeResults(const std::string& results, int status, int failed, std::ostream& out,
+                 std::ostream& err) {
+  errno = 0;
+  out << results << std::flush;
+  if (out) return status;
+  if (errno == 0) {
+    reportFailure(err, kWriteError);
+  } else {
+    reportFailure(err, kWriteError, std::strerror(errno));
+  }
+  return failed;
 }

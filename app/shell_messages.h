@@ -11,5 +11,10 @@ void reportFailure(std::ostream& err, std::string_view message);
 // "customizer: NAME: reason" and a line end.
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason);
 
+// Writes `results` to `out` and returns `status`; results that cannot be written
+// are "customizer: write error" and the reason on `err`, and end with `failed`.
+int writeResults(const std::string& results, int status, int failed, std::ostream& out,
+                 std::ostream& err);
+
 // Why a file whose load came to the Data error `code` is no edit file.
 std::string notAnEditFile(std::uint16_t code);

@@ -12,10 +12,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <thread>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/system.h"
@@ -106,15 +108,21 @@ class FaultRun {
   }
   ~FaultRun() { fs::current_path(previous_); }
 
-  // The whole program in this process, with the calls of `plan`.
-  int run(FaultPlan& plan) {
+  // The whole program in this process, with the calls of `plan`: the dialogue, or
+  // `customizer ed set` from the shell with its standard output in a file.
+  int run(FaultPlan& plan, bool fromTheShell = false) {
     const int in = ::open((streams_ / "answers").c_str(), O_RDONLY);
     const int out = ::open((streams_ / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::vector<int> console = {in, out};
     int status;
     {
       PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), in, out);
-      status = runProgram(system);
+      if (fromTheShell) {
+        std::ofstream shellOut(streams_ / "shell-out", std::ios::binary);
+        status = runCommandLine(parseCommandLine({"ed", "set"}), system, shellOut, std::cerr);
+      } else {
+        status = runProgram(system);
+      }
     }
     ::close(in);
     ::close(out);
@@ -123,9 +131,9 @@ class FaultRun {
 
   // The same in a child process, which the plan may end; the signal that ended
   // it, or 0.
-  int runInChild(FaultPlan& plan) {
+  int runInChild(FaultPlan& plan, bool fromTheShell = false) {
     const pid_t child = fork();
-    if (child == 0) _exit(run(plan));
+    if (child == 0) _exit(run(plan, fromTheShell));
     int status = 0;
     waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -177,6 +185,7 @@ class FaultRun {
   Bytes editFile() const { return toBytes(readFile(dir_ / "ED.ARY")); }
   fs::perms editMode() const { return fs::status(dir_ / "ED.ARY").permissions(); }
   std::string console() const { return readFile(streams_ / "console"); }
+  std::string shellOutput() const { return readFile(streams_ / "shell-out"); }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
@@ -393,19 +402,28 @@ INSTANTIATE_TEST_SUITE_P(
 class SignalsDuringTheWriteBack : public testing::TestWithParam<Road> {};
 
 // A signal that would end the run comes as the write-back begins: the run ends
-// by it only once it has said that it wrote the file.
+// by it only once it has said that it wrote the file, in the dialogue and from
+// the shell.
 TEST_P(SignalsDuringTheWriteBack, EndTheRunAfterItsReport) {
   const CleanRun clean(GetParam());
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(strsignal(signal));
-    FaultPlan plan;
-    plan.hitAt = static_cast<int>(clean.plan.indexOf("open for writing")) + 1;
-    plan.action = FaultPlan::Action::actBefore;
-    plan.act = [signal] { kill(getpid(), signal); };
-    FaultRun run(clean.old, GetParam());
-    EXPECT_EQ(run.runInChild(plan), signal);
-    EXPECT_EQ(run.editFile(), clean.expected);
-    EXPECT_TRUE(run.console().ends_with("Function complete!!\r\n")) << run.console();
+  FaultPlan cleanFromTheShell;
+  EXPECT_EQ(FaultRun(clean.old, GetParam()).run(cleanFromTheShell, true), 0);
+  for (const bool fromTheShell : {false, true}) {
+    const FaultPlan& calls = fromTheShell ? cleanFromTheShell : clean.plan;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (fromTheShell ? ", from the shell" : ""));
+      FaultPlan plan;
+      plan.hitAt = static_cast<int>(calls.indexOf("open for writing")) + 1;
+      plan.action = FaultPlan::Action::actBefore;
+      plan.act = [signal] { kill(getpid(), signal); };
+      FaultRun run(clean.old, GetParam());
+      EXPECT_EQ(run.runInChild(plan, fromTheShell), signal);
+      EXPECT_EQ(run.editFile(), clean.expected);
+      const std::string report = fromTheShell ? run.shellOutput() : run.console();
+      EXPECT_TRUE(
+          report.ends_with(fromTheShell ? "Function complete!!\n" : "Function complete!!\r\n"))
+          << report;
+    }
   }
 }
 
