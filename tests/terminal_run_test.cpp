@@ -308,4 +308,17 @@ TEST(TerminalRun, CtrlDOnAnEmptyLineEndsTheRun) {
   EXPECT_TRUE(session.shows("Edit name: \r\r\n[status 1]")) << session.screen();
 }
 
+// The Left arrow erases as Backspace does, in its xterm and its VT forms.
+TEST(TerminalRun, LeftErasesTheLastCharacter) {
+  TempDir dir;
+  TerminalSession session = TerminalSession::program(dir.path());
+  ASSERT_TRUE(session.waitFor("Edit name: "));
+  session.type("abc\x1b[D\x1bODd\r");
+  ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
+  EXPECT_TRUE(session.shows("Edit name: abc\b \b\b \bd\r")) << session.screen();
+  session.type("\x04");
+  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
+  expectEndedAndRestored(session, 1);
+}
+
 }  // namespace
