@@ -5,17 +5,17 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors with WERROR=ON, as CI builds.
 WERROR ?= OFF
 
-BUILD_PACKAGES := cmake g++ make
+BUILD_PACKAGES := cmake g++ libfmt-dev make
 # The completions' test asks each shell.
 TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev groff-base zsh fish
 
 FUZZ_SECONDS ?= 60
-FUZZ_PACKAGES := cmake clang libclang-rt-dev make
+FUZZ_PACKAGES := cmake clang libclang-rt-dev libfmt-dev make
 
 # The Windows cross-build, tested under Wine.
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
-WINDOWS_BUILD_PACKAGES := cmake g++-mingw-w64-x86-64-posix make
+WINDOWS_BUILD_PACKAGES := cmake g++-mingw-w64-x86-64-posix libfmt-dev make
 WINDOWS_TEST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) googletest tmux wine wine64
 WINDOWS_CMAKE := cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
 	-DCUSTOMIZER_WERROR=$(WERROR)
@@ -23,7 +23,7 @@ WINDOWS_CMAKE := cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WIN
 # The program as a module on a static page, built with Emscripten, whose optimiser
 # finds Debian's acorn through NODE_PATH; tested in headless Chromium.
 WEB_BUILD_DIR ?= build-web
-WEB_BUILD_PACKAGES := cmake emscripten make
+WEB_BUILD_PACKAGES := cmake emscripten libfmt-dev make
 WEB_TEST_PACKAGES := $(WEB_BUILD_PACKAGES) $(BUILD_PACKAGES) chromium chromium-driver python3-selenium
 WEB_PAGE_FILES := web/index.html web/style.css web/customizer-runs.js web/page.js
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs

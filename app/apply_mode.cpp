@@ -1,5 +1,7 @@
 #include "app/apply_mode.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "app/dialogue_reports.h"
@@ -7,11 +9,6 @@
 #include "customizer/setting_values.h"
 #include "os/platform.h"
 #include "runtime/exit_status.h"
-
-namespace {
-constexpr std::string_view kNoBackup = "no backup can be kept as its name and \"";
-constexpr std::string_view kBackupReason = "\": ";
-}  // namespace
 
 int applyDataFile(SystemServices& system, const RunOptions& options, std::string_view editName,
                   std::string_view dataName, std::ostream& out, std::ostream& err) {
@@ -22,8 +19,8 @@ int applyDataFile(SystemServices& system, const RunOptions& options, std::string
     const SysResult<> kept = system.keepCopy(plan.edit.file.handle(), *options.backupSuffix);
     if (!kept.ok()) {
       reportFailure(err, editName,
-                    std::string(kNoBackup) + *options.backupSuffix + std::string(kBackupReason) +
-                        kept.error.text());
+                    fmt::format("no backup can be kept as its name and \"{}\": {}",
+                                *options.backupSuffix, kept.error.text()));
       return exitStatusFor(kept.error);
     }
   }
