@@ -5,6 +5,7 @@
 #include <string>
 
 #include "customizer/setting_values.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string keyName(std::string_view prefix, int number) {
 
 std::string areaName(std::string_view prefix) {
   std::string name(prefix);
-  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  name[0] = text::asciiUpper(name[0]);
   return name;
 }
 

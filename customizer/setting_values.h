@@ -41,9 +41,6 @@ bool isSkippedBeforeValue(char c);
 
 bool isDecimalDigit(char c);
 
-// 0 to 15 for the characters 0 to 9, A to F and a to f; nothing for any other.
-std::optional<int> hexDigit(char c);
-
 // The digit value of a character: its code minus 0x30, as a byte.
 std::uint8_t digitValue(char c);
 

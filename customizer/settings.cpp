@@ -6,6 +6,7 @@
 #include "customizer/data_error.h"
 #include "customizer/keyword_table.h"
 #include "runtime/error_trap.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ constexpr std::string_view kLowerCase = "keywords are lower case: ";
 
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::transform(lower.begin(), lower.end(), lower.begin(), text::asciiLower);
   return lower;
 }
 
@@ -95,7 +94,7 @@ std::vector<SettingLine> collectSettingLines(LineReader& reader) {
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
                          std::size_t unstored) {
   std::size_t length = 0;
-  while (length < line.size() && static_cast<unsigned char>(line[length]) >= 0x30)
+  while (length < line.size() && isKeywordCharacter(line[length]))
     ++length;
   if (length >= kKeywordLimit) return refused(std::string(kKeywordTooLong));
   const std::string_view keyword = line.substr(0, length);
