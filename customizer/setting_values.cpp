@@ -78,10 +78,6 @@ std::string hexNumber(unsigned value, int digits) {
   return number;
 }
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 std::string joined(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (const std::string_view part : parts)

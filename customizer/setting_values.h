@@ -59,8 +59,5 @@ std::optional<Number> numberValue(std::string_view value);
 // upper-case digits.
 std::string hexNumber(unsigned value, int digits);
 
-// `text` between double quotes.
-std::string quoted(std::string_view text);
-
-// The parts one after another: how the notes on lines are put together.
+// The parts one after another.
 std::string joined(std::initializer_list<std::string_view> parts);
