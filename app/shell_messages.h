@@ -11,6 +11,10 @@ void reportFailure(std::ostream& err, std::string_view message);
 // "customizer: NAME: reason" and a line end.
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason);
 
+// Writes `results` to `out` and returns whether they got through; results that
+// cannot be written are "customizer: write error" and the reason on `err`.
+bool writeAll(const std::string& results, std::ostream& out, std::ostream& err);
+
 // Writes `results` to `out` and returns `status`; results that cannot be written
 // are "customizer: write error" and the reason on `err`, and end with `failed`.
 int writeResults(const std::string& results, int status, int failed, std::ostream& out,

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/given_files.h"
 #include "app/shell_messages.h"
 #include "app/terminal_safe_text.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
+#include "customizer/loaded_edit_file.h"
 #include "customizer/settings_show.h"
 #include "os/platform.h"
 #include "runtime/error_trap.h"
@@ -22,7 +22,7 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
                  std::ostream& err) {
   const std::string name(editName);
   try {
-    const EditImage image = loadGivenEditFile(system, editName).image;
+    const EditImage image = loadEditFile(system, editName, NameForm::given).image;
     out << "; " << terminalSafe(name) << kShownBy << CUSTOMIZER_VERSION << kTextLineEnd;
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {
