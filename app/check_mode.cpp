@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/line_diagnostics.h"
+#include "app/shell_messages.h"
 #include "app/shell_reporter.h"
 #include "customizer/edit_image.h"
 #include "customizer/key_strings.h"
@@ -22,7 +23,6 @@ constexpr std::string_view kBytesTaken = "{} of {}";
 constexpr std::string_view kChangesNothing = "a run changes nothing";
 constexpr std::string_view kNoKeyEmpty = "no key will be empty";
 constexpr std::string_view kKeysEmpty = "{} {} will be empty";
-constexpr std::string_view kKeyRange = "{0}{1} to {0}{2}";
 
 // The keys of one area that a run leaves empty, as "f1, f4 to f10": those that
 // no line gives, and those given an empty string.
@@ -37,7 +37,7 @@ void addEmptyKeys(std::vector<std::string>& ranges, int& count, const EditImage&
     int last = key;
     while (last < kKeysPerArea && empty(last + 1))
       ++last;
-    ranges.push_back(last > key ? fmt::format(kKeyRange, prefix, key, last) : keyName(prefix, key));
+    ranges.push_back(last > key ? keyRange(prefix, key, last) : keyName(prefix, key));
     count += last - key + 1;
     key = last;
   }

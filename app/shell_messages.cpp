@@ -17,6 +17,7 @@ constexpr std::string_view kTooLong =
     "not an edit file: it holds {} bytes or more, an edit file {} (Data error {})";
 constexpr std::string_view kWrongLength =
     "not an edit file: it holds {} bytes, an edit file {} (Data error {})";
+constexpr std::string_view kKeyRange = "{0}{1} to {0}{2}";
 }  // namespace
 
 void reportFailure(std::ostream& err, std::string_view message) {
@@ -25,6 +26,10 @@ void reportFailure(std::ostream& err, std::string_view message) {
 
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason) {
   reportFailure(err, fmt::format("{}: {}", name, reason));
+}
+
+std::string keyRange(std::string_view prefix, int first, int last) {
+  return fmt::format(kKeyRange, prefix, first, last);
 }
 
 std::string notAnEditFile(std::uint16_t code) {

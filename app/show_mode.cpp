@@ -1,5 +1,7 @@
 #include "app/show_mode.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "app/shell_messages.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view kShownBy = ", shown by customizer ";
+constexpr std::string_view kShownBy = "; {}, shown by customizer {}{}";
 
 }  // namespace
 
@@ -23,7 +25,7 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
   const std::string name(editName);
   try {
     const EditImage image = loadEditFile(system, editName, NameForm::given).image;
-    out << "; " << terminalSafe(name) << kShownBy << CUSTOMIZER_VERSION << kTextLineEnd;
+    out << fmt::format(kShownBy, terminalSafe(name), CUSTOMIZER_VERSION, kTextLineEnd);
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {
       out << line.text << kTextLineEnd;
