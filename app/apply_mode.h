@@ -12,7 +12,8 @@
 // shell_reporter.h: with a backup suffix keeps the old contents as the edit
 // file's name and the suffix, and then writes the edit file back. On success
 // writes "Sf-key: N bytes free" and "Function complete!!" to `out`; the data
-// file's diagnostics and every failure go to `err`, and nothing is written after
-// a failed backup. Returns the status of RoadStop::written.
+// file's diagnostics, every failure and a report that cannot be written go to
+// `err`, and nothing is written after a failed backup. Returns the status of
+// RoadStop::written.
 int applyDataFile(SystemServices& system, const RunOptions& options, std::string_view editName,
                   std::string_view dataName, std::ostream& out, std::ostream& err);

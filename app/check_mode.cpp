@@ -65,7 +65,7 @@ std::string emptyKeys(const EditImage& image, const KeyAreas& keys) {
 class CheckReporter final : public ShellReporter {
  public:
   CheckReporter(std::string_view dataName, std::ostream& out, std::ostream& err)
-      : ShellReporter({}, dataName, out, out, err) {}
+      : ShellReporter({}, dataName, out, err, Diagnostics::withResults) {}
 
   // The setting lines and how many were refused, the bytes the key areas take,
   // and what a run would leave in the key areas.
@@ -74,10 +74,10 @@ class CheckReporter final : public ShellReporter {
     const auto taken = [](const KeyArea& area) {
       return fmt::format(kBytesTaken, area.fill - area.start(), area.place.size);
     };
-    out() << fmt::format(kSummary, dataName(), lines, lines == 1 ? "" : "s",
-                         refused > 0 ? fmt::format(kRefusedCount, refused) : "", taken(keys.fKeys),
-                         taken(keys.sfKeys),
-                         refused > 0 ? std::string(kChangesNothing) : emptyKeys(image, keys));
+    results() << fmt::format(kSummary, dataName(), lines, lines == 1 ? "" : "s",
+                             refused > 0 ? fmt::format(kRefusedCount, refused) : "",
+                             taken(keys.fKeys), taken(keys.sfKeys),
+                             refused > 0 ? std::string(kChangesNothing) : emptyKeys(image, keys));
   }
 };
 

@@ -73,28 +73,28 @@ int runDialogue(const CommandLine& command, SystemServices& system, std::ostream
   return runProgram(system, std::nullopt, command.options.backupSuffix);
 }
 
-// The results of --check and --show: those that cannot be written are trouble.
-template <auto mode>
-int runShellMode(const CommandLine& command, SystemServices& system, std::ostream& out,
-                 std::ostream& err) {
+// --show: results that cannot be written are trouble.
+int runShow(const CommandLine& command, SystemServices& system, std::ostream& out,
+            std::ostream& err) {
   std::ostringstream results;
-  const int status = mode(system, command.names[0], results, err);
+  const int status = showEditFile(system, command.names[0], results, err);
   return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
-// Apply, which writes its report itself while the ending signals wait.
+// The forms that take the road, which delivers their results itself.
 int runApply(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
   return applyDataFile(system, command.options, command.names[0], command.names[1], out, err);
 }
 
-// --diff: results that cannot be written are trouble.
 int runDiff(const CommandLine& command, SystemServices& system, std::ostream& out,
             std::ostream& err) {
-  std::ostringstream results;
-  const int status =
-      diffDataFile(system, command.options, command.names[0], command.names[1], results, err);
-  return writeResults(results.str(), status, exit_status::kTrouble, out, err);
+  return diffDataFile(system, command.options, command.names[0], command.names[1], out, err);
+}
+
+int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
+             std::ostream& err) {
+  return checkDataFile(system, command.names[0], out, err);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
@@ -153,14 +153,14 @@ constexpr std::array<ModeRow, 7> kModes = {{
      {"--check"},
      1,
      "--check needs the data file's name",
-     runShellMode<checkDataFile>,
+     runCheck,
      "customizer --check DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n"},
     {Mode::show,
      {"--show"},
      1,
      "--show needs the edit file's name",
-     runShellMode<showEditFile>,
+     runShow,
      "customizer --show EDIT",
      "  --show EDIT    print EDIT's settings as a data file that reproduces them\n"},
     {Mode::help,

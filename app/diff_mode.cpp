@@ -27,7 +27,7 @@ class DiffReporter final : public ShellReporter {
     const std::string diff =
         unifiedDiff(shownLines(decision.before), shownLines(decision.after), editName(),
                     fmt::format("{} after {}", editName(), dataName()), kTextLineEnd);
-    out() << diff;
+    results() << diff;
     return !diff.empty();
   }
 };
@@ -36,6 +36,6 @@ class DiffReporter final : public ShellReporter {
 
 int diffDataFile(SystemServices& system, const RunOptions& options, std::string_view editName,
                  std::string_view dataName, std::ostream& out, std::ostream& err) {
-  DiffReporter reporter(editName, dataName, out, err, err);
+  DiffReporter reporter(editName, dataName, out, err, ShellReporter::Diagnostics::withFailures);
   return runRoad(system, {RoadStop::decided, NameForm::given, options}, reporter);
 }

@@ -34,11 +34,10 @@ class DialogueReporter final : public RoadReporter {
     reportWriteError(run_.console);
   }
   void cannotWriteBack(const SystemError&) override { reportWriteError(run_.console); }
-  bool complete(std::size_t) override {
-    reportComplete(run_.console);
-    return true;
-  }
+  void complete(std::size_t) override { reportComplete(run_.console); }
   void tooLittleMemory() override { reportTooLittleMemory(run_.console); }
+  // Every word went straight to the console.
+  bool delivered() override { return true; }
 
  private:
   const RunContext& run_;

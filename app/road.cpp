@@ -38,6 +38,13 @@ int refusedStatus(RoadStop stop, int runStatus) {
   return runStatus;
 }
 
+// `status` once the reporter's results are delivered; that of results that
+// cannot be written when they are not.
+int delivered(RoadReporter& reporter, RoadStop stop, int status) {
+  if (reporter.delivered()) return status;
+  return stop == RoadStop::written ? exit_status::kOutputFailed : exit_status::kTrouble;
+}
+
 // One run along the road. Each step either hands on what it made, or returns
 // nothing, with the run's exit status in `status_`.
 class RoadRun {
@@ -45,13 +52,19 @@ class RoadRun {
   RoadRun(SystemServices& system, const Road& road, RoadReporter& reporter)
       : system_(system), road_(road), reporter_(reporter) {}
 
+  // The whole road, its results delivered while the ending signals, if the
+  // write-back took them, still wait.
   int go() {
+    const int status = delivered(reporter_, road_.stop, steps());
+    held_.reset();
+    return status;
+  }
+
+ private:
+  int steps() {
     const std::optional<TypedNames> names = reporter_.names();
     if (!names) return exit_status::kInputEnded;
-    if (road_.stop == RoadStop::interpreted) {
-      EditImage image;  // thrown away
-      return check(names->dataName, image);
-    }
+    if (road_.stop == RoadStop::interpreted) return check(names->dataName);
     std::optional<LoadedEditFile> edit = load(names->editName);
     if (!edit) return status_;
     const std::optional<std::vector<SettingLine>> lines = readLines(names->dataName);
@@ -59,7 +72,6 @@ class RoadRun {
     return decide(*edit, *lines);
   }
 
- private:
   std::nullopt_t endWith(int status) {
     status_ = status;
     return std::nullopt;
@@ -103,9 +115,11 @@ class RoadRun {
                       [](const auto& r) { return r.outcome != LineOutcome::accepted; }));
   }
 
-  int check(const std::string& dataName, EditImage& image) {
+  // --check's road, which has no edit file.
+  int check(const std::string& dataName) {
     const std::optional<std::vector<SettingLine>> lines = readLines(dataName);
     if (!lines) return status_;
+    EditImage image;  // thrown away
     KeyAreas keys;
     const std::size_t refusedLines = interpret(*lines, image, keys);
     zeroFreeKeySpace(image, keys);
@@ -148,18 +162,20 @@ class RoadRun {
     }
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
-    const EndingSignalsHeld held(system_);
+    held_.emplace(system_);
     if (const SysResult<> written = writeBack(system_, edit); !written.ok()) {
       reporter_.cannotWriteBack(written.error);
       return exitStatusFor(written.error);
     }
+    reporter_.complete(sfKeyFree);
     // A report that cannot be written comes after the write-back, which stands.
-    return reporter_.complete(sfKeyFree) ? exit_status::kSuccess : exit_status::kOutputFailed;
+    return exit_status::kSuccess;
   }
 
   SystemServices& system_;
   const Road& road_;
   RoadReporter& reporter_;
+  std::optional<EndingSignalsHeld> held_;
   int status_ = exit_status::kSuccess;
 };
 
@@ -171,6 +187,7 @@ int runRoad(SystemServices& system, const Road& road, RoadReporter& reporter) {
   } catch (const std::bad_alloc&) {
     // Whatever the run held is freed by now, so the report can be made.
     reporter.tooLittleMemory();
-    return troubleStatus(road.stop, exitStatusFor(systemError(ENOMEM)));
+    return delivered(reporter, road.stop,
+                     troubleStatus(road.stop, exitStatusFor(systemError(ENOMEM))));
   }
 }

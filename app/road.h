@@ -35,15 +35,17 @@ struct RunOptions {
 enum class RoadStop {
   // --check: there is no edit file; the data file is interpreted into an image
   // that is thrown away. Ends with 0 when a run would accept the data file, 1
-  // when it would refuse it, 2 when the file cannot be read.
+  // when it would refuse it, 2 when the file cannot be read or the results
+  // cannot be written.
   interpreted,
   // --diff: the run is decided and nothing is written. Ends with 0 when the run
   // would change nothing, 1 when it would change something, 2 when it would
-  // refuse the data file or a file cannot be read.
+  // refuse the data file, a file cannot be read or the results cannot be
+  // written.
   decided,
   // The dialogue and apply: written back. Ends with 0; or the run-time error's
   // status, 251 for a Data error, 255 for refused lines, the system's error's
-  // for a backup or write-back that fails, or 1 when the report cannot be
+  // for a backup or write-back that fails, or 1 when the results cannot be
   // written.
   written,
 };
@@ -99,10 +101,14 @@ class RoadReporter {
   // The backup with `suffix` cannot be kept; nothing is written.
   virtual void cannotKeepCopy(std::string_view suffix, const SystemError& error) = 0;
   virtual void cannotWriteBack(const SystemError& error) = 0;
-  // The edit file is written; returns whether the report got through.
-  virtual bool complete(std::size_t sfKeyFree) = 0;
+  // The edit file is written.
+  virtual void complete(std::size_t sfKeyFree) = 0;
   // The run found too little memory; whatever it held is freed.
   virtual void tooLittleMemory() = 0;
+  // At the end of every road (after the write-back, while the ending signals are
+  // still held): sends the results that the form holds back, and returns whether
+  // they got through, reporting it when they did not.
+  virtual bool delivered() = 0;
 };
 
 // How a form runs the road.

@@ -55,12 +55,16 @@ void ShellReporter::cannotWriteBack(const SystemError& error) {
   reportFailure(err_, editName_, error.text());
 }
 
-bool ShellReporter::complete(std::size_t sfKeyFree) {
-  return writeAll(fmt::format("{} {} {}{}{}{}", kSfKeyReport, sfKeyFree, kBytesFree, kTextLineEnd,
-                              kComplete, kTextLineEnd),
-                  out_, err_);
+void ShellReporter::complete(std::size_t sfKeyFree) {
+  results_ << fmt::format("{} {} {}{}{}{}", kSfKeyReport, sfKeyFree, kBytesFree, kTextLineEnd,
+                          kComplete, kTextLineEnd);
 }
 
 void ShellReporter::tooLittleMemory() {
   reportFailure(err_, systemError(ENOMEM).text());
+}
+
+bool ShellReporter::delivered() {
+  const std::string results = results_.str();
+  return results.empty() || writeAll(results, out_, err_);
 }

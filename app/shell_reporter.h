@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -11,11 +12,18 @@
 
 class ShellReporter : public RoadReporter {
  public:
-  // `diagnostics` takes the data file's diagnostics, `out` the results and
-  // `err` the failures and the warnings about the edit file.
+  // Where the data file's diagnostics go.
+  enum class Diagnostics { withResults, withFailures };
+
+  // The results are held back for `out`; the failures and the warnings about the
+  // edit file go to `err` at once.
   ShellReporter(std::string_view editName, std::string_view dataName, std::ostream& out,
-                std::ostream& diagnostics, std::ostream& err)
-      : editName_(editName), dataName_(dataName), out_(out), diagnostics_(diagnostics), err_(err) {}
+                std::ostream& err, Diagnostics diagnostics)
+      : editName_(editName),
+        dataName_(dataName),
+        out_(out),
+        err_(err),
+        diagnostics_(diagnostics == Diagnostics::withResults ? results_ : err) {}
 
   std::optional<TypedNames> names() override { return TypedNames{editName_, dataName_}; }
   void cannotRead(RoadFile file, const RuntimeError& error) override;
@@ -28,21 +36,26 @@ class ShellReporter : public RoadReporter {
   void decided(const Decision& decision) override;
   void cannotKeepCopy(std::string_view suffix, const SystemError& error) override;
   void cannotWriteBack(const SystemError& error) override;
-  // "Sf-key: N bytes free" and "Function complete!!" on `out`, each ended by
-  // "\n" (the platform's line end on a text stream).
-  bool complete(std::size_t sfKeyFree) override;
+  // "Sf-key: N bytes free" and "Function complete!!" in the results, each ended
+  // by "\n" (the platform's line end on a text stream).
+  void complete(std::size_t sfKeyFree) override;
   // "customizer: " and the system's text.
   void tooLittleMemory() override;
+  // Writes the results, if any, to `out`; results that cannot be written are
+  // "customizer: write error" and the reason on `err`.
+  bool delivered() override;
 
  protected:
   std::string_view editName() const { return editName_; }
   std::string_view dataName() const { return dataName_; }
-  std::ostream& out() const { return out_; }
+  // The results held back.
+  std::ostream& results() { return results_; }
 
  private:
   std::string editName_;
   std::string dataName_;
   std::ostream& out_;
-  std::ostream& diagnostics_;
   std::ostream& err_;
+  std::ostringstream results_;
+  std::ostream& diagnostics_;
 };
