@@ -12,17 +12,20 @@
 #include "os/windows/file_replacement.h"
 #include "os/windows/text.h"
 
-WindowsSystem::WindowsSystem(WinCalls calls, HANDLE input, HANDLE output)
-    : calls_(std::move(calls)), consoleDevice_(input, output), console_(consoleDevice_) {}
+WindowsSystem::WindowsSystem(WinCalls calls, const ConsoleMaker& makeConsole, HANDLE input,
+                             HANDLE output)
+    : calls_(std::move(calls)),
+      consoleDevice_(input, output),
+      console_(makeConsole(consoleDevice_)) {}
 
 WindowsSystem::~WindowsSystem() = default;
 
 void WindowsSystem::putConsole(std::uint8_t byte) {
-  console_.put(byte);
+  console_->put(byte);
 }
 
 bool WindowsSystem::consoleIsTerminal() {
-  return console_.isTerminal();
+  return console_->isTerminal();
 }
 
 bool WindowsSystem::consoleIsUtf8() {
@@ -30,7 +33,7 @@ bool WindowsSystem::consoleIsUtf8() {
 }
 
 std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
-  return console_.readLine(previous, maxChars);
+  return console_->readLine(previous, maxChars);
 }
 
 // Windows finds every name without regard to case, whatever the match.
@@ -108,12 +111,13 @@ void WindowsSystem::close(FileHandle file) {
   }
 }
 
-std::unique_ptr<SystemServices> makeSystemServices() {
+std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConsole) {
   // The C library's streams (the shell modes' output) as they are: no LF turned
   // into CR LF, as the console gets every byte as it is.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return std::make_unique<WindowsSystem>(WinCalls::real(), GetStdHandle(STD_INPUT_HANDLE),
+  return std::make_unique<WindowsSystem>(WinCalls::real(), makeConsole,
+                                         GetStdHandle(STD_INPUT_HANDLE),
                                          GetStdHandle(STD_OUTPUT_HANDLE));
 }
 

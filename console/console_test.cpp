@@ -1,4 +1,4 @@
-#include "os/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct FakeDevice : ConsoleDevice {
     explicit Keys(FakeDevice& device) : device(device) { device.log.push_back("keys"); }
     ~Keys() override { device.log.push_back("end keys"); }
     bool utf8() const override { return true; }
-    Event next() override {
+    Event next(Wait) override {
       if (device.events.empty()) return {Event::Kind::inputGone};
       Event event = device.events.front();
       device.events.pop_front();

@@ -1,4 +1,4 @@
-#include "os/line_editor.h"
+#include "console/line_editor.h"
 
 namespace {
 constexpr std::string_view kBell = "\a";

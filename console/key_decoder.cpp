@@ -1,4 +1,4 @@
-#include "os/key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <utility>
 

@@ -18,13 +18,7 @@
 #include <string_view>
 #include <vector>
 
-enum class EditKey { character, enter, erase, escape, copyOne, copyRest, skipOne, endOfInput };
-
-struct Key {
-  EditKey kind;
-  // The bytes of the character, for EditKey::character.
-  std::string character = {};
-};
+#include "os/console_device.h"
 
 // Where the editor's echo goes: the screen.
 class EchoOutput {
