@@ -10,14 +10,17 @@
 
 class OwnedDescriptor {
  public:
-  OwnedDescriptor() = default;
   // Owns `fd`, which may be -1 (the failure of the call that opened it).
   OwnedDescriptor(const OsCalls& calls, int fd) : calls_(&calls), fd_(fd) {}
   OwnedDescriptor(OwnedDescriptor&& other) noexcept
       : calls_(other.calls_), fd_(std::exchange(other.fd_, -1)) {}
+  // Closes the descriptor owned so far and takes over `other`'s.
   OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept {
-    std::swap(calls_, other.calls_);
-    std::swap(fd_, other.fd_);
+    if (this != &other) {
+      close();
+      calls_ = other.calls_;
+      fd_ = std::exchange(other.fd_, -1);
+    }
     return *this;
   }
   ~OwnedDescriptor() { close(); }
@@ -33,6 +36,6 @@ class OwnedDescriptor {
   }
 
  private:
-  const OsCalls* calls_ = nullptr;
+  const OsCalls* calls_;
   int fd_ = -1;
 };
