@@ -50,14 +50,14 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   const HANDLE file = calls_.createFile(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
-  readFiles_[handle] = file;
+  readFiles_.try_emplace(handle, calls_.closeHandle, file);
   return {handle, {}};
 }
 
 HANDLE WindowsSystem::handleOf(FileHandle file) const {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.handle;
   const auto read = readFiles_.find(file);
-  return read != readFiles_.end() ? read->second : INVALID_HANDLE_VALUE;
+  return read != readFiles_.end() ? read->second.get() : INVALID_HANDLE_VALUE;
 }
 
 SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -97,7 +97,7 @@ SysResult<FileHandle> WindowsSystem::openStandardInput() {
                        &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return {-1, systemError(static_cast<int>(GetLastError()))};
   const FileHandle handle = nextHandle_++;
-  readFiles_[handle] = copy;
+  readFiles_.try_emplace(handle, calls_.closeHandle, copy);
   return {handle, {}};
 }
 
@@ -105,9 +105,8 @@ void WindowsSystem::close(FileHandle file) {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
     closeWindowsEditFile(calls_, edit->second);
     editFiles_.erase(edit);
-  } else if (const auto read = readFiles_.find(file); read != readFiles_.end()) {
-    calls_.closeHandle(read->second);
-    readFiles_.erase(read);
+  } else {
+    readFiles_.erase(file);
   }
 }
 

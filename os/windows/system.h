@@ -18,6 +18,7 @@
 #include "os/system.h"
 #include "os/windows/console_device.h"
 #include "os/windows/edit_file.h"
+#include "os/windows/owned_handle.h"
 #include "os/windows/win_calls.h"
 
 class WindowsSystem : public SystemServices {
@@ -50,8 +51,9 @@ class WindowsSystem : public SystemServices {
   WindowsConsoleDevice consoleDevice_;
   // Ends before the device, sending out what it still holds.
   std::unique_ptr<LineConsole> console_;
-  // The open files by their handle: edit files, and files opened for reading.
+  // The open files by their handle: edit files, and files opened for reading,
+  // each closed when its entry goes.
   std::map<FileHandle, WindowsEditFile> editFiles_;
-  std::map<FileHandle, HANDLE> readFiles_;
+  std::map<FileHandle, OwnedHandle> readFiles_;
   FileHandle nextHandle_ = 0;
 };
