@@ -1,5 +1,7 @@
-# Run by CTest (see gtest_suites.cmake): writes to TESTS_FILE one add_test per
-# suite that EXECUTABLE lists, each running that suite's cases in WORKING_DIR.
+# Included by CTest (see gtest_suites.cmake).
+# write_gtest_suite_tests(EXECUTABLE EMULATOR WORKING_DIR TESTS_FILE): writes to
+# TESTS_FILE one add_test per suite that EXECUTABLE lists when run by EMULATOR (if
+# not empty), each running that suite's cases in WORKING_DIR.
 
 function(write_gtest_suite_tests executable emulator working_dir tests_file)
   execute_process(

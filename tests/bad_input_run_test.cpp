@@ -13,6 +13,7 @@
 
 #include "customizer/bounded_line.h"
 #include "tests/edit_file_fixture.h"
+#include "tests/other_user.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
 

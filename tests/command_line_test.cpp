@@ -2,10 +2,13 @@
 // named before the usage, and results that cannot be written are a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/dialogue.h"
 #include "customizer/key_strings.h"

@@ -1,7 +1,6 @@
 #include "tests/process_runner.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,10 +63,4 @@ ProcessResult StartedRun::finish() {
   if (out_ == streams_ / "out") result.out = readFile(out_);
   result.err = readFile(streams_ / "err");
   return result;
-}
-
-void becomeTheOtherUser(std::span<const gid_t> groups) {
-  if (setgroups(groups.size(), groups.data()) != 0 || setgid(kOtherUser) != 0 ||
-      setuid(kOtherUser) != 0 || access(CUSTOMIZER_BINARY, X_OK) != 0)
-    _exit(kNoOtherUser);
 }

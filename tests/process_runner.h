@@ -1,11 +1,8 @@
 // Helpers for tests that run the program as a real process on a real file system.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -61,14 +58,3 @@ class StartedRun {
   std::string out_;  // where standard output goes
   int pid_ = -1;
 };
-
-// A user that need not exist by name, for runs as someone else than the test.
-inline constexpr uid_t kOtherUser = 65534;
-
-// The status of a new process that could not become kOtherUser, or as that user
-// cannot reach the program (a build folder under a private home folder).
-inline constexpr int kNoOtherUser = 124;
-
-// For StartedRun's `inChild`, in a test run as root: the new process becomes
-// kOtherUser, in the group of the same number and in `groups` only.
-void becomeTheOtherUser(std::span<const gid_t> groups = {});

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "tests/edit_file_fixture.h"
+#include "tests/other_user.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
 
