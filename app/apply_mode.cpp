@@ -7,6 +7,7 @@
 #include "app/dialogue_reports.h"
 #include "app/shell_messages.h"
 #include "customizer/setting_values.h"
+#include "customizer/write_back.h"
 #include "os/platform.h"
 #include "runtime/exit_status.h"
 

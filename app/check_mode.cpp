@@ -6,10 +6,9 @@
 #include "app/line_diagnostics.h"
 #include "app/shell_data_file.h"
 #include "customizer/edit_image.h"
-#include "customizer/key_strings.h"
+#include "customizer/key_areas.h"
 #include "customizer/keyword_table.h"
 #include "customizer/settings.h"
-#include "customizer/settings_show.h"
 #include "runtime/exit_status.h"
 
 namespace {

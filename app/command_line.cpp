@@ -234,11 +234,10 @@ std::string keywordList() {
     text += words[i];
   }
   text += '\n';
-  // What a value must be, as the error lines' notes say it, up to any ";".
+  // What a value must be, as the error lines' notes say it.
   for (const KeywordRow& row : table) {
     if (row.takes.empty()) continue;
-    text +=
-        "  " + std::string(row.name) + std::string(row.takes.substr(0, row.takes.find(';'))) + '\n';
+    text += "  " + whatItTakes(row) + '\n';
   }
   return text + std::string(kKeywordsEnd) + '\n';
 }

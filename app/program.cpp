@@ -7,6 +7,7 @@
 #include "app/dialogue.h"
 #include "app/dialogue_reports.h"
 #include "customizer/data_error.h"
+#include "customizer/key_areas.h"
 #include "customizer/loaded_edit_file.h"
 #include "customizer/settings.h"
 #include "customizer/write_back.h"

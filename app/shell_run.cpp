@@ -9,6 +9,7 @@
 #include "app/shell_data_file.h"
 #include "app/shell_messages.h"
 #include "customizer/data_error.h"
+#include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
 #include "customizer/settings.h"
 #include "os/platform.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "customizer/key_areas.h"
 #include "customizer/loaded_edit_file.h"
-#include "customizer/write_back.h"
 #include "os/system.h"
 
 // The options of a run from the shell.

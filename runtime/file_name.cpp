@@ -1,11 +1,12 @@
 #include "runtime/file_name.h"
 
+#include "text/ascii_case.h"
+
 NormalisedName normaliseName(std::string_view typed, std::string_view defaultExtension) {
   std::string name(typed.substr(0, typed.find('\0')));
   for (std::size_t i = 0; i < name.size(); ++i) {
     const bool afterHighByte = i > 0 && static_cast<unsigned char>(typed[i - 1]) >= 0x80;
-    if (name[i] >= 'a' && name[i] <= 'z' && !afterHighByte)
-      name[i] = static_cast<char>(name[i] - 'a' + 'A');
+    if (!afterHighByte) name[i] = text::asciiUpper(name[i]);
   }
   const bool typedEmpty = name.empty();
   if (name.find('.') == std::string::npos) name += defaultExtension;
