@@ -12,6 +12,7 @@
 
 #include "app/dialogue.h"
 #include "customizer/key_strings.h"
+#include "customizer/keyword_row.h"
 #include "customizer/keyword_table.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
@@ -330,8 +331,7 @@ TEST(Help, ListsEveryKeywordAndWhatItsValueMustBe) {
                                                               : std::string(row.name);
     EXPECT_TRUE(std::regex_search(list, std::regex(" " + keyword + "[,.] "))) << keyword;
     if (!row.takes.empty()) {
-      const std::string note(row.takes.substr(0, row.takes.find(';')));
-      EXPECT_NE(list.find("  " + std::string(row.name) + note + " "), std::string::npos) << note;
+      EXPECT_NE(list.find("  " + whatItTakes(row) + " "), std::string::npos) << row.name;
     }
   }
   EXPECT_TRUE(helpText().ends_with("\nSee customizer(1).\n"));
