@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -227,14 +227,25 @@ std::vector<std::string> section(const std::string& title) {
 }
 
 // The options ("--diff", "-h", "--") and operands ("EDIT") that `text` names, in
-// order; in the manual page's source "\-" is a dash.
-std::vector<std::string> namedIn(std::string text) {
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-  static const std::regex named(R"(--?[a-z][a-z-]*|--(?=\s|$)|\b[A-Z]{3,}\b)");
-  std::vector<std::string> words;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), named);
-       it != std::sregex_iterator(); ++it)
-    words.push_back(it->str());
+// order: its runs of letters and dashes that start with a dash or are capitals;
+// in the manual page's source "\-" is a dash.
+std::vector<std::string> namedIn(const std::string& text) {
+  std::vector<std::string> words = {""};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] == '\\' && text.substr(i, 2) == "\\-" ? text[++i] : text[i];
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '-') {
+      words.back() += c;
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+  }
+  std::erase_if(words, [](const std::string& word) {
+    const bool option = word.starts_with('-') && word != "-";
+    const bool operand = word.size() >= 3 && std::all_of(word.begin(), word.end(), [](char c) {
+                           return c >= 'A' && c <= 'Z';
+                         });
+    return !option && !operand;
+  });
   return words;
 }
 
@@ -329,7 +340,9 @@ TEST(Help, ListsEveryKeywordAndWhatItsValueMustBe) {
     const std::string keyword = row.kind == KeywordKind::keys ? keyName(row.name, 1) + " to " +
                                                                     keyName(row.name, kKeysPerArea)
                                                               : std::string(row.name);
-    EXPECT_TRUE(std::regex_search(list, std::regex(" " + keyword + "[,.] "))) << keyword;
+    EXPECT_TRUE(list.find(" " + keyword + ", ") != std::string::npos ||
+                list.find(" " + keyword + ". ") != std::string::npos)
+        << keyword;
     if (!row.takes.empty()) {
       EXPECT_NE(list.find("  " + whatItTakes(row) + " "), std::string::npos) << row.name;
     }
