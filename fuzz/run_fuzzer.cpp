@@ -81,7 +81,7 @@ void requireCheckAgrees(const Bytes& dataFile, int runStatus) {
   MemorySystem system;
   system.files["SET.DAT"] = dataFile;
   std::ostringstream out, err;
-  const int status = checkDataFile(system, "set", out, err);
+  const int status = checkDataFile(system, {}, "set", out, err);
   require(status == (runStatus == 0 ? 0 : 1), "--check agrees with the run");
   require(system.files.size() == 1 && system.files["SET.DAT"] == dataFile,
           "--check writes nothing");

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, Arguments,
     testing::Values(
         ArgumentCase{"Dialogue", {}, "\r\n" + std::string(kBanner) + "\r\nEdit name: ed", "", 0},
-        ArgumentCase{"Apply", {"ed", "set"}, kComplete, "", 0},
+        ArgumentCase{"Apply", {"--clear-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"Check", {"--check", "set"}, kChecked, "", 0},
         ArgumentCase{"CheckAfterItsName", {"set", "--check"}, kChecked, "", 0},
         ArgumentCase{"Show", {"--show", "ed"}, kShown, "", 1},
@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"HelpShort", {"-h"}, "usage: customizer ", "", 0},
         ArgumentCase{"Version", {"--version"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
         ArgumentCase{"VersionShort", {"-V"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
-        ArgumentCase{"DoubleDashEndsTheOptions", {"--", "-ed", "set"}, kComplete, "", 0},
+        ArgumentCase{
+            "DoubleDashEndsTheOptions", {"--clear-keys", "--", "-ed", "set"}, kComplete, "", 0},
         ArgumentCase{"OptionAfterTheDoubleDashIsAName",
                      {"--", "--check", "set"},
                      "",
@@ -106,8 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                      2},
         ArgumentCase{
             "DashIsAName", {"-", "set"}, "", "customizer: -: No such file or directory\n", 2},
-        ArgumentCase{
-            "Diff", {"--diff", "ed", "set"}, "--- ed\n+++ ed after set\n@@ -1 +1 @@\n", "", 1},
+        ArgumentCase{"Diff",
+                     {"--diff", "--clear-keys", "ed", "set"},
+                     "--- ed\n+++ ed after set\n@@ -1 +1 @@\n",
+                     "",
+                     1},
         ArgumentCase{
             "ApplyWithOptions", {"--backup=.old", "--keep-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 2},
@@ -163,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"KeepKeysWithTheDialogue",
                      {"--keep-keys"},
                      "",
-                     refused("--keep-keys works only with EDIT DATA or --diff"),
+                     refused("--keep-keys works only with EDIT DATA, --diff or --check"),
                      2},
         ArgumentCase{"DiffWithOneName",
                      {"--diff", "ed"},
@@ -202,8 +206,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, OutputThatCannotBeWritten,
                                          FullOutputCase{"Version", {"--version"}, 1},
                                          FullOutputCase{"Check", {"--check", "set"}, 2},
                                          FullOutputCase{"Show", {"--show", "ed"}, 2},
-                                         FullOutputCase{"Apply", {"ed", "set"}, 1},
-                                         FullOutputCase{"Diff", {"--diff", "ed", "set"}, 2}),
+                                         FullOutputCase{"Apply", {"--clear-keys", "ed", "set"}, 1},
+                                         FullOutputCase{
+                                             "Diff", {"--diff", "--clear-keys", "ed", "set"}, 2},
+                                         FullOutputCase{"Set", {"--set", "tab = 4", "ed"}, 1},
+                                         FullOutputCase{"Get", {"--get", "bcolor", "ed"}, 2}),
                          kCaseName);
 
 // The manual page's source, as lines.

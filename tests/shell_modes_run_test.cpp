@@ -22,6 +22,8 @@ struct ApplyCase : NamedCase {
   std::string out;
   std::string err;
   int status;
+  // Given before the names.
+  std::vector<std::string> options = {};
 };
 
 class Apply : public testing::TestWithParam<ApplyCase> {};
@@ -30,7 +32,9 @@ TEST_P(Apply, ReportsOnStandardErrorAndEndsAsTheRunDoes) {
   TempDir dir;
   if (!GetParam().editFile.empty()) writeFile(dir / "ED.ARY", GetParam().editFile);
   if (!GetParam().dataFile.empty()) writeFile(dir / "SET.DAT", GetParam().dataFile);
-  const ProcessResult result = runCustomizer("", dir.path(), {"ed", "set"}, true);
+  std::vector<std::string> args = GetParam().options;
+  args.insert(args.end(), {"ed", "set"});
+  const ProcessResult result = runCustomizer("", dir.path(), args, true);
   EXPECT_EQ(result.out, GetParam().out);
   EXPECT_EQ(result.err, GetParam().err);
   EXPECT_EQ(result.status, GetParam().status);
@@ -55,29 +59,76 @@ std::string editFileWithKeys() {
 }
 
 const std::string kComplete = "Sf-key: 186 bytes free\nFunction complete!!\n";
+const std::string kWaysOn =
+    "customizer: ed: --keep-keys keeps every key that set does not name, --clear-keys empties "
+    "them\n";
 const std::string kNotFound = systemError(ENOENT).text();
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Apply,
     testing::Values(
-        ApplyCase{"Accepted", editFileWithKeys(), "tab = 4\nf1 =x\nsf1 =x\n", kComplete, "", 0},
+        ApplyCase{"Accepted",
+                  editFileWithKeys(),
+                  "tab = 4\nf1 =x\nsf1 =x\n",
+                  kComplete,
+                  "",
+                  0,
+                  {"--clear-keys"}},
         ApplyCase{"ErrorLines", kEditText, "tab = 6\ninsert = 1\nwwrap=72\n", "",
                   "set:1: error: tab takes 4 or 8: tab = 6\n"
                   "set:3: error: no separator before \"=\", so the keyword is \"wwrap=72\": "
                   "wwrap=72\n",
                   255},
-        ApplyCase{"Warnings", editFileWithKeys(), "tab = 8x\nf1 =x\nsf1 =x \n",
+        ApplyCase{"Warnings",
+                  editFileWithKeys(),
+                  "tab = 8x\nf1 =x\nsf1 =x \n",
                   "Sf-key: 185 bytes free\nFunction complete!!\n",
                   "set:1: warning: only the first character is read: \"8x\" sets 8: tab = 8x\n"
                   "set:3: warning: the key string ends in blanks: sf1 =x \n",
-                  0},
-        ApplyCase{"LostKeys", editFileWithKeys(), "tab = 4\n",
+                  0,
+                  {"--clear-keys"}},
+        ApplyCase{"LostKeys", editFileWithKeys(), "tab = 4\n", "",
+                  "customizer: ed: f1, f2, f3 and sf1 hold text that set does not name\n" + kWaysOn,
+                  255},
+        ApplyCase{"LostKeysAfterTheLastKeyLine", editFileWithKeys(), "f1 =new^M\nsf1 =exit\n", "",
+                  "customizer: ed: f2 and f3 hold text that set does not name\n" + kWaysOn, 255},
+        ApplyCase{"LostKeyOfOneArea", editFileWithKeys(), "f1 =a\nf2 =b\nf3 =\n", "",
+                  "customizer: ed: sf1 holds text that set does not name\n" + kWaysOn, 255},
+        ApplyCase{"EveryKeyNamed", editFileWithKeys(), "f1 =a\nf2 =b\nf3 =\nsf1 =\n",
+                  "Sf-key: 187 bytes free\nFunction complete!!\n", "", 0},
+        ApplyCase{"AreasOfOtherBytesAreText", kEditText, "tab = 4\n", "",
+                  "customizer: ed: the F-key area and the Sf-key area hold text that set does "
+                  "not name\n" +
+                      kWaysOn,
+                  255},
+        ApplyCase{"ClearKeysEmptiesThem",
+                  editFileWithKeys(),
+                  "tab = 4\n",
                   "Sf-key: 188 bytes free\nFunction complete!!\n",
-                  "ed: warning: the run empties the 3 F-key strings, as no line of set names any "
-                  "F key; --show prints them as lines, and --keep-keys leaves the area as it is\n"
-                  "ed: warning: the run empties the 1 Sf-key string, as no line of set names any "
-                  "Sf key; --show prints them as lines, and --keep-keys leaves the area as it is\n",
-                  0},
+                  "",
+                  0,
+                  {"--clear-keys"}},
+        ApplyCase{"KeepKeysKeepsThem",
+                  editFileWithKeys(),
+                  "tab = 4\n",
+                  "Sf-key: 183 bytes free\nFunction complete!!\n",
+                  "",
+                  0,
+                  {"--keep-keys"}},
+        ApplyCase{"KeepKeysChangesOneKey",
+                  editFileWithKeys(),
+                  "f2 =x^M\n",
+                  "Sf-key: 183 bytes free\nFunction complete!!\n",
+                  "",
+                  0,
+                  {"--keep-keys"}},
+        ApplyCase{"DiffGivesApplysVerdict",
+                  editFileWithKeys(),
+                  "tab = 4\n",
+                  "",
+                  "customizer: ed: f1, f2, f3 and sf1 hold text that set does not name\n" + kWaysOn,
+                  2,
+                  {"--diff"}},
         ApplyCase{"NoSettingLine", kEditText, "; only a comment\n", "",
                   "set: error: no setting line, only blank lines and comments (Data error FFFF)\n",
                   251},
@@ -101,7 +152,8 @@ TEST(ArgumentNames, AreTakenWholeAndFoundAsTypedNames) {
   fs::create_directory(dir / "Sub");
   writeFile(dir / "Sub" / "my,ed.ary", kEditText);
   writeFile(dir / "'set'.dat", "tab = 4\n");
-  const ProcessResult result = runCustomizer("", dir.path(), {"sub/my,ed", "'set'"});
+  const ProcessResult result =
+      runCustomizer("", dir.path(), {"--clear-keys", "sub/my,ed", "'set'"});
   EXPECT_EQ(result.out, "Sf-key: 188 bytes free\nFunction complete!!\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(readFile(dir / "Sub" / "my,ed.ary")[0x25FE], 0x03);
