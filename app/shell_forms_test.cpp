@@ -12,6 +12,7 @@
 #include "app/diff_mode.h"
 #include "app/program.h"
 #include "customizer/edit_image.h"
+#include "customizer/key_areas.h"
 #include "os/platform.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_system.h"
@@ -188,6 +189,108 @@ TEST(KeepKeys, LeavesBothAreasOfAFileWithoutKeyLines) {
   for (const Field& area : {field::fKeys, field::sfKeys})
     EXPECT_EQ(areaOf(system.files["ED.ARY"], area), areaOf(before, area));
   EXPECT_EQ(system.files["ED.ARY"][field::tab.offset], 3);
+}
+
+// The F-key strings of `edit`, up to the last that is not empty.
+std::vector<std::string> fKeysOf(const Bytes& edit) {
+  EditImage image;
+  std::copy_n(edit.begin(), image.bytes.size(), image.bytes.begin());
+  std::vector<std::string> keys = readKeyArea(image, field::fKeys).keys;
+  while (!keys.empty() && keys.back().empty())
+    keys.pop_back();
+  return keys;
+}
+
+struct KeyByKeyCase : NamedCase {
+  std::string dataFile;
+  std::vector<std::string> fKeys;  // afterwards; none where the run is refused
+  std::string err;
+  int status;
+};
+
+class KeyByKey : public testing::TestWithParam<KeyByKeyCase> {};
+
+// With --keep-keys each line changes its own key and nothing else; --check
+// reads the lines in the same way.
+TEST_P(KeyByKey, ChangesTheKeysNamedAndKeepsTheOthers) {
+  const KeyByKeyCase& c = GetParam();
+  MemorySystem system;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes(c.dataFile);
+  const Result applied = run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept));
+  EXPECT_EQ(applied.err, c.err);
+  EXPECT_EQ(applied.status, c.status);
+  EXPECT_EQ(fKeysOf(system.files["ED.ARY"]), c.status == 0 ? c.fKeys : fKeysOf(before));
+  EXPECT_EQ(areaOf(system.files["ED.ARY"], field::sfKeys), areaOf(before, field::sfKeys));
+}
+
+const std::string k75(75, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    KeepKeys, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{"OneKey", "f2 =x^M\n", {"dir\r", "x\r"}, "", 0},
+        KeyByKeyCase{"AKeyAfterTheLast", "f4 =y\n", {"dir\r", "cls", "", "y"}, "", 0},
+        KeyByKeyCase{"KeysOutOfOrder", "f3 =c\nf1 =a\n", {"a", "cls", "c"}, "", 0},
+        KeyByKeyCase{"AKeyEmptied", "f1 =\n", {"", "cls"}, "", 0},
+        KeyByKeyCase{"KeyTen", "f0 =z\n", {"dir\r", "cls", "", "", "", "", "", "", "", "z"}, "", 0},
+        KeyByKeyCase{
+            "AKeyTwice", "f2 =a\nf2 =b\n", {}, "set:2: error: f2 is given already: f2 =b\n", 255},
+        KeyByKeyCase{"KeyTenAsF0AndF10",
+                     "f0 =a\nf10 =b\n",
+                     {},
+                     "set:2: error: f10 is given already: f10 =b\n",
+                     255},
+        KeyByKeyCase{
+            "ANamedKeyThatDoesNotFit",
+            "f3 =" + k75 + "\n",
+            {},
+            "set:1: error: the F-key strings need 85 bytes, the area holds 80: f3 =" + k75 + "\n",
+            255},
+        KeyByKeyCase{
+            "AKeptKeyPushedOut",
+            "tab = 4\nf1 =" + k75 + "a\n",
+            {},
+            "set:2: error: the F-key strings need 81 bytes, the area holds 80: f1 =" + k75 + "a\n",
+            255},
+        KeyByKeyCase{"AKeyAfterTheUnfitOne",
+                     "f3 =\nf1 =" + k75 + "a\n",
+                     {},
+                     "set:1: error: the F-key strings need 82 bytes, the area holds 80: f3 =\n",
+                     255},
+        KeyByKeyCase{"ExactlyFull",
+                     "f1 =" + std::string(71, 'a') + "\n",
+                     {std::string(71, 'a'), "cls"},
+                     "",
+                     0}),
+    kCaseName);
+
+// An area that is not strings followed by zeros is kept whole when no line
+// names a key of it, and cannot be changed key by key.
+TEST(KeepKeys, AnAreaOfOtherBytesIsKeptWholeOrRefused) {
+  MemorySystem system;
+  Bytes before = editFileWithKeys();
+  before[field::fKeys.end() - 1] = 'x';
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes("sf1 =a\n");
+  EXPECT_EQ(run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept)).status, 0);
+  EXPECT_EQ(areaOf(system.files["ED.ARY"], field::fKeys), areaOf(before, field::fKeys));
+  system.files["SET.DAT"] = toBytes("f2 =a\n");
+  const Result refused = run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept));
+  EXPECT_EQ(refused.err,
+            "set:1: error: the F-key area of the edit file is not strings followed by zeros, so "
+            "its keys cannot be changed one by one; --clear-keys empties it: f2 =a\n");
+  EXPECT_EQ(refused.status, 255);
+}
+
+TEST(KeepKeys, CheckReadsKeyLinesInAnyOrder) {
+  MemorySystem system;
+  system.files["SET.DAT"] = toBytes("f3 =c\nf1 =a\n");
+  EXPECT_EQ(run(checkWithOptions, system, "", "set", withKeys(UnnamedKeys::kept)).out,
+            "set: 2 setting lines; the F keys take 5 of 80 bytes, the Sf keys 0 of 188; keys f2, "
+            "f4 to f10 and sf1 to sf10 will be empty\n");
+  EXPECT_EQ(run(checkWithOptions, system, "", "set").status, 1);
 }
 
 struct BackupCase : NamedCase {

@@ -145,9 +145,14 @@ std::vector<ShownLine> showColourByte(const KeywordRow& row, const EditImage& im
 }
 
 std::vector<ShownLine> showKey(const KeywordRow& row, const EditImage& image, int number) {
-  const std::vector<std::string> keys = readKeyArea(image, row.place()).keys;
+  const KeyAreaStrings read = readKeyArea(image, row.place());
+  const std::vector<std::string>& keys = read.keys;
   const auto index = static_cast<std::size_t>(number - 1);
   const std::string keyword = keyName(row.name, number);
+  if (index >= keys.size() && read.wellFormedTo < row.place().size) {
+    return {cannotSet(
+        keyword, fmt::format(kNotStrings, hexNumber(row.place().offset + read.wellFormedTo, 4)))};
+  }
   const std::optional<std::string> value =
       index < keys.size() ? caretNotation(keys[index]) : std::string();
   std::vector<ShownLine> lines;

@@ -45,7 +45,8 @@ std::vector<ShownLine> showKeyNames(const KeywordRow& row, const EditImage& imag
 
 // The line of key `number` (1 to 10) of the area at the row's place, in caret
 // notation, "fN =" for an empty string; for a string that no line can write, a
-// comment and the line with an empty value.
+// comment and the line with an empty value; for a key past the strings of an area
+// that is not strings followed by zeros, the comment alone.
 std::vector<ShownLine> showKey(const KeywordRow& row, const EditImage& image, int number);
 
 // The key lines of the area at the row's place up to the last key that holds a
