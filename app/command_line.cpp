@@ -31,8 +31,9 @@ constexpr std::string_view kAbout =
     "default extension .DAT). It checks every line, and only when all of them are\n"
     "sound does it rewrite the settings' places in the edit file, nothing else.\n";
 constexpr std::string_view kOptionsHelp =
-    "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
-    "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
+    "  --backup[=SUFFIX]  with EDIT DATA, --set or the dialogue: keep EDIT's old\n"
+    "                 contents as EDIT and SUFFIX (\"~\" when none is given) before\n"
+    "                 writing it\n"
     "  --keep-keys    with EDIT DATA, --diff or --check: keep every key that DATA\n"
     "                 does not name, and take key lines in any order\n"
     "  --clear-keys   with EDIT DATA or --diff: empty every key that DATA does not\n"
@@ -44,10 +45,11 @@ constexpr std::string_view kOptionsHelp =
     "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
     "standard input.\n"
     "\n"
-    "Exit status: 0 done (--diff: no change); 1 --check or --show found a line it\n"
-    "cannot give, --diff a change, or the dialogue's input ended; 2 bad arguments,\n"
-    "a file not found, or trouble in --check, --show and --diff; 251 a Data error;\n"
-    "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n";
+    "Exit status: 0 done (--diff: no change); 1 --check, --show or --get found a\n"
+    "line it cannot give, --diff a change, or the dialogue's input ended; 2 bad\n"
+    "arguments, a file not found, or trouble in --check, --show, --get and --diff;\n"
+    "251 a Data error; 255 refused setting lines or a key string a run would lose;\n"
+    "otherwise the system's error number; 130 Ctrl-C.\n";
 constexpr std::string_view kKeywordsStart = "The data file's keywords:";
 constexpr std::string_view kKeywordsEnd = "See customizer(1).";
 // The help's list of keywords is filled with words up to this width.
@@ -61,7 +63,8 @@ constexpr std::string_view kCannotBeCombined = "{} and {} cannot be combined";
 constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
-constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
+constexpr std::string_view kBackupOnlyWith =
+    "--backup works only with EDIT DATA, --set or the dialogue";
 constexpr std::string_view kClearKeysOption = "--clear-keys";
 constexpr std::string_view kKeysOptionOnlyWith = "{} works only with EDIT DATA, --diff or --check";
 constexpr std::string_view kSetOption = "--set";
