@@ -27,8 +27,8 @@
 // they are kept, by key (see key_areas.h).
 enum class UnnamedKeys {
   // The shell's apply and --diff: a run that would empty one that holds text
-  // (a string of a byte or more, or an area of which no line names a key that is
-  // not strings followed by zeros) is refused.
+  // (a string of a byte or more, or an area that is not strings followed by
+  // zeros and of which no line names a key) is refused.
   lossRefused,
   // --keep-keys and --set.
   kept,

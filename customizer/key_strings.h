@@ -42,9 +42,9 @@ LineResult setKeyNames(const KeywordRow& row, std::string_view keyword, std::str
 LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::string_view rest,
                      std::size_t unstored, EditImage& image, KeyAreas& keys);
 
-// By key: packs the area at the row's place, if a line named a key of it, from key 1, each key's
-// string the one a line gave or else the one the area holds, and moves its fill
-// position past the last of them. Where they do not fit, the lines of the keys
+// By key: packs the area at the row's place, if a line named a key of it, from
+// key 1, each key's string the one a line gave or else the one the area holds,
+// and moves its fill position past the last of them. Where they do not fit, the lines of the keys
 // from the first one that does not fit on become overflows in `results`, or the
 // last of the area's key lines when that key is one no line gives. An area that
 // is not strings followed by zeros is left as it is, since its lines are refused.

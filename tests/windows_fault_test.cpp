@@ -182,7 +182,7 @@ class PipedRun {
               std::to_wstring(number)),
         pipe_(CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
                                0, nullptr)),
-        program_(dir, {"ed", fs::path(name_).string()}) {
+        program_(dir, {"--clear-keys", "ed", fs::path(name_).string()}) {
     ConnectNamedPipe(pipe_, nullptr);
   }
   ~PipedRun() { CloseHandle(pipe_); }
@@ -265,7 +265,7 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
     });
   }
   folder.restore(clean.old);
-  const ProcessResult again = runCustomizer("", folder.path(), {"ed", "set"}, true);
+  const ProcessResult again = runCustomizer("", folder.path(), {"--clear-keys", "ed", "set"}, true);
   EXPECT_EQ(again.status, 0) << again.out;
   std::vector<std::string> files = folder.files();
   const auto movedAside = std::remove_if(files.begin(), files.end(), isTheSystemsMovedAside);

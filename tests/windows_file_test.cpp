@@ -32,7 +32,9 @@ class WindowsWriteBack : public testing::Test {
     writeFile(dir_ / "SET.DAT", kData);
     ASSERT_TRUE(SetFileAttributesW(path_.c_str(), attributes));
   }
-  ProcessResult apply() { return runCustomizer("", dir_.path(), {"ed", "set"}, true); }
+  ProcessResult apply() {
+    return runCustomizer("", dir_.path(), {"--clear-keys", "ed", "set"}, true);
+  }
   // The names in the folder: the edit file's and the data file's, nothing left beside.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
@@ -99,7 +101,7 @@ TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
   const std::pair<const char*, int> cases[] = {{"folder", ERROR_ACCESS_DENIED},
                                                {"nul.", ERROR_INVALID_PARAMETER}};
   for (const auto& [name, status] : cases) {
-    const ProcessResult result = runCustomizer("", dir.path(), {name, "set"}, true);
+    const ProcessResult result = runCustomizer("", dir.path(), {"--clear-keys", name, "set"}, true);
     EXPECT_EQ(result.out, "") << name;
     EXPECT_EQ(result.err,
               "customizer: " + std::string(name) + ": " + systemError(status).text() + "\n");
@@ -154,7 +156,8 @@ TEST_F(WindowsWriteBack, AFileReplacedDuringTheRunIsNotWritten) {
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   ProcessResult result;
   std::thread run([&] {
-    result = runCustomizer("", dir_.path(), {"ed", std::filesystem::path(pipeName).string()}, true);
+    result = runCustomizer("", dir_.path(),
+                           {"--clear-keys", "ed", std::filesystem::path(pipeName).string()}, true);
   });
   // The run has loaded the edit file once it opens its data file.
   ConnectNamedPipe(pipe, nullptr);
