@@ -29,6 +29,8 @@ struct ApplyCase : NamedCase {
   int status;
   // Given before the names.
   std::vector<std::string> options = {};
+  // The F-key area afterwards, from its start, where the case says.
+  std::string fKeys = {};
 };
 
 class Apply : public testing::TestWithParam<ApplyCase> {};
@@ -48,6 +50,10 @@ TEST_P(Apply, ReportsOnStandardErrorAndEndsAsTheRunDoes) {
     EXPECT_NE(after, GetParam().editFile);
     EXPECT_EQ(changesOutsideFieldMap(toBytes(GetParam().editFile), toBytes(after)),
               std::vector<std::size_t>{});
+    const std::string& fKeys = GetParam().fKeys;
+    if (!fKeys.empty()) {
+      EXPECT_EQ(after.substr(field::fKeys.offset, fKeys.size()), fKeys);
+    }
   } else {
     EXPECT_EQ(after, GetParam().editFile);
   }
@@ -126,7 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "Sf-key: 183 bytes free\nFunction complete!!\n",
                   "",
                   0,
-                  {"--keep-keys"}},
+                  {"--keep-keys"},
+                  std::string("dir\r\0x\r\0ver\0\0", 14)},
+        ApplyCase{"KeepKeysTakesKeysOutOfOrder",
+                  editFileWithKeys(),
+                  "f3 =c\nf1 =a\n",
+                  "Sf-key: 183 bytes free\nFunction complete!!\n",
+                  "",
+                  0,
+                  {"--keep-keys"},
+                  std::string("a\0cls\0c\0\0", 10)},
+        ApplyCase{"KeepKeysEmptiesAKeyGivenEmpty",
+                  editFileWithKeys(),
+                  "f2 =\n",
+                  "Sf-key: 183 bytes free\nFunction complete!!\n",
+                  "",
+                  0,
+                  {"--keep-keys"},
+                  std::string("dir\r\0\0ver\0\0", 11)},
         ApplyCase{"DiffGivesApplysVerdict",
                   editFileWithKeys(),
                   "tab = 4\n",
