@@ -361,9 +361,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   const std::size_t wanted = linesGiven && row.takesSet ? row.names - 1 : row.names;
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
-  CommandLine command{mode, std::move(names), {}, std::move(options), {}};
-  command.keyword = std::move(keyword);
-  return command;
+  return {mode, std::move(names), {}, std::move(options), std::move(keyword)};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,

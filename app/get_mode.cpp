@@ -41,6 +41,7 @@ int writeSetting(const std::vector<ShownLine>& shown, std::string_view editName,
 
 int getSetting(SystemServices& system, std::string_view keyword, std::string_view editName,
                std::ostream& out, std::ostream& err) {
+  // Whether it is a keyword at all is the same for every image.
   if (!showSetting(EditImage{}, keyword)) {
     reportFailure(err, fmt::format(kNotAKeyword, terminalSafe(keyword)));
     return exit_status::kBadArguments;
