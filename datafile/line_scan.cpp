@@ -107,14 +107,15 @@ inline ScanStop scanWith(const std::uint8_t* block, std::size_t from, std::size_
 }
 
 template <WindowMasks (*masksOf)(const std::uint8_t*)>
-inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from) {
+inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from, std::size_t length) {
   std::size_t window = from - from % kMaskedBytes;
   std::uint64_t ends = masksOf(block + window).ends & (kAll << (from - window));
-  while (ends == 0) {
+  while (ends == 0 && length - window > kMaskedBytes) {
     window += kMaskedBytes;
     ends = masksOf(block + window).ends;
   }
-  return window + static_cast<std::size_t>(std::countr_zero(ends));
+  ends &= below(length - window);
+  return ends == 0 ? length : window + static_cast<std::size_t>(std::countr_zero(ends));
 }
 
 // Each scan's functions are flattened, so that the masks are found inline, in
@@ -123,8 +124,9 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from) {
                                        std::size_t length, ScanPlace& place) {
   return scanWith<portableWindowMasks>(block, from, length, place);
 }
-[[gnu::flatten]] std::size_t portableLineEnd(const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<portableWindowMasks>(block, from);
+[[gnu::flatten]] std::size_t portableLineEnd(const std::uint8_t* block, std::size_t from,
+                                             std::size_t length) {
+  return lineEndWith<portableWindowMasks>(block, from, length);
 }
 
 #if defined(__x86_64__)
@@ -132,8 +134,9 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from) {
                                    ScanPlace& place) {
   return scanWith<sse2WindowMasks>(block, from, length, place);
 }
-[[gnu::flatten]] std::size_t sse2LineEnd(const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<sse2WindowMasks>(block, from);
+[[gnu::flatten]] std::size_t sse2LineEnd(const std::uint8_t* block, std::size_t from,
+                                         std::size_t length) {
+  return lineEndWith<sse2WindowMasks>(block, from, length);
 }
 
 // AVX2 and AVX-512 machines all count bits and trailing zeros in one
@@ -146,8 +149,8 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from) {
   return scanWith<avx2WindowMasks>(block, from, length, place);
 }
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX2_TARGET)]] std::size_t avx2LineEnd(
-    const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<avx2WindowMasks>(block, from);
+    const std::uint8_t* block, std::size_t from, std::size_t length) {
+  return lineEndWith<avx2WindowMasks>(block, from, length);
 }
 
 #define CUSTOMIZER_AVX512_TARGET "avx512bw,bmi,popcnt"
@@ -156,8 +159,8 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from) {
   return scanWith<avx512WindowMasks>(block, from, length, place);
 }
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX512_TARGET)]] std::size_t avx512LineEnd(
-    const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<avx512WindowMasks>(block, from);
+    const std::uint8_t* block, std::size_t from, std::size_t length) {
+  return lineEndWith<avx512WindowMasks>(block, from, length);
 }
 
 bool hasAvx512() {
@@ -178,8 +181,9 @@ bool hasAvx2() {
                                    ScanPlace& place) {
   return scanWith<neonWindowMasks>(block, from, length, place);
 }
-[[gnu::flatten]] std::size_t neonLineEnd(const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<neonWindowMasks>(block, from);
+[[gnu::flatten]] std::size_t neonLineEnd(const std::uint8_t* block, std::size_t from,
+                                         std::size_t length) {
+  return lineEndWith<neonWindowMasks>(block, from, length);
 }
 #endif
 

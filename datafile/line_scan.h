@@ -51,9 +51,9 @@ struct LineScan {
   // Reads up to 63 bytes past `length`, whatever they are. `from` < `length`.
   ScanStop (*scan)(const std::uint8_t* block, std::size_t from, std::size_t length,
                    ScanPlace& place);
-  // The first CR, LF or NUL at or after `from` in `block`; a NUL must stand at
-  // or after `from`, and 63 bytes past it must be readable.
-  std::size_t (*lineEnd)(const std::uint8_t* block, std::size_t from);
+  // The first CR, LF or NUL in block[from, length), or `length` when there is
+  // none. Reads up to 63 bytes past `length`, whatever they are. `from` < `length`.
+  std::size_t (*lineEnd)(const std::uint8_t* block, std::size_t from, std::size_t length);
 };
 
 // The fastest scan this machine runs.

@@ -39,6 +39,13 @@ struct WinCalls {
                      LPVOID exclude, LPVOID reserved)>
       replaceFile;
   std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)> moveFileEx;
+  std::function<HANDLE(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
+                       DWORD sizeHigh, DWORD sizeLow, LPCWSTR name)>
+      createFileMapping;
+  std::function<LPVOID(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                       SIZE_T size)>
+      mapViewOfFile;
+  std::function<BOOL(LPCVOID view)> unmapViewOfFile;
 
   static WinCalls real();
 };
