@@ -104,16 +104,17 @@ fuzz:
 		$(BUILD_DIR)-fuzz/corpus fuzz/corpus
 
 # Benchmarks of reading data files and of whole runs, in memory and as processes
-# on the real file system beside wc -l and a C program (files of up to 1 GB in
-# TMPDIR, removed after each case); built with optimisation, outside the tests.
+# on the real file system beside wc -l, a plain read of the file and a C program
+# (files of up to 1 GB in TMPDIR, removed after each case), the processes once
+# with each scan this machine has; built with optimisation, outside the tests.
 bench:
 	@tools/install-packages $(BUILD_PACKAGES) libbenchmark-dev
 	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_BENCHMARKS=ON
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS) --target customizer customizer_benchmarks \
-		customizer_process_benchmark small_run_reference
+		customizer_process_benchmark small_run_reference plain_read customizer_scan_programs
 	./$(BUILD_DIR)-bench/customizer_benchmarks
-	./$(BUILD_DIR)-bench/customizer_process_benchmark $(BUILD_DIR)-bench/customizer \
-		$(BUILD_DIR)-bench/small_run_reference
+	./$(BUILD_DIR)-bench/customizer_process_benchmark $(BUILD_DIR)-bench/customizer-scan- \
+		$(BUILD_DIR)-bench/small_run_reference $(BUILD_DIR)-bench/plain_read
 
 # Builds for Windows into $(WINDOWS_BUILD_DIR).
 windows:

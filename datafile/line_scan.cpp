@@ -205,7 +205,3 @@ std::span<const LineScan> lineScansOfThisMachine() {
   static const std::vector<LineScan> scans = scansOfThisMachine();
   return scans;
 }
-
-const LineScan& fastestLineScan() {
-  return lineScansOfThisMachine().back();
-}

@@ -56,7 +56,8 @@ struct LineScan {
   std::size_t (*lineEnd)(const std::uint8_t* block, std::size_t from, std::size_t length);
 };
 
-// The fastest scan this machine runs.
+// The fastest scan this machine runs (fastest_line_scan.cpp, a file of its own so
+// that the benchmark's programs can each run one scan in its place).
 const LineScan& fastestLineScan();
 // Every scan this machine runs: the portable one first, the fastest last.
 std::span<const LineScan> lineScansOfThisMachine();
