@@ -12,9 +12,9 @@ constexpr std::uint64_t below(std::size_t count) {
   return count >= 64 ? kAll : (std::uint64_t{1} << count) - 1;
 }
 
-// The scan of one window after another with masks from `masksOf`: what each
+// The scan of one window after another with masks found by `Masks`: what each
 // window hands the next, kept as the bit of the byte it holds for.
-template <WindowMasks (*masksOf)(const std::uint8_t*)>
+template <class Masks>
 class WindowScan {
  public:
   // From `place`, as it holds at bit `first` of the first window.
@@ -26,15 +26,19 @@ class WindowScan {
   // Scans the bytes of `valid` in the window at `window`: true when it stops at
   // one of them, as `stop` says.
   bool scan(const std::uint8_t* block, std::size_t window, std::uint64_t valid, ScanStop& stop) {
-    const WindowMasks masks = masksOf(block + window);
-    const std::uint64_t ends = masks.ends & valid;
+    const LineMasks masks = Masks::lines(block + window);
     const std::uint64_t crs = masks.crs & valid;
     const std::uint64_t lfs = masks.lfs & valid;
-    const std::uint64_t blanks = masks.blanks & valid;
+    const std::uint64_t ends =
+        (crs | lfs | (masks.holdsNul ? Masks::nuls(block + window) : 0)) & valid;
     const std::uint64_t lineEnds = (crs | lfs) & ~(lfs & ((crs << 1) | afterCr_));
     // A line's first character is the byte after its start or after the run of
     // blanks that its start begins: adding the start to the run carries past it.
+    // Where every line starts with ";" or its end, as comments and empty lines
+    // do, no run begins at a start, and the blanks change nothing.
     const std::uint64_t starts = (ends << 1) | beforeFirstCharacter_;
+    const bool startsOtherwise = (starts & valid & ~(ends | masks.semicolons)) != 0;
+    const std::uint64_t blanks = startsOtherwise ? Masks::blanks(block + window) & valid : 0;
     std::uint64_t pastBlanks;
     runGoesOn_ = __builtin_add_overflow(blanks, starts & blanks, &pastBlanks);
     firstCharacters_ = (pastBlanks | starts) & ~blanks;
@@ -84,11 +88,11 @@ class WindowScan {
 
 // The whole windows between the first and the last are scanned with every bit
 // valid, which leaves out the masking that the two at the ends need.
-template <WindowMasks (*masksOf)(const std::uint8_t*)>
+template <class Masks>
 inline ScanStop scanWith(const std::uint8_t* block, std::size_t from, std::size_t length,
                          ScanPlace& place) {
   std::size_t window = from - from % kMaskedBytes;
-  WindowScan<masksOf> windows(place, std::uint64_t{1} << (from - window));
+  WindowScan<Masks> windows(place, std::uint64_t{1} << (from - window));
   ScanStop stop;
   std::uint64_t valid = kAll << (from - window);
   if (valid != kAll && length - window > kMaskedBytes) {
@@ -106,13 +110,20 @@ inline ScanStop scanWith(const std::uint8_t* block, std::size_t from, std::size_
   return windows.blockEnd(length, bytes, place);
 }
 
-template <WindowMasks (*masksOf)(const std::uint8_t*)>
+// The line ends and NULs of the window at `bytes`.
+template <class Masks>
+inline std::uint64_t endsOf(const std::uint8_t* bytes) {
+  const LineMasks masks = Masks::lines(bytes);
+  return masks.crs | masks.lfs | (masks.holdsNul ? Masks::nuls(bytes) : 0);
+}
+
+template <class Masks>
 inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from, std::size_t length) {
   std::size_t window = from - from % kMaskedBytes;
-  std::uint64_t ends = masksOf(block + window).ends & (kAll << (from - window));
+  std::uint64_t ends = endsOf<Masks>(block + window) & (kAll << (from - window));
   while (ends == 0 && length - window > kMaskedBytes) {
     window += kMaskedBytes;
-    ends = masksOf(block + window).ends;
+    ends = endsOf<Masks>(block + window);
   }
   ends &= below(length - window);
   return ends == 0 ? length : window + static_cast<std::size_t>(std::countr_zero(ends));
@@ -122,21 +133,34 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from, std:
 // code built for the machine the scan is for.
 [[gnu::flatten]] ScanStop portableScan(const std::uint8_t* block, std::size_t from,
                                        std::size_t length, ScanPlace& place) {
-  return scanWith<portableWindowMasks>(block, from, length, place);
+  return scanWith<PortableMasks>(block, from, length, place);
 }
 [[gnu::flatten]] std::size_t portableLineEnd(const std::uint8_t* block, std::size_t from,
                                              std::size_t length) {
-  return lineEndWith<portableWindowMasks>(block, from, length);
+  return lineEndWith<PortableMasks>(block, from, length);
 }
 
 #if defined(__x86_64__)
 [[gnu::flatten]] ScanStop sse2Scan(const std::uint8_t* block, std::size_t from, std::size_t length,
                                    ScanPlace& place) {
-  return scanWith<sse2WindowMasks>(block, from, length, place);
+  return scanWith<Sse2Masks>(block, from, length, place);
+}
+// Nearly every x86-64 counts bits in one instruction, which the scan does for
+// every window: without it, a call counts them.
+[[gnu::flatten, gnu::target("popcnt")]] ScanStop sse2PopcntScan(const std::uint8_t* block,
+                                                                std::size_t from,
+                                                                std::size_t length,
+                                                                ScanPlace& place) {
+  return scanWith<Sse2Masks>(block, from, length, place);
 }
 [[gnu::flatten]] std::size_t sse2LineEnd(const std::uint8_t* block, std::size_t from,
                                          std::size_t length) {
-  return lineEndWith<sse2WindowMasks>(block, from, length);
+  return lineEndWith<Sse2Masks>(block, from, length);
+}
+
+bool hasPopcnt() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
 }
 
 // AVX2 and AVX-512 machines all count bits and trailing zeros in one
@@ -146,21 +170,21 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from, std:
                                                                         std::size_t from,
                                                                         std::size_t length,
                                                                         ScanPlace& place) {
-  return scanWith<avx2WindowMasks>(block, from, length, place);
+  return scanWith<Avx2Masks>(block, from, length, place);
 }
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX2_TARGET)]] std::size_t avx2LineEnd(
     const std::uint8_t* block, std::size_t from, std::size_t length) {
-  return lineEndWith<avx2WindowMasks>(block, from, length);
+  return lineEndWith<Avx2Masks>(block, from, length);
 }
 
 #define CUSTOMIZER_AVX512_TARGET "avx512bw,bmi,popcnt"
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX512_TARGET)]] ScanStop avx512Scan(
     const std::uint8_t* block, std::size_t from, std::size_t length, ScanPlace& place) {
-  return scanWith<avx512WindowMasks>(block, from, length, place);
+  return scanWith<Avx512Masks>(block, from, length, place);
 }
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX512_TARGET)]] std::size_t avx512LineEnd(
     const std::uint8_t* block, std::size_t from, std::size_t length) {
-  return lineEndWith<avx512WindowMasks>(block, from, length);
+  return lineEndWith<Avx512Masks>(block, from, length);
 }
 
 bool hasAvx512() {
@@ -179,22 +203,24 @@ bool hasAvx2() {
 #if defined(__aarch64__)
 [[gnu::flatten]] ScanStop neonScan(const std::uint8_t* block, std::size_t from, std::size_t length,
                                    ScanPlace& place) {
-  return scanWith<neonWindowMasks>(block, from, length, place);
+  return scanWith<NeonMasks>(block, from, length, place);
 }
 [[gnu::flatten]] std::size_t neonLineEnd(const std::uint8_t* block, std::size_t from,
                                          std::size_t length) {
-  return lineEndWith<neonWindowMasks>(block, from, length);
+  return lineEndWith<NeonMasks>(block, from, length);
 }
 #endif
 
 std::vector<LineScan> scansOfThisMachine() {
-  std::vector<LineScan> scans = {{"Portable", portableWindowMasks, portableScan, portableLineEnd}};
+  std::vector<LineScan> scans = {
+      {"Portable", allMasks<PortableMasks>, portableScan, portableLineEnd}};
 #if defined(__x86_64__)
-  scans.push_back({"Sse2", sse2WindowMasks, sse2Scan, sse2LineEnd});
-  if (hasAvx2()) scans.push_back({"Avx2", avx2WindowMasks, avx2Scan, avx2LineEnd});
-  if (hasAvx512()) scans.push_back({"Avx512", avx512WindowMasks, avx512Scan, avx512LineEnd});
+  scans.push_back(
+      {"Sse2", allMasks<Sse2Masks>, hasPopcnt() ? sse2PopcntScan : sse2Scan, sse2LineEnd});
+  if (hasAvx2()) scans.push_back({"Avx2", allMasks<Avx2Masks>, avx2Scan, avx2LineEnd});
+  if (hasAvx512()) scans.push_back({"Avx512", allMasks<Avx512Masks>, avx512Scan, avx512LineEnd});
 #elif defined(__aarch64__)
-  scans.push_back({"Neon", neonWindowMasks, neonScan, neonLineEnd});
+  scans.push_back({"Neon", allMasks<NeonMasks>, neonScan, neonLineEnd});
 #endif
   return scans;
 }
