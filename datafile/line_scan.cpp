@@ -3,6 +3,8 @@
 #include <bit>
 #include <vector>
 
+#include "datafile/plain_scan.h"
+
 namespace {
 
 constexpr std::uint64_t kAll = ~std::uint64_t{0};
@@ -131,15 +133,6 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from, std:
 
 // Each scan's functions are flattened, so that the masks are found inline, in
 // code built for the machine the scan is for.
-[[gnu::flatten]] ScanStop portableScan(const std::uint8_t* block, std::size_t from,
-                                       std::size_t length, ScanPlace& place) {
-  return scanWith<PortableMasks>(block, from, length, place);
-}
-[[gnu::flatten]] std::size_t portableLineEnd(const std::uint8_t* block, std::size_t from,
-                                             std::size_t length) {
-  return lineEndWith<PortableMasks>(block, from, length);
-}
-
 #if defined(__x86_64__)
 [[gnu::flatten]] ScanStop sse2Scan(const std::uint8_t* block, std::size_t from, std::size_t length,
                                    ScanPlace& place) {
@@ -212,8 +205,7 @@ bool hasAvx2() {
 #endif
 
 std::vector<LineScan> scansOfThisMachine() {
-  std::vector<LineScan> scans = {
-      {"Portable", allMasks<PortableMasks>, portableScan, portableLineEnd}};
+  std::vector<LineScan> scans = {{"Plain", nullptr, plainScan, plainLineEnd}};
 #if defined(__x86_64__)
   scans.push_back(
       {"Sse2", allMasks<Sse2Masks>, hasPopcnt() ? sse2PopcntScan : sse2Scan, sse2LineEnd});

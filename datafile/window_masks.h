@@ -1,7 +1,7 @@
-// The bytes the line reader looks for among 64 bytes of a block, found at once:
-// bit i of each mask tells about byte i. Each way of finding them gives the same
-// masks; the fastest the machine has is chosen when the program runs
-// (line_scan.h).
+// The bytes the line reader looks for among 64 bytes of a block, found at once
+// with the vectors of the processor: bit i of each mask tells about byte i. Each
+// way of finding them gives the same masks; the fastest the machine has is
+// chosen when the program runs (line_scan.h).
 //
 // The masks come in three parts, so that a window costs only what it needs: its
 // line ends and semicolons, which every window needs, with whether it holds a NUL
@@ -9,10 +9,8 @@
 // ";" or its end; and the NULs, needed only where there is one.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -41,62 +39,6 @@ struct LineMasks {
 // Each way below is a struct of the three parts. Each part is a loop over the
 // vectors of a window, unrolled: the shifts that place their bits are then
 // constants.
-
-// In plain code, a word of eight bytes at a time.
-struct PortableMasks {
-  static_assert(std::endian::native == std::endian::little);  // a word's first byte is its lowest
-  static constexpr std::uint64_t kOnes = 0x0101010101010101;
-  static constexpr std::uint64_t kLow7 = kOnes * 0x7F;
-
-  static std::uint64_t word(const std::uint8_t* bytes, std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    return word;
-  }
-  // The high bit of each byte of `word` that is `byte`, exactly: no carry passes
-  // between bytes.
-  static std::uint64_t matches(std::uint64_t word, std::uint8_t byte) {
-    const std::uint64_t diff = word ^ (kOnes * byte);
-    return ~(((diff & kLow7) + kLow7) | diff | kLow7);
-  }
-  // Gathers the high bits of the eight bytes into the lowest eight bits, in order.
-  static std::uint64_t gathered(std::uint64_t highBits, std::size_t at) {
-    constexpr std::uint64_t kGather = 0x0102040810204080;
-    return ((highBits >> 7) * kGather) >> 56 << at;
-  }
-
-  static LineMasks lines(const std::uint8_t* bytes) {
-    LineMasks masks{};
-    std::uint64_t zeros = 0;
-#pragma GCC unroll 8
-    for (std::size_t at = 0; at < kMaskedBytes; at += sizeof(std::uint64_t)) {
-      const std::uint64_t w = word(bytes, at);
-      masks.crs |= gathered(matches(w, '\r'), at);
-      masks.lfs |= gathered(matches(w, '\n'), at);
-      masks.semicolons |= gathered(matches(w, ';'), at);
-      // Not exact for each byte, but never 0 when a byte is.
-      zeros |= (w - kOnes) & ~w;
-    }
-    masks.holdsNul = (zeros & ~kLow7) != 0;
-    return masks;
-  }
-  static std::uint64_t blanks(const std::uint8_t* bytes) {
-    std::uint64_t mask = 0;
-#pragma GCC unroll 8
-    for (std::size_t at = 0; at < kMaskedBytes; at += sizeof(std::uint64_t)) {
-      const std::uint64_t w = word(bytes, at);
-      mask |= gathered(matches(w, ' ') | matches(w, '\t'), at);
-    }
-    return mask;
-  }
-  static std::uint64_t nuls(const std::uint8_t* bytes) {
-    std::uint64_t mask = 0;
-#pragma GCC unroll 8
-    for (std::size_t at = 0; at < kMaskedBytes; at += sizeof(std::uint64_t))
-      mask |= gathered(matches(word(bytes, at), 0), at);
-    return mask;
-  }
-};
 
 #if defined(__x86_64__)
 // Every x86-64 has SSE2: 16 bytes at a time.
