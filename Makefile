@@ -132,13 +132,19 @@ check-windows: setup-windows
 	tools/wine-session $(WINDOWS_BUILD_DIR) \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The static site in $(WEB_BUILD_DIR): the page, its script and style, and the module.
+# The static site in $(WEB_BUILD_DIR): the page, its script and style, and the module
+# twice: with WebAssembly's SIMD (customizer-simd.js) and without (customizer.js),
+# for the page to load the one the browser can run.
 web:
 	@tools/install-packages $(WEB_BUILD_PACKAGES)
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module -DCMAKE_BUILD_TYPE=Release \
 		-DCUSTOMIZER_WERROR=$(WERROR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module -j $(JOBS) --target customizer
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module-simd \
+		-DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_WERROR=$(WERROR) -DCUSTOMIZER_WASM_SIMD=ON
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module-simd -j $(JOBS) --target customizer
 	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/module/customizer.js $(WEB_BUILD_DIR)/
+	cp $(WEB_BUILD_DIR)/module-simd/customizer.js $(WEB_BUILD_DIR)/customizer-simd.js
 
 # The page driven in headless Chromium against the native program's runs; keeps
 # its screenshots in $(WEB_BUILD_DIR).

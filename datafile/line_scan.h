@@ -1,8 +1,8 @@
 // LineScan: the search of a block for what the line reader must stop at
 // (scan_stop.h), a window of 64 bytes at a time (window_masks.h), in code built
 // for the widest vectors the machine has (AVX-512, AVX2 or SSE2 on x86-64, NEON
-// on ARM), chosen when the program runs; else in plain code a line at a time
-// (plain_scan.h).
+// on ARM, SIMD128 in a WebAssembly module built for it), chosen when the program
+// runs; else in plain code a line at a time (plain_scan.h).
 //
 // Passing over lines is the common case: comments and blank lines, all of which
 // the reader only counts. A line's kind shows at its first byte that is neither a

@@ -16,6 +16,8 @@
 #include <immintrin.h>
 #elif defined(__aarch64__)
 #include <arm_neon.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 inline constexpr std::size_t kMaskedBytes = 64;
@@ -180,6 +182,52 @@ struct NeonMasks {
 #pragma GCC unroll 4
     for (std::size_t at = 0; at < kMaskedBytes; at += 16)
       mask |= bits(vceqq_u8(vld1q_u8(bytes + at), vdupq_n_u8(0)), at);
+    return mask;
+  }
+};
+#endif
+
+#if defined(__wasm_simd128__)
+// In a WebAssembly module built with SIMD, which a browser without it does not
+// load (the page then loads the module without): 16 bytes at a time.
+struct Simd128Masks {
+  static std::uint64_t bits(v128_t matches, std::size_t at) {
+    return std::uint64_t{static_cast<std::uint16_t>(wasm_i8x16_bitmask(matches))} << at;
+  }
+  static v128_t lanes(const std::uint8_t* bytes, std::size_t at) {
+    return wasm_v128_load(bytes + at);
+  }
+
+  static LineMasks lines(const std::uint8_t* bytes) {
+    LineMasks masks{};
+    v128_t least = wasm_u8x16_splat(0xFF);
+#pragma GCC unroll 4
+    for (std::size_t at = 0; at < kMaskedBytes; at += 16) {
+      const v128_t v = lanes(bytes, at);
+      masks.crs |= bits(wasm_i8x16_eq(v, wasm_i8x16_splat('\r')), at);
+      masks.lfs |= bits(wasm_i8x16_eq(v, wasm_i8x16_splat('\n')), at);
+      masks.semicolons |= bits(wasm_i8x16_eq(v, wasm_i8x16_splat(';')), at);
+      least = wasm_u8x16_min(least, v);
+    }
+    masks.holdsNul = wasm_v128_any_true(wasm_i8x16_eq(least, wasm_i8x16_splat(0)));
+    return masks;
+  }
+  static std::uint64_t blanks(const std::uint8_t* bytes) {
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (std::size_t at = 0; at < kMaskedBytes; at += 16) {
+      const v128_t v = lanes(bytes, at);
+      mask |= bits(wasm_v128_or(wasm_i8x16_eq(v, wasm_i8x16_splat(' ')),
+                                wasm_i8x16_eq(v, wasm_i8x16_splat('\t'))),
+                   at);
+    }
+    return mask;
+  }
+  static std::uint64_t nuls(const std::uint8_t* bytes) {
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (std::size_t at = 0; at < kMaskedBytes; at += 16)
+      mask |= bits(wasm_i8x16_eq(lanes(bytes, at), wasm_i8x16_splat(0)), at);
     return mask;
   }
 };
