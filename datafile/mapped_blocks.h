@@ -18,7 +18,7 @@
 
 class MappedBlocks {
  public:
-  static constexpr std::size_t kDefaultWindowSize = 4 * 1024 * 1024;
+  static constexpr std::size_t kDefaultWindowSize = 2 * 1024 * 1024;
 
   // The bytes of `file` from `offset` to `size`, its size when the mapping
   // began; `windowSize`: the most bytes of a block, at least 1.

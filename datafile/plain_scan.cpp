@@ -40,18 +40,30 @@ ScanStop plainScan(const std::uint8_t* block, std::size_t from, std::size_t leng
   bool afterCr = place.afterCr;
   std::size_t at = from;
   while (at < length) {
-    const std::uint8_t byte = block[at];
     if (!beforeFirstCharacter) {
-      // In a comment, up to its end.
+      // In a comment, up to its line end, and on into the next line.
       const std::size_t end = nextEnd(block, at, length);
       lineHasBytes = true;
       afterCr = false;
-      at = end;
-      if (end == length) break;
+      if (end == length) {
+        at = length;
+        break;
+      }
       if (block[end] == '\0') return {ScanStop::nul, end, linesEnded, true};
+      ++linesEnded;
+      at = end + 1;
+      if (block[end] == '\r' && at < length && block[at] == '\n') ++at;
+      // A comment after a comment, the common case, goes on here.
+      if (at < length && block[at] == ';') {
+        ++at;
+        continue;
+      }
       beforeFirstCharacter = true;
+      lineHasBytes = false;
+      afterCr = block[at - 1] == '\r';
       continue;
     }
+    const std::uint8_t byte = block[at];
     if (byte == ' ' || byte == '\t') {
       lineHasBytes = true;
       afterCr = false;
