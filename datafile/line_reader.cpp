@@ -67,6 +67,12 @@ bool LineReader::readBlock() {
   if (!file_.isOpen()) return false;
   SysResult<std::span<const std::uint8_t>> block =
       mapsTheRest() ? mapped_->next() : readNextBlock();
+  if (!block.ok() && mapped_ && !mapped_->mappedAny()) {
+    // A file that cannot be mapped after all is read on from where the reads
+    // stopped.
+    mapped_.reset();
+    block = readNextBlock();
+  }
   if (!block.ok()) {
     readError_ = std::move(block.error);
     closeFile();

@@ -75,7 +75,7 @@ ReadResult readAll(const std::string& file, const ReadShape& shape,
   EXPECT_EQ(system.openFiles(), 0u);
   EXPECT_EQ(system.mappedWindows(), 0u);
   // A file longer than a full first block is mapped from there on.
-  if (file.find('\0') == std::string::npos) {
+  if (file.find('\0') == std::string::npos && !plan) {
     EXPECT_EQ(system.windowsMapped > 0, system.mapsFiles && file.size() > shape.blockSize &&
                                             shape.readLimit >= shape.blockSize);
   }
@@ -256,6 +256,43 @@ TEST(MappedReading, ReadsTheLineEndTableAsReadingDoes) {
   }
 }
 
+// Numbered lines of each kind of line end, and a long one.
+const std::string kNumberedLines =
+    "a1\nb2\nc3\nd4\n; e5\nf6\ng7\r\nh8\ni9\nj10\nk11\nl12\n" + std::string(200, 'm') + "\nn\n";
+
+// A file that the system fails to map is read on from its first block; a window
+// that fails after others is a failed read.
+TEST(MappedReading, AFileThatCannotBeMappedIsRead) {
+  int maps = 0;
+  const auto failingMaps = [&maps](MemorySystem& system) {
+    system.failWhen(MemorySystem::FileOp::map, "SET.DAT", ENODEV);
+    system.beforeFileCall = [&maps](MemorySystem::FileOp op, const std::string&) {
+      if (op == MemorySystem::FileOp::map) ++maps;
+    };
+  };
+  const ReadShape shape{"Mapped", 4, SIZE_MAX, 8};
+  EXPECT_EQ(readAll(kNumberedLines, shape, fastestLineScan(), failingMaps).lines,
+            linesByteByByte(kNumberedLines));
+  EXPECT_EQ(maps, 1);
+}
+
+TEST(MappedReading, AWindowThatFailsAfterOthersIsAFailedRead) {
+  MemorySystem system;
+  system.files["SET.DAT"] = Bytes(kNumberedLines.begin(), kNumberedLines.end());
+  system.beforeFileCall = [&system, maps = 0](MemorySystem::FileOp op,
+                                              const std::string& name) mutable {
+    if (op == MemorySystem::FileOp::map && ++maps == 2)
+      system.failWhen(MemorySystem::FileOp::map, name, EIO);
+  };
+  LineReader reader(system, system.openToRead("SET.DAT"), 4, fastestLineScan(), 8);
+  GatheredLines gathered;
+  EXPECT_EQ(reader.readLines(gathered).error.number(), EIO);
+  // The first window, bytes 4 to 12, ends with the fourth line.
+  EXPECT_EQ(gathered.result.lines, (Lines{"a1", "b2", "c3", "d4"}));
+  EXPECT_EQ(system.openFiles(), 0u);
+  EXPECT_EQ(system.mappedWindows(), 0u);
+}
+
 // A file cut short by another program while it is mapped, read in a block of
 // 4 bytes and windows of 8: the nth window is mapped at 4 + 8 (n - 1).
 struct CutCase : NamedCase {
@@ -284,9 +321,6 @@ TEST_P(FileCutWhileMapped, EndsWhereItWasCut) {
   EXPECT_EQ(readAll(c.file, shape, fastestLineScan(), cutTheFile).lines,
             linesByteByByte(c.file.substr(0, c.endsAt)));
 }
-
-const std::string kNumberedLines =
-    "a1\nb2\nc3\nd4\n; e5\nf6\ng7\r\nh8\ni9\nj10\nk11\nl12\n" + std::string(200, 'm') + "\nn\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, FileCutWhileMapped,

@@ -28,6 +28,7 @@ SysResult<> MappedBlocks::map(std::uint64_t offset, std::uint64_t end) {
   if (!mapped.ok()) return {{}, mapped.error};
   window_ = mapped.value;
   windowStart_ = offset;
+  mappedAny_ = true;
   return {};
 }
 

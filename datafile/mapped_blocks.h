@@ -32,6 +32,10 @@ class MappedBlocks {
   // The next block, empty at the file's end; or the failure of its mapping.
   SysResult<std::span<const std::uint8_t>> next();
 
+  // Whether a window was mapped: when the first mapping fails, the file is one
+  // that the system cannot map after all.
+  bool mappedAny() const { return mappedAny_; }
+
   // Whether byte `at` of the last block lies at or past the file's end as it is
   // now: someone cut the file short, and the bytes there read as 0 are no NUL.
   bool isPastTheEnd(std::size_t at);
@@ -49,6 +53,7 @@ class MappedBlocks {
   std::uint64_t offset_;
   std::uint64_t blockStart_ = 0;
   MappedWindow window_;
+  bool mappedAny_ = false;
   std::uint64_t windowStart_ = 0;
   // The file's last bytes, and room after them.
   std::array<std::uint8_t, 2 * kMaskedBytes> tail_{};
