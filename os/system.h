@@ -13,6 +13,7 @@
 #include <utility>
 #include <variant>
 
+#include "os/console_device.h"
 #include "os/system_error.h"
 
 // An open file of the system; what it stands for is the system's own.
@@ -58,13 +59,6 @@ inline constexpr int kFileReplacedError = 34;
 #else
 inline constexpr int kFileReplacedError = ESTALE;
 #endif
-
-// A typed line as the line input delivers it.
-struct TypedLine {
-  std::string text;
-  // More characters came than the line may hold; `text` has only the first ones.
-  bool tooLong = false;
-};
 
 // ---- Reading in place (see SystemServices::mapWindow) ----
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "console/console.h"
 #include "datafile/line_reader.h"
 #include "os/posix/system.h"
 #include "tests/file_contents.h"
@@ -85,7 +86,7 @@ TEST_P(CutWhileMapped, EndsWhereItWasCut) {
     ++windows;
     return real(at, length, protection, flags, fd, offset);
   };
-  PosixSystem system(calls);
+  PosixSystem system(calls, makeConsole);
   const SysResult<FileHandle> opened =
       system.open((dir / "SET.DAT").string(), Access::read, NameMatch::exact);
   ASSERT_TRUE(opened.ok());

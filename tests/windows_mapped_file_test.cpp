@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "console/console.h"
 #include "datafile/line_reader.h"
 #include "os/windows/system.h"
 #include "tests/file_contents.h"
@@ -71,7 +72,8 @@ TEST(WindowsMappedReading, ReadsEveryLineAndRefusesACut) {
     ++views;
     return real(mapping, access, high, low, size);
   };
-  WindowsSystem system(calls, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+  WindowsSystem system(calls, makeConsole, GetStdHandle(STD_INPUT_HANDLE),
+                       GetStdHandle(STD_OUTPUT_HANDLE));
   const SysResult<FileHandle> opened =
       system.open((dir / "SET.DAT").string(), Access::read, NameMatch::exact);
   ASSERT_TRUE(opened.ok());

@@ -86,6 +86,7 @@ SysResult<MappedWindow> WebSystem::mapWindow(FileHandle file, std::uint64_t offs
   return {{bytes, size, reinterpret_cast<std::uintptr_t>(bytes)}, {}};
 }
 
-std::unique_ptr<SystemServices> makeSystemServices() {
+// The page is the console: no console device, no console made over one.
+std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker&) {
   return std::make_unique<WebSystem>();
 }
