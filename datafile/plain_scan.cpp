@@ -9,14 +9,19 @@ static_assert(std::endian::native == std::endian::little);  // a word's first by
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHighBits = kOnes * 0x80;
 
-// The first CR, LF or NUL in block[from, length), or `length`. A word at a time
-// looks for a byte below 0x0E, which CR, LF and NUL are: the lowest byte that
-// the test marks is the first such byte, exactly (marks above it may be false).
+// The high bit of each byte of `word` below 0x0E, which CR, LF and NUL are, and
+// perhaps of a byte 0x0E right above one: no byte below 0x0E goes unmarked, and
+// the lowest mark is exact.
+std::uint64_t lowBytes(std::uint64_t word) {
+  return (word - kOnes * 0x0E) & ~word & kHighBits;
+}
+
+// The first CR, LF or NUL in block[from, length), or `length`, a word at a time.
 std::size_t nextEnd(const std::uint8_t* block, std::size_t from, std::size_t length) {
   for (std::size_t at = from; at < length;) {
     std::uint64_t word;
     std::memcpy(&word, block + at, sizeof word);
-    const std::uint64_t low = (word - kOnes * 0x0E) & ~word & kHighBits;
+    const std::uint64_t low = lowBytes(word);
     if (low == 0) {
       at += sizeof word;
       continue;
@@ -41,23 +46,34 @@ ScanStop plainScan(const std::uint8_t* block, std::size_t from, std::size_t leng
   std::size_t at = from;
   while (at < length) {
     if (!beforeFirstCharacter) {
-      // In a comment, up to its line end, and on into the next line.
-      const std::size_t end = nextEnd(block, at, length);
+      // In a comment: its text and the comments after it, the common case, go by
+      // in words of eight bytes one after another, whose loads wait on nothing.
       lineHasBytes = true;
       afterCr = false;
-      if (end == length) {
+      std::size_t taken = at;  // the bytes before it are gone through
+      bool leftComments = false;
+      for (std::size_t word = at; word < length && !leftComments; word += sizeof word) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, block + word, sizeof bytes);
+        for (std::uint64_t low = lowBytes(bytes); low != 0; low &= low - 1) {
+          const std::size_t end = word + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+          if (end >= length) break;
+          const std::uint8_t ending = block[end];
+          if (end < taken || (ending != '\r' && ending != '\n' && ending != '\0')) continue;
+          if (ending == '\0') return {ScanStop::nul, end, linesEnded, true};
+          ++linesEnded;
+          taken = end + 1;
+          if (ending == '\r' && taken < length && block[taken] == '\n') ++taken;
+          if (taken < length && block[taken] == ';') continue;
+          leftComments = true;
+          break;
+        }
+      }
+      if (!leftComments) {  // the block ends in a comment's text
         at = length;
         break;
       }
-      if (block[end] == '\0') return {ScanStop::nul, end, linesEnded, true};
-      ++linesEnded;
-      at = end + 1;
-      if (block[end] == '\r' && at < length && block[at] == '\n') ++at;
-      // A comment after a comment, the common case, goes on here.
-      if (at < length && block[at] == ';') {
-        ++at;
-        continue;
-      }
+      at = taken;
       beforeFirstCharacter = true;
       lineHasBytes = false;
       afterCr = block[at - 1] == '\r';
