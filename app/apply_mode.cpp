@@ -16,7 +16,7 @@ int applyDataFile(SystemServices& system, const RunOptions& options, std::string
   if (!outcome.plan) return outcome.status;
   const PlannedRun& plan = *outcome.plan;
   if (options.backupSuffix) {
-    const SysResult<> kept = system.keepCopy(plan.edit.file.handle(), *options.backupSuffix);
+    const SysResult<> kept = keepBackup(system, plan.edit, *options.backupSuffix);
     if (!kept.ok()) {
       reportFailure(err, editName,
                     fmt::format("no backup can be kept as its name and \"{}\": {}",

@@ -37,8 +37,7 @@ int runSteps(const RunContext& run, const std::optional<TypedNames>& given,
     }
     reportSfKeyFree(run.console, finishKeyAreas(edit.image, keys));
     if (backupSuffix) {
-      if (const SysResult<> kept = run.system.keepCopy(edit.file.handle(), *backupSuffix);
-          !kept.ok()) {
+      if (const SysResult<> kept = keepBackup(run.system, edit, *backupSuffix); !kept.ok()) {
         reportWriteError(run.console);
         return exitStatusFor(kept.error);
       }

@@ -11,7 +11,7 @@
 // are asked for in the dialogue, or, when `given` holds them (from the command
 // line), taken from there without a banner, a prompt or the empty line after
 // them. With `backupSuffix` the edit file's old contents are kept as its name and
-// the suffix before the write-back (see SystemServices::keepCopy); a backup that
+// the suffix before the write-back (see keepBackup); a backup that
 // cannot be made is a write error, and nothing is written.
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt,
                const std::optional<std::string>& backupSuffix = std::nullopt);

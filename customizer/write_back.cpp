@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "customizer/settings_show.h"
+#include "writeback/backup.h"
+#include "writeback/write_policy.h"
 
 namespace {
 
@@ -43,5 +45,10 @@ std::size_t keyStringsHeld(const EditImage& image, const Field& place) {
 }
 
 SysResult<> writeBack(SystemServices& system, const LoadedEditFile& edit) {
-  return system.replaceContents(edit.file.handle(), edit.image.bytes);
+  return replaceContents(system, edit.file.handle(), edit.image.bytes);
+}
+
+SysResult<> keepBackup(SystemServices& system, const LoadedEditFile& edit,
+                       const std::string& suffix) {
+  return keepBackupCopy(system, edit.file.handle(), suffix);
 }

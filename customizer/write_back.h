@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "customizer/key_strings.h"
 #include "customizer/loaded_edit_file.h"
@@ -24,5 +25,11 @@ bool namesNoKey(const KeyArea& area);
 // How many nonempty key strings the area at `place` of `image` holds.
 std::size_t keyStringsHeld(const EditImage& image, const Field& place);
 
-// Replaces the contents of the file that `edit` was loaded from with its image.
+// Replaces the contents of the file that `edit` was loaded from with its image,
+// under the write policy (writeback/write_policy.h).
 SysResult<> writeBack(SystemServices& system, const LoadedEditFile& edit);
+
+// Keeps the bytes that `edit` was loaded with beside it, under its name and
+// `suffix` (writeback/backup.h).
+SysResult<> keepBackup(SystemServices& system, const LoadedEditFile& edit,
+                       const std::string& suffix);

@@ -21,12 +21,42 @@ class ForwardingSystem : public SystemServices {
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override {
     return target_.read(file, buffer);
   }
-  SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override {
-    return target_.replaceContents(file, bytes);
+  std::string editName(FileHandle edit) override { return target_.editName(edit); }
+  std::string loadedBytes(FileHandle edit) override { return target_.loadedBytes(edit); }
+  FileIdentity loadedIdentity(FileHandle edit) override { return target_.loadedIdentity(edit); }
+  SysResult<FileFacts> facts(FileHandle file) override { return target_.facts(file); }
+  SysResult<FileIdentity> identityAt(FileHandle edit, const std::string& name) override {
+    return target_.identityAt(edit, name);
   }
-  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override {
-    return target_.keepCopy(file, suffix);
+  SysResult<FileHandle> openForWriting(FileHandle edit) override {
+    return target_.openForWriting(edit);
   }
+  SysResult<FileHandle> create(FileHandle edit, const std::string& name) override {
+    return target_.create(edit, name);
+  }
+  SysResult<std::size_t> writeAt(FileHandle file, std::uint64_t offset,
+                                 std::span<const std::uint8_t> bytes) override {
+    return target_.writeAt(file, offset, bytes);
+  }
+  SysResult<> flush(FileHandle file) override { return target_.flush(file); }
+  SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override {
+    return target_.carryMetadata(from, to, times);
+  }
+  SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override {
+    return target_.rename(edit, from, to);
+  }
+  SysResult<> exchange(FileHandle edit, const std::string& first,
+                       const std::string& second) override {
+    return target_.exchange(edit, first, second);
+  }
+  SysResult<> remove(FileHandle edit, const std::string& name) override {
+    return target_.remove(edit, name);
+  }
+  SysResult<std::vector<std::string>> listFolder(FileHandle edit) override {
+    return target_.listFolder(edit);
+  }
+  void flushFolder(FileHandle edit) override { target_.flushFolder(edit); }
+  SysResult<FileHandle> lockNewFile(FileHandle file) override { return target_.lockNewFile(file); }
   SysResult<FileHandle> openStandardInput() override { return target_.openStandardInput(); }
   void close(FileHandle file) override { target_.close(file); }
   void holdEndingSignals() override { target_.holdEndingSignals(); }

@@ -133,7 +133,7 @@ std::optional<int> lockRegularFile(const OsCalls& calls, EditFile& file) {
 }  // namespace
 
 FileIdentity identityOf(const struct stat& info) {
-  return {info.st_dev, info.st_ino};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file) {

@@ -9,14 +9,9 @@
 #include <string>
 
 #include "os/posix/os_calls.h"
+#include "os/system.h"
 
-// Which file a descriptor or name refers to.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
+// Which file a descriptor or name refers to: its device and inode.
 FileIdentity identityOf(const struct stat& info);
 
 struct EditFile {

@@ -159,3 +159,7 @@ SystemError systemError(int number) {
 SystemError notFoundError() {
   return systemError(ERROR_FILE_NOT_FOUND);
 }
+
+SystemError noRoomError() {
+  return systemError(ERROR_DISK_FULL);
+}

@@ -1,4 +1,4 @@
-#include "os/temporary_name.h"
+#include "writeback/temporary_name.h"
 
 #include <algorithm>
 

@@ -1,0 +1,56 @@
+#include "writeback/new_file.h"
+
+#include <chrono>
+#include <random>
+
+#include "writeback/temporary_name.h"
+
+namespace {
+// How many temporary names are tried before giving up, as mkstemp does.
+constexpr int kNameAttempts = 100;
+}  // namespace
+
+SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit) {
+  // Seeded from the clock and an address (which address-space randomisation
+  // moves): hard to foresee, and unable to fail. A clash is harmless: the name is
+  // taken only when it is free.
+  std::mt19937_64 random(
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      reinterpret_cast<std::uintptr_t>(&random));
+  const std::string editName = system.editName(edit);
+  SystemError error;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = temporaryName(editName, random());
+    const SysResult<FileHandle> created = system.create(edit, name);
+    error = created.error;
+    if (created.ok()) {
+      OwnedFile file(system, created.value);
+      const SysResult<FileFacts> facts = system.facts(file.handle());
+      if (!facts.ok()) {
+        system.remove(edit, name);
+        return {{}, facts.error};
+      }
+      return {{std::move(file), std::move(name), facts.value.identity}, {}};
+    }
+    if (error.kind() != SystemError::Kind::exists) break;
+  }
+  return {{}, error};
+}
+
+bool removeIfStill(SystemServices& system, FileHandle edit, const std::string& name,
+                   const FileIdentity& identity) {
+  const SysResult<FileIdentity> now = system.identityAt(edit, name);
+  if (now.error.notFound()) return true;
+  if (!now.ok()) return false;
+  if (now.value != identity) return true;
+  return system.remove(edit, name).ok();
+}
+
+void removeLeftovers(SystemServices& system, FileHandle edit) {
+  const SysResult<std::vector<std::string>> names = system.listFolder(edit);
+  if (!names.ok()) return;
+  const std::string editName = system.editName(edit);
+  for (const std::string& name : names.value) {
+    if (isTemporaryOf(name, editName)) system.remove(edit, name);
+  }
+}

@@ -1,0 +1,29 @@
+// New files beside the edit file, for the write-back and the backup: each made
+// under a temporary name (temporary_name.h), so that a later write-back knows
+// what a killed run left, and removed only while its name still holds it.
+#pragma once
+
+#include <string>
+
+#include "os/system.h"
+
+// A new file beside the edit file: its handle, its name and its identity.
+struct NewFile {
+  OwnedFile file;
+  std::string name;
+  FileIdentity identity;
+};
+
+// A new, empty file beside the edit file `edit` under a temporary name of its
+// own; refused where the folder lets no file be made.
+SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit);
+
+// Removes `name` when it still refers to `identity`, and only then: a file that
+// another program put under the name is left where it is. True when the name is
+// gone or holds another file, which is then no longer this run's to remove.
+bool removeIfStill(SystemServices& system, FileHandle edit, const std::string& name,
+                   const FileIdentity& identity);
+
+// Removes what killed runs left beside the edit file: names that are temporary
+// names of this edit file. The edit file's lock keeps live runs out.
+void removeLeftovers(SystemServices& system, FileHandle edit);
