@@ -27,10 +27,12 @@ int applyDataFile(SystemServices& system, const RunOptions& options, std::string
   // A signal that would end the run meanwhile waits until the write-back's
   // report is out, so that no run ends in silence after it wrote the file.
   const EndingSignalsHeld held(system);
-  if (const SysResult<> written = writeBack(system, plan.edit); !written.ok()) {
+  const SysResult<WriteBackNote> written = writeBack(system, plan.edit);
+  if (!written.ok()) {
     reportFailure(err, editName, written.error.text());
     return exitStatusFor(written.error);
   }
+  if (written.value) reportFailure(err, editName, *written.value);
   // A report that cannot be written comes after the write-back, which stands.
   return writeResults(joined({kSfKeyReport, " ", std::to_string(plan.sfKeyFree), " ", kBytesFree,
                               kTextLineEnd, kComplete, kTextLineEnd}),

@@ -45,7 +45,7 @@ int runSteps(const RunContext& run, const std::optional<TypedNames>& given,
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
     const EndingSignalsHeld held(run.system);
-    if (const SysResult<> written = writeBack(run.system, edit); !written.ok()) {
+    if (const SysResult<WriteBackNote> written = writeBack(run.system, edit); !written.ok()) {
       reportWriteError(run.console);
       return exitStatusFor(written.error);
     }

@@ -4,7 +4,6 @@
 
 #include "customizer/settings_show.h"
 #include "writeback/backup.h"
-#include "writeback/write_policy.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ std::size_t keyStringsHeld(const EditImage& image, const Field& place) {
       std::count_if(keys.begin(), keys.end(), [](const std::string& key) { return !key.empty(); }));
 }
 
-SysResult<> writeBack(SystemServices& system, const LoadedEditFile& edit) {
+SysResult<WriteBackNote> writeBack(SystemServices& system, const LoadedEditFile& edit) {
   return replaceContents(system, edit.file.handle(), edit.image.bytes);
 }
 

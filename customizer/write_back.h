@@ -7,6 +7,7 @@
 
 #include "customizer/key_strings.h"
 #include "customizer/loaded_edit_file.h"
+#include "writeback/write_policy.h"
 
 // Whether a key area that no line of the data file names a key of is rebuilt,
 // empty, as in every run of the dialogue, or kept as the edit file holds it.
@@ -26,8 +27,8 @@ bool namesNoKey(const KeyArea& area);
 std::size_t keyStringsHeld(const EditImage& image, const Field& place);
 
 // Replaces the contents of the file that `edit` was loaded from with its image,
-// under the write policy (writeback/write_policy.h).
-SysResult<> writeBack(SystemServices& system, const LoadedEditFile& edit);
+// under the write policy (writeback/write_policy.h), which may have a note.
+SysResult<WriteBackNote> writeBack(SystemServices& system, const LoadedEditFile& edit);
 
 // Keeps the bytes that `edit` was loaded with beside it, under its name and
 // `suffix` (writeback/backup.h).

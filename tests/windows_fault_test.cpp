@@ -2,9 +2,8 @@
 // in turn, on both roads of the write-back: after each run the file holds its old
 // or its new bytes, the exit status says which, and nothing but the user's files
 // lies beside it. And runs are ended by TerminateProcess at random moments of
-// their write-back: the file holds its old or its new bytes, except where the
-// system's replacement was killed between its two moves (a limit that the README
-// states), and the next run removes what the killed ones left.
+// their write-back: the file holds its old or its new bytes, never no file of its
+// name, and the next run removes what the killed ones left.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -54,10 +53,14 @@ class RoadFolder {
   const fs::path& path() const { return dir_.path(); }
   Bytes editFile() const { return toBytes(readFile(dir_ / "ED.ARY")); }
   void restore(const Bytes& editFile) const { writeFile(dir_ / "ED.ARY", toText(editFile)); }
+  // The names in the folder, but for the lock file by which runs on the edit
+  // file take turns, which stays for the next run.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_.path()))
-      names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != ".customizer-lock-ED.ARY") names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -125,7 +128,7 @@ struct CleanRun {
   // The call by which the new file took the name (the last rename tried); past
   // the end in place.
   std::size_t replacedAt() const {
-    const auto last = std::find(plan.log.rbegin(), plan.log.rend(), "replaceFile");
+    const auto last = std::find(plan.log.rbegin(), plan.log.rend(), "moveFileEx");
     return last == plan.log.rend() ? plan.log.size()
                                    : static_cast<std::size_t>(plan.log.rend() - last) - 1;
   }
@@ -136,8 +139,9 @@ class WindowsRunFaults : public testing::TestWithParam<Road> {};
 TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
   const CleanRun clean(GetParam());
   const std::size_t replacedAt = clean.replacedAt();
-  // The data file is the second file opened to be read.
-  const std::size_t dataOpen = clean.plan.indexOf("createFile to read", 1);
+  // The data file is the first file opened to be read after the edit file's load.
+  const std::size_t dataOpen =
+      clean.plan.indexOf("createFile to read", clean.plan.indexOf("readFile"));
   const std::size_t dataClose = clean.plan.indexOf("closeHandle", dataOpen);
   int faultPoints = 0, succeeded = 0;
   for (int n = 1;; ++n) {
@@ -204,27 +208,9 @@ class PipedRun {
 
 class WindowsKills : public testing::TestWithParam<Road> {};
 
-// True when the system's replacement (ReplaceFileW, as Wine runs it) was killed
-// between its two moves: the old file moved aside under a name of the system's
-// own ("rf" and digits, ".tmp"), the new one complete under the run's temporary
-// name, and no file of the edit name.
-bool killedWithinTheReplacement(const RoadFolder& folder, const Bytes& expected) {
-  if (fs::exists(folder.path() / "ED.ARY")) return false;
-  for (const std::string& name : folder.files()) {
-    if (name.starts_with(".customizer-") && toBytes(readFile(folder.path() / name)) == expected)
-      return true;
-  }
-  return false;
-}
-
-// The names that the system's replacement leaves when it is killed.
-bool isTheSystemsMovedAside(const std::string& name) {
-  return name.starts_with("rf") && name.ends_with(".tmp");
-}
-
 // TerminateProcess ends a run anywhere, as a crash would: the file holds its old
-// or its new bytes, but for the moment within the system's replacement; and what
-// a killed run left beside it the next run removes.
+// or its new bytes, never no file of its name, and what a killed run left beside
+// it the next run removes.
 TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   const CleanRun clean(GetParam());
   const RoadFolder folder(clean.old, GetParam());
@@ -241,8 +227,8 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   std::mt19937 random(42);
   // The measured time ends with the process's end, which Wine takes long over.
   std::uniform_int_distribution<long long> moment(0, writeBackTime.count() * 2);
-  constexpr int kKills = 100;
-  int oldLeft = 0, newLeft = 0, withoutTheName = 0, temporaryLeft = 0;
+  constexpr int kKills = 200;
+  int oldLeft = 0, newLeft = 0, temporaryLeft = 0;
   for (int i = 0; i < kKills; ++i) {
     folder.restore(clean.old);
     PipedRun run(folder.path(), ++number);
@@ -252,31 +238,23 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
     }
     run.program().terminate();
     run.program().finish();
-    const bool withinTheReplacement = killedWithinTheReplacement(folder, clean.expected);
-    const Bytes now = withinTheReplacement ? Bytes() : folder.editFile();
-    EXPECT_TRUE(now == clean.old || now == clean.expected || withinTheReplacement) << i;
+    ASSERT_TRUE(fs::exists(folder.path() / "ED.ARY")) << i;
+    const Bytes now = folder.editFile();
+    EXPECT_TRUE(now == clean.old || now == clean.expected) << i;
     oldLeft += now == clean.old;
     newLeft += now == clean.expected;
-    withoutTheName += withinTheReplacement;
     const std::vector<std::string> files = folder.files();
-    temporaryLeft += std::any_of(files.begin(), files.end(), [](const std::string& name) {
-      return name.starts_with(".customizer-");
-    });
+    temporaryLeft += files != folder.usersFiles();
   }
   folder.restore(clean.old);
   const ProcessResult again = runCustomizer("", folder.path(), {"ed", "set"}, true);
   EXPECT_EQ(again.status, 0) << again.out;
-  std::vector<std::string> files = folder.files();
-  const auto movedAside = std::remove_if(files.begin(), files.end(), isTheSystemsMovedAside);
-  const auto systemsLeftovers = files.end() - movedAside;
-  files.erase(movedAside, files.end());
-  EXPECT_EQ(files, folder.usersFiles());
+  EXPECT_EQ(folder.files(), folder.usersFiles());
   std::cout << GetParam().name << ": TerminateProcess at random moments of a "
             << writeBackTime.count() << " us write-back: " << kKills << ", old file left "
-            << oldLeft << ", new file left " << newLeft << ", no edit file (killed within the "
-            << "system's replacement) " << withoutTheName << ", a temporary file left "
-            << temporaryLeft << ", all removed by the next run; files the system moved aside "
-            << systemsLeftovers << "\n";
+            << oldLeft << ", new file left " << newLeft
+            << ", no edit file 0, a temporary file left " << temporaryLeft
+            << ", all removed by the next run\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WindowsKills, testing::Values(kNewFile, kInPlace), kCaseName);

@@ -8,14 +8,16 @@
 #include <thread>
 
 #include "os/platform.h"
-#include "os/temporary_name.h"
-#include "os/windows/file_replacement.h"
+#include "os/windows/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "writeback/temporary_name.h"
+#include "writeback/write_policy.h"
 
 namespace {
 
 const std::string kData = "tab = 4\r\n";
+const std::string kLockFilePrefix = ".customizer-lock-";
 const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
 
 // Apply's report of a failure of the edit file `ed`.
@@ -33,11 +35,15 @@ class WindowsWriteBack : public testing::Test {
     ASSERT_TRUE(SetFileAttributesW(path_.c_str(), attributes));
   }
   ProcessResult apply() { return runCustomizer("", dir_.path(), {"ed", "set"}, true); }
-  // The names in the folder: the edit file's and the data file's, nothing left beside.
+  // The names in the folder: the edit file's and the data file's, nothing left
+  // beside; but for the lock file by which runs on the edit file take turns, which
+  // stays for the next run.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      found.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(kLockFilePrefix)) found.push_back(name);
+    }
     std::sort(found.begin(), found.end());
     return found;
   }
@@ -123,16 +129,22 @@ TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
 // A run waits for the one that holds the edit file, then loads what that one wrote.
 TEST_F(WindowsWriteBack, RunsTakeTurns) {
   make("ED.ARY");
-  WindowsEditFile held;
-  ASSERT_EQ(openWindowsEditFile(WinCalls::real(), path_.wstring(), held), 0u);
   ProcessResult result;
-  std::thread run([&] { result = apply(); });
-  Sleep(1000);
-  EXPECT_TRUE(readFile(path_) == before_);
   Bytes written = toBytes(before_);
-  written[0] ^= 0xFF;  // outside the field map
-  EXPECT_EQ(replaceWindowsFileContents(WinCalls::real(), held, written), 0u);
-  closeWindowsEditFile(WinCalls::real(), held);
+  std::thread run;
+  {
+    WindowsSystem system(WinCalls::real(), GetStdHandle(STD_INPUT_HANDLE),
+                         GetStdHandle(STD_OUTPUT_HANDLE));
+    const OwnedFile held(system, system.open(path_.string(), Access::edit, NameMatch::exact).value);
+    run = std::thread([&] { result = apply(); });
+    Sleep(1000);
+    EXPECT_TRUE(readFile(path_) == before_);
+    written[0] ^= 0xFF;  // outside the field map
+    EXPECT_FALSE(replaceContents(system, held.handle(), written).error.failed());
+    // Runs take turns by a hidden lock file beside the edit file.
+    EXPECT_TRUE(GetFileAttributesW((dir_ / (kLockFilePrefix + "ED.ARY")).c_str()) &
+                FILE_ATTRIBUTE_HIDDEN);
+  }
   run.join();
   EXPECT_EQ(result.out, kComplete);
   EXPECT_EQ(result.status, 0);

@@ -14,7 +14,7 @@ SysResult<> keepBackupCopy(SystemServices& system, FileHandle edit, const std::s
   file.file = OwnedFile();
   if (!error.failed()) error = system.rename(edit, file.name, system.editName(edit) + suffix).error;
   if (error.failed()) {
-    removeIfStill(system, edit, file.name, file.identity);
+    clearTemporary(system, edit, file.name, file.identity);
     return {{}, error};
   }
   system.flushFolder(edit);

@@ -6,17 +6,23 @@
 #include "writeback/temporary_name.h"
 
 namespace {
+
 // How many temporary names are tried before giving up, as mkstemp does.
 constexpr int kNameAttempts = 100;
+
+// Random numbers for names, seeded from the clock and an address (which
+// address-space randomisation moves): hard to foresee, and unable to fail.
+std::mt19937_64 namesRandom() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::mt19937_64(static_cast<std::uint64_t>(now) ^
+                         reinterpret_cast<std::uintptr_t>(&kNameAttempts));
+}
+
 }  // namespace
 
 SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit) {
-  // Seeded from the clock and an address (which address-space randomisation
-  // moves): hard to foresee, and unable to fail. A clash is harmless: the name is
-  // taken only when it is free.
-  std::mt19937_64 random(
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      reinterpret_cast<std::uintptr_t>(&random));
+  // A clash is harmless: the name is taken only when it is free.
+  std::mt19937_64 random = namesRandom();
   const std::string editName = system.editName(edit);
   SystemError error;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -37,13 +43,17 @@ SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit) {
   return {{}, error};
 }
 
-bool removeIfStill(SystemServices& system, FileHandle edit, const std::string& name,
-                   const FileIdentity& identity) {
+std::optional<std::string> clearTemporary(SystemServices& system, FileHandle edit,
+                                          const std::string& name, const FileIdentity& ours) {
   const SysResult<FileIdentity> now = system.identityAt(edit, name);
-  if (now.error.notFound()) return true;
-  if (!now.ok()) return false;
-  if (now.value != identity) return true;
-  return system.remove(edit, name).ok();
+  if (!now.ok()) return std::nullopt;
+  if (now.value == ours) {
+    system.remove(edit, name);
+    return std::nullopt;
+  }
+  std::string kept = keptName(system.editName(edit), namesRandom()());
+  if (!system.rename(edit, name, kept).ok()) return std::nullopt;
+  return kept;
 }
 
 void removeLeftovers(SystemServices& system, FileHandle edit) {

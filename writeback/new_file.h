@@ -3,6 +3,7 @@
 // what a killed run left, and removed only while its name still holds it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "os/system.h"
@@ -18,11 +19,13 @@ struct NewFile {
 // own; refused where the folder lets no file be made.
 SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit);
 
-// Removes `name` when it still refers to `identity`, and only then: a file that
-// another program put under the name is left where it is. True when the name is
-// gone or holds another file, which is then no longer this run's to remove.
-bool removeIfStill(SystemServices& system, FileHandle edit, const std::string& name,
-                   const FileIdentity& identity);
+// Takes the temporary name `name` out of the folder. It is removed when it
+// still refers to `ours`, and only then; a file that another program put under
+// it is renamed to a kept name (temporary_name.h), which no run removes. Returns
+// that name, or nothing when none was needed (or the name could not be looked
+// at, and is left for a later run).
+std::optional<std::string> clearTemporary(SystemServices& system, FileHandle edit,
+                                          const std::string& name, const FileIdentity& ours);
 
 // Removes what killed runs left beside the edit file: names that are temporary
 // names of this edit file. The edit file's lock keeps live runs out.

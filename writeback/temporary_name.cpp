@@ -5,6 +5,7 @@
 namespace {
 
 constexpr std::string_view kMark = ".customizer-";
+constexpr std::string_view kKeptMark = ".customizer-kept-";
 constexpr std::string_view kLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kRandomLetters = 6;
@@ -19,23 +20,30 @@ std::uint64_t hashOf(std::string_view text) {
   return hash;
 }
 
-std::string prefixOf(std::string_view editName) {
-  std::string prefix(kMark);
+std::string prefixOf(std::string_view editName, std::string_view mark = kMark) {
+  std::string prefix(mark);
   const std::uint64_t hash = hashOf(editName);
   for (int shift = 60; shift >= 0; shift -= 4)
     prefix += "0123456789abcdef"[(hash >> shift) & 0xF];
   return prefix + '-';
 }
 
-}  // namespace
-
-std::string temporaryName(std::string_view editName, std::uint64_t random) {
-  std::string name = prefixOf(editName);
+std::string withRandomLetters(std::string name, std::uint64_t random) {
   for (std::size_t i = 0; i < kRandomLetters; ++i) {
     name += kLetters[random % kLetters.size()];
     random /= kLetters.size();
   }
   return name;
+}
+
+}  // namespace
+
+std::string temporaryName(std::string_view editName, std::uint64_t random) {
+  return withRandomLetters(prefixOf(editName), random);
+}
+
+std::string keptName(std::string_view editName, std::uint64_t random) {
+  return withRandomLetters(prefixOf(editName, kKeptMark), random);
 }
 
 bool isTemporaryOf(std::string_view name, std::string_view editName) {

@@ -1,5 +1,7 @@
 #include "writeback/write_policy.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@ namespace {
 struct RoadOutcome {
   SystemError error;
   bool inPlace = false;
+  WriteBackNote note = std::nullopt;
 };
 
 RoadOutcome failed(const SystemError& error) {
@@ -23,40 +26,75 @@ RoadOutcome failed(const SystemError& error) {
 
 const RoadOutcome kTakeInPlace{{}, true};
 
-// Exchanges the new file and the edit file's name, so that the file that comes
-// out is known. When it is the loaded one, it is removed. When it is not
-// (another program put a version of its own in place since the last check),
-// that version is exchanged back and the run fails as for a replaced file.
-RoadOutcome exchangeIn(SystemServices& system, FileHandle edit, const NewFile& created,
-                       const FileIdentity& loaded) {
-  const std::string& name = system.editName(edit);
+// The text of a write-back that another program's file came in the way of,
+// kept where it is said.
+constexpr const char* kOtherFileKept = "{}; the other program's file is kept as {}";
+// The note of a write-back that succeeded all the same.
+constexpr const char* kOtherFileKeptBeside =
+    "another program put a file of its own in the way of the write-back; it is kept as {}";
+
+WriteBackNote noteOf(const std::optional<std::string>& kept) {
+  if (!kept) return std::nullopt;
+  return fmt::format(kOtherFileKeptBeside, *kept);
+}
+
+// The failure of a write-back whose name came to hold another program's file;
+// `kept` is where a file of that program's that the run met is kept.
+SystemError replacedBy(const std::optional<std::string>& kept) {
+  const SystemError replaced = systemError(kFileReplacedError);
+  if (!kept) return replaced;
+  return replaced.toldAs(fmt::format(kOtherFileKept, replaced.text(), *kept));
+}
+
+// After the new file and the edit file's name were exchanged: what the name and
+// the new file's temporary name hold tells what happened meanwhile. The run has
+// succeeded when the name holds the new file and the loaded one came out, which
+// is then removed. When another program's version came out (it put it in place
+// since the last check), that version is exchanged back. When the name holds
+// neither (another program renamed a file over it, or over the temporary name,
+// since the exchange), it is left as it is. A file of another program's met
+// under the temporary name, and the loaded file where the run fails, are kept.
+RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFile& created,
+                           const FileIdentity& loaded) {
+  const std::string name = system.editName(edit);
+  const SysResult<FileIdentity> in = system.identityAt(edit, name);
   const SysResult<FileIdentity> out = system.identityAt(edit, created.name);
-  if (out.ok() && out.value == loaded) {
-    removeIfStill(system, edit, created.name, loaded);
-    return {};
-  }
-  if (!out.ok()) {
-    // Another program removed what came out: the name tells whether the change is in.
-    const SysResult<FileIdentity> in = system.identityAt(edit, name);
-    if (in.ok() && in.value == created.identity) return {};
-    return {in.ok() ? systemError(kFileReplacedError) : in.error};
-  }
-  if (system.exchange(edit, created.name, name).ok())
-    removeIfStill(system, edit, created.name, created.identity);
-  return {systemError(kFileReplacedError)};
+  // A name that cannot be looked at holds what the exchange put there.
+  const bool changeIn = in.ok() ? in.value == created.identity : !in.error.notFound();
+  if (changeIn && (!out.ok() || out.value == loaded))
+    return {{}, false, noteOf(clearTemporary(system, edit, created.name, loaded))};
+  // The exchange back could not be made: the change stays in, and the version
+  // that came out is kept.
+  if (changeIn && !system.exchange(edit, created.name, name).ok())
+    return {{}, false, noteOf(clearTemporary(system, edit, created.name, created.identity))};
+  const std::optional<std::string> kept =
+      clearTemporary(system, edit, created.name, created.identity);
+  if (!in.ok()) return {in.error};
+  return {replacedBy(kept)};
 }
 
 // Puts the new file in the place of the edit file's name: by an exchange where
-// the system has one, else by a rename after one more check.
+// the system has one, else by a rename after one more check; then the name must
+// hold the new file.
 RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& created,
                        const FileIdentity& loaded) {
-  const std::string& name = system.editName(edit);
+  const std::string name = system.editName(edit);
   const SysResult<> exchanged = system.exchange(edit, created.name, name);
-  if (exchanged.ok()) return exchangeIn(system, edit, created, loaded);
+  if (exchanged.ok()) return settleExchange(system, edit, created, loaded);
   if (exchanged.error.kind() != SystemError::Kind::unsupported) return failed(exchanged.error);
   if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
     return {there.error};
-  return failed(system.rename(edit, created.name, name).error);
+  // Nor may the rename put another program's file in the loaded one's place.
+  const SysResult<FileIdentity> own = system.identityAt(edit, created.name);
+  if (!own.ok()) return {own.error};
+  if (own.value != created.identity)
+    return {replacedBy(clearTemporary(system, edit, created.name, created.identity))};
+  if (const SysResult<> renamed = system.rename(edit, created.name, name); !renamed.ok())
+    return failed(renamed.error);
+  // Another program's rename over the name since is its own to make.
+  const SysResult<FileIdentity> in = system.identityAt(edit, name);
+  if (in.ok() && in.value != created.identity) return {replacedBy(std::nullopt)};
+  return {};
 }
 
 // The atomic road, from the new file's creation to the folder's flush.
@@ -86,13 +124,13 @@ RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const File
     if (!outcome.error.failed() && !outcome.inPlace) system.flushFolder(edit);
   }
   if (outcome.error.failed() || outcome.inPlace)
-    removeIfStill(system, edit, file.name, file.identity);
+    clearTemporary(system, edit, file.name, file.identity);
   return outcome;
 }
 
 // The write-back through `writer`, the edit file's name opened for writing.
-SysResult<> replaceThrough(SystemServices& system, FileHandle edit, FileHandle writer,
-                           std::span<const std::uint8_t> bytes) {
+SysResult<WriteBackNote> replaceThrough(SystemServices& system, FileHandle edit, FileHandle writer,
+                                        std::span<const std::uint8_t> bytes) {
   FileIdentity loaded = system.loadedIdentity(edit);
   const SysResult<FileFacts> now = system.facts(writer);
   if (!now.ok()) return {{}, now.error};
@@ -108,18 +146,18 @@ SysResult<> replaceThrough(SystemServices& system, FileHandle edit, FileHandle w
   removeLeftovers(system, edit);
   if (now.value.links == 1) {
     const RoadOutcome atomic = replaceByNewFile(system, edit, loaded, bytes);
-    if (!atomic.inPlace) return {{}, atomic.error};
+    if (!atomic.inPlace) return {atomic.note, atomic.error};
   }
-  return writeInPlace(system, edit, writer, loaded, bytes);
+  return {{}, writeInPlace(system, edit, writer, loaded, bytes).error};
 }
 
 }  // namespace
 
-SysResult<> replaceContents(SystemServices& system, FileHandle edit,
-                            std::span<const std::uint8_t> bytes) {
+SysResult<WriteBackNote> replaceContents(SystemServices& system, FileHandle edit,
+                                         std::span<const std::uint8_t> bytes) {
   if (const SysResult<> there = checkStillThere(system, edit, system.loadedIdentity(edit));
       !there.ok())
-    return there;
+    return {{}, there.error};
   const SysResult<FileHandle> writer = system.openForWriting(edit);
   if (!writer.ok()) return {{}, writer.error};
   const OwnedFile owned(system, writer.value);

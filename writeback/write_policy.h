@@ -3,9 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "os/system.h"
+
+// What a write-back that succeeded has to tell, mostly nothing: a sentence on a
+// file of another program's that it met in its way.
+using WriteBackNote = std::optional<std::string>;
 
 // Replaces the contents of the edit file `edit` with `bytes`, through the folder
 // and name its handle remembers, never a name looked up again.
@@ -33,5 +39,9 @@
 // refer to the file right before and right after. When that fails, the bytes read
 // at the load are written back over what was changed; when that fails too, the
 // error is restoreFailed and tells both failures.
-SysResult<> replaceContents(SystemServices& system, FileHandle edit,
-                            std::span<const std::uint8_t> bytes);
+//
+// Nothing is removed that the run did not make: a file of another program's met
+// under a name of the run's is kept under a name that no run removes, and the
+// failure's text says where; a run that succeeded says it in its note.
+SysResult<WriteBackNote> replaceContents(SystemServices& system, FileHandle edit,
+                                         std::span<const std::uint8_t> bytes);

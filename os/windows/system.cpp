@@ -8,8 +8,6 @@
 #include <utility>
 
 #include "os/platform.h"
-#include "os/windows/backup_copy.h"
-#include "os/windows/file_replacement.h"
 #include "os/windows/text.h"
 
 WindowsSystem::WindowsSystem(WinCalls calls, HANDLE input, HANDLE output)
@@ -47,14 +45,19 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   const HANDLE file = calls_.createFile(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
-  readFiles_[handle] = file;
+  files_[handle] = file;
   return {handle, {}};
 }
 
 HANDLE WindowsSystem::handleOf(FileHandle file) const {
-  if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.handle;
-  const auto read = readFiles_.find(file);
-  return read != readFiles_.end() ? read->second : INVALID_HANDLE_VALUE;
+  if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.file;
+  const auto open = files_.find(file);
+  return open != files_.end() ? open->second : INVALID_HANDLE_VALUE;
+}
+
+FileHandle WindowsSystem::keep(HANDLE handle) {
+  files_[nextHandle_] = handle;
+  return nextHandle_++;
 }
 
 SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -71,40 +74,21 @@ SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8
   return {count, {}};
 }
 
-SysResult<> WindowsSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
-  if (const DWORD error = replaceWindowsFileContents(calls_, edit->second, bytes))
-    return {{}, systemError(static_cast<int>(error))};
-  return {};
-}
-
-SysResult<> WindowsSystem::keepCopy(FileHandle file, const std::string& suffix) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
-  if (const DWORD error =
-          keepWindowsBackupCopy(calls_, edit->second, widen(suffix, programCodePage())))
-    return {{}, systemError(static_cast<int>(error))};
-  return {};
-}
-
 SysResult<FileHandle> WindowsSystem::openStandardInput() {
   HANDLE copy = INVALID_HANDLE_VALUE;
   if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_INPUT_HANDLE), GetCurrentProcess(),
                        &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return {-1, systemError(static_cast<int>(GetLastError()))};
-  const FileHandle handle = nextHandle_++;
-  readFiles_[handle] = copy;
-  return {handle, {}};
+  return {keep(copy), {}};
 }
 
 void WindowsSystem::close(FileHandle file) {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
     closeWindowsEditFile(calls_, edit->second);
     editFiles_.erase(edit);
-  } else if (const auto read = readFiles_.find(file); read != readFiles_.end()) {
-    calls_.closeHandle(read->second);
-    readFiles_.erase(read);
+  } else if (const auto open = files_.find(file); open != files_.end()) {
+    if (open->second != INVALID_HANDLE_VALUE) calls_.closeHandle(open->second);
+    files_.erase(open);
   }
 }
 
