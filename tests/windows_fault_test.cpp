@@ -134,6 +134,12 @@ struct CleanRun {
   }
 };
 
+// The calls by which a run looks at a temporary name and removes it.
+bool isALookOrARemoval(const std::string& call) {
+  return call == "createFile to look" || call == "getFileInformationByHandle" ||
+         call == "deleteFile";
+}
+
 class WindowsRunFaults : public testing::TestWithParam<Road> {};
 
 TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
@@ -159,6 +165,12 @@ TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     SCOPED_TRACE("call " + std::to_string(n) + ": " + plan.log[index]);
     const Bytes now = run.folder().editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
+    if (status == 0 && isALookOrARemoval(plan.log[index])) {
+      // A temporary name that could not be looked at or removed stays until the
+      // next write-back removes it.
+      FaultPlan again;
+      EXPECT_EQ(run.run(again), 0);
+    }
     EXPECT_EQ(run.folder().files(), run.folder().usersFiles());
     if (status == 0) {
       ++succeeded;

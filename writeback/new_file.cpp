@@ -33,6 +33,7 @@ SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit) {
       OwnedFile file(system, created.value);
       const SysResult<FileFacts> facts = system.facts(file.handle());
       if (!facts.ok()) {
+        file = OwnedFile();
         system.remove(edit, name);
         return {{}, facts.error};
       }

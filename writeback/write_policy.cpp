@@ -128,38 +128,53 @@ RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const File
   return outcome;
 }
 
-// The write-back through `writer`, the edit file's name opened for writing.
-SysResult<WriteBackNote> replaceThrough(SystemServices& system, FileHandle edit, FileHandle writer,
-                                        std::span<const std::uint8_t> bytes) {
-  FileIdentity loaded = system.loadedIdentity(edit);
-  const SysResult<FileFacts> now = system.facts(writer);
+// The edit file's name opened for writing: the handle, and the identity of
+// the file it opened, which must be the loaded file's.
+struct Writer {
+  OwnedFile file;
+  FileFacts facts;
+};
+
+// Opens the edit file's name for writing (which a file the run may not write
+// refuses), and checks that it opened the loaded file. An overlay file system
+// copies a lower file up when it is opened for writing, and the loaded handle
+// then refers to the copy too: the same file under a new identity, which
+// `loaded` takes for the checks from here on.
+SysResult<Writer> openWriter(SystemServices& system, FileHandle edit, FileIdentity& loaded) {
+  const SysResult<FileHandle> opened = system.openForWriting(edit);
+  if (!opened.ok()) return {{}, opened.error};
+  Writer writer{OwnedFile(system, opened.value), {}};
+  const SysResult<FileFacts> now = system.facts(opened.value);
   if (!now.ok()) return {{}, now.error};
+  writer.facts = now.value;
   if (now.value.identity != loaded) {
-    // An overlay file system copies a lower file up when it is opened for
-    // writing, and the loaded handle then refers to the copy too: the same file
-    // under a new identity, which the checks from here on expect.
+    // A loaded handle that cannot be looked at (one given up already) has no copy.
     const SysResult<FileFacts> copy = system.facts(edit);
-    if (!copy.ok()) return {{}, copy.error};
-    if (copy.value.identity != now.value.identity) return {{}, systemError(kFileReplacedError)};
+    if (!copy.ok() || copy.value.identity != now.value.identity)
+      return {{}, systemError(kFileReplacedError)};
     loaded = copy.value.identity;
   }
-  removeLeftovers(system, edit);
-  if (now.value.links == 1) {
-    const RoadOutcome atomic = replaceByNewFile(system, edit, loaded, bytes);
-    if (!atomic.inPlace) return {atomic.note, atomic.error};
-  }
-  return {{}, writeInPlace(system, edit, writer, loaded, bytes).error};
+  return {std::move(writer), {}};
 }
 
 }  // namespace
 
 SysResult<WriteBackNote> replaceContents(SystemServices& system, FileHandle edit,
                                          std::span<const std::uint8_t> bytes) {
-  if (const SysResult<> there = checkStillThere(system, edit, system.loadedIdentity(edit));
-      !there.ok())
+  FileIdentity loaded = system.loadedIdentity(edit);
+  if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
     return {{}, there.error};
-  const SysResult<FileHandle> writer = system.openForWriting(edit);
+  SysResult<Writer> writer = openWriter(system, edit, loaded);
   if (!writer.ok()) return {{}, writer.error};
-  const OwnedFile owned(system, writer.value);
-  return replaceThrough(system, edit, writer.value, bytes);
+  removeLeftovers(system, edit);
+  if (writer.value.facts.links == 1) {
+    // No handle of the run stays on a file that is renamed over, which Windows
+    // would refuse.
+    writer.value.file = OwnedFile();
+    const RoadOutcome atomic = replaceByNewFile(system, edit, loaded, bytes);
+    if (!atomic.inPlace) return {atomic.note, atomic.error};
+    writer = openWriter(system, edit, loaded);
+    if (!writer.ok()) return {{}, writer.error};
+  }
+  return {{}, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error};
 }
