@@ -5,12 +5,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
 #include <thread>
 
 #include "os/platform.h"
 #include "os/windows/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "tests/windows_process.h"
 #include "writeback/temporary_name.h"
 #include "writeback/write_policy.h"
 
@@ -194,6 +197,42 @@ TEST_F(WindowsWriteBack, LeftoversOfKilledRunsAreRemoved) {
   const ProcessResult result = apply();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(names(), (std::vector<std::string>{".customizer-notes", "ED.ARY", "SET.DAT"}));
+}
+
+// Eight runs at once on one edit file, each setting another place, round after
+// round: every run ends 0 and the file is what the eight give one after another,
+// as each run loads what the one before it wrote and the name is never empty.
+TEST(WindowsParallelRuns, EightAtOnceEqualTheEightOneAfterAnother) {
+  const char* settings[] = {"tab = 8",   "insert = 1",   "indent = 1",   "blink = 1",
+                            "color = 5", "bcolor = &12", "fcolor = &34", "ccolor = &56"};
+  TempDir dir;
+  const std::string start = toText(makeEditFile(21));
+  for (std::size_t i = 0; i < std::size(settings); ++i)
+    writeFile(dir / ("SET" + std::to_string(i) + ".DAT"), std::string(settings[i]) + "\r\n");
+  writeFile(dir / "ED.ARY", start);
+  for (std::size_t i = 0; i < std::size(settings); ++i)
+    ASSERT_EQ(runCustomizer("", dir.path(), {"ed", "set" + std::to_string(i)}, true).status, 0);
+  const std::string oneAfterAnother = readFile(dir / "ED.ARY");
+  constexpr int kRounds = 20;
+  int failed = 0, differing = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    writeFile(dir / "ED.ARY", start);
+    std::vector<std::unique_ptr<RunningProgram>> runs;
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+      runs.push_back(std::make_unique<RunningProgram>(
+          dir.path(), std::vector<std::string>{"ed", "set" + std::to_string(i)}));
+    for (auto& run : runs) {
+      const int status = run->finish();
+      EXPECT_EQ(status, 0) << "round " << round;
+      failed += status != 0;
+    }
+    const bool same = readFile(dir / "ED.ARY") == oneAfterAnother;
+    EXPECT_TRUE(same) << "round " << round;
+    differing += !same;
+  }
+  std::cout << "parallel runs under Windows: " << kRounds << " rounds of " << std::size(settings)
+            << " runs, runs that failed " << failed << ", rounds unlike the runs one after another "
+            << differing << "\n";
 }
 
 }  // namespace

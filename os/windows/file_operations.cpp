@@ -22,8 +22,8 @@ constexpr auto kFileRenameInfoEx =
     static_cast<FILE_INFO_BY_HANDLE_CLASS>(FileIdExtdDirectoryRestartInfo + 2);
 constexpr DWORD kReplaceIfExists = 0x1;
 constexpr DWORD kPosixSemantics = 0x2;
-// What a new file is opened for: writing, and giving it the old file's security.
-constexpr DWORD kNewFileAccess = GENERIC_READ | GENERIC_WRITE | WRITE_DAC | READ_CONTROL;
+// What a new file is opened for: writing, and reading its security.
+constexpr DWORD kNewFileAccess = GENERIC_READ | GENERIC_WRITE | READ_CONTROL;
 
 SystemError lastError() {
   return systemError(static_cast<int>(GetLastError()));

@@ -20,13 +20,6 @@ class Security {
   Security& operator=(const Security&) = delete;
 
   bool known() const { return known_; }
-  PACL dacl() const { return dacl_; }
-  bool isProtected() const {
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    return GetSecurityDescriptorControl(descriptor_, &control, &revision) &&
-           (control & SE_DACL_PROTECTED) != 0;
-  }
   bool sameAs(const Security& other) const {
     if (!known_ || !other.known_ || !EqualSid(owner_, other.owner_)) return false;
     if (dacl_ == nullptr || other.dacl_ == nullptr) return dacl_ == other.dacl_;
@@ -68,12 +61,7 @@ bool carryAttributes(const WinCalls& calls, const BY_HANDLE_FILE_INFORMATION& ol
 bool carrySecurity(const WinCalls& calls, HANDLE from, HANDLE to, bool times) {
   BY_HANDLE_FILE_INFORMATION old;
   if (!calls.getFileInformationByHandle(from, &old)) return false;
-  const Security wanted(calls, from);
-  if (!wanted.known()) return false;
-  const SECURITY_INFORMATION parts =
-      DACL_SECURITY_INFORMATION | (wanted.isProtected() ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  if (calls.setSecurityInfo(to, parts, wanted.dacl()) != ERROR_SUCCESS) return false;
   if (!carryAttributes(calls, old, to, times)) return false;
-  return Security(calls, to).sameAs(wanted);
+  const Security wanted(calls, from);
+  return wanted.known() && Security(calls, to).sameAs(wanted);
 }

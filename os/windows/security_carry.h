@@ -7,8 +7,11 @@
 #include "os/windows/win_calls.h"
 
 // Gives the new file `to` the attributes of `from` that a new file can have
-// (hidden, system, archive, not indexed), its access control list (protected
-// from the folder's where `from`'s is), and with `times` its times; then reads
-// them back with its owner. True when `to` ends up with all of them as `from`
-// has them. `from` is open for READ_CONTROL, `to` for READ_CONTROL and WRITE_DAC.
+// (hidden, system, archive, not indexed), and with `times` its times; then reads
+// them back with its owner and access control list. True when `to` has all of
+// them as `from` has them. The security is not set but compared: a new file gets
+// the folder's, as the old one mostly has; Wine, which keeps a file's security in
+// its POSIX mode, turns a security set on a file into a mode of its own (600
+// into 770), and only the comparison keeps the mode. `from` and `to` are open
+// for READ_CONTROL.
 bool carrySecurity(const WinCalls& calls, HANDLE from, HANDLE to, bool times);

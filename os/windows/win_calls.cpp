@@ -23,9 +23,6 @@ WinCalls WinCalls::real() {
                              PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
     return GetSecurityInfo(file, SE_FILE_OBJECT, parts, owner, group, dacl, nullptr, descriptor);
   };
-  calls.setSecurityInfo = [](HANDLE file, SECURITY_INFORMATION parts, PACL dacl) {
-    return SetSecurityInfo(file, SE_FILE_OBJECT, parts, nullptr, nullptr, dacl, nullptr);
-  };
   calls.moveFileEx = MoveFileExW;
   return calls;
 }

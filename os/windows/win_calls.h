@@ -35,11 +35,10 @@ struct WinCalls {
   std::function<BOOL(LPCWSTR name)> deleteFile;
   std::function<BOOL(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)>
       setFileInformationByHandle;
-  // GetSecurityInfo and SetSecurityInfo of a file, which return an error code.
+  // GetSecurityInfo of a file, which returns an error code.
   std::function<DWORD(HANDLE file, SECURITY_INFORMATION parts, PSID* owner, PSID* group, PACL* dacl,
                       PSECURITY_DESCRIPTOR* descriptor)>
       getSecurityInfo;
-  std::function<DWORD(HANDLE file, SECURITY_INFORMATION parts, PACL dacl)> setSecurityInfo;
   std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)> moveFileEx;
 
   static WinCalls real();
