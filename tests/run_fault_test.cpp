@@ -214,8 +214,22 @@ struct CleanRun {
         EXPECT_EQ(plan.indexOf(rename), calls()) << rename;
       }
     }
+    if (!road.replacingCall.empty()) {
+      EXPECT_TRUE(flushedBeforeItTakesTheName(road.replacingCall));
+    }
   }
   std::size_t calls() const { return plan.log.size(); }
+  // True when the new file is flushed after its last write and after the last
+  // of what it was given (its mode, its attributes), and before it takes the
+  // name: else a crash could leave the name on a file without them.
+  bool flushedBeforeItTakesTheName(const std::string& replacingCall) const {
+    const auto end = plan.log.begin() + static_cast<std::ptrdiff_t>(plan.indexOf(replacingCall));
+    auto lastOf = [&](const char* call) {
+      return std::find(std::make_reverse_iterator(end), plan.log.rend(), call).base();
+    };
+    const auto carried = std::max({lastOf("pwrite"), lastOf("fchmod"), lastOf("fsetxattr")});
+    return std::find(carried, end, "fsync") != end;
+  }
   // Where the new file took the name; past the end in place.
   std::size_t replacedAt(const Road& road) const {
     return road.replacingCall.empty() ? calls() : plan.indexOf(road.replacingCall);

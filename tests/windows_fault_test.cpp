@@ -124,6 +124,13 @@ struct CleanRun {
     // The loop sees the whole write-back of this road, or it proves nothing about it.
     EXPECT_EQ(replacedAt() < plan.log.size(), !road.secondLink);
     EXPECT_LT(plan.indexOf("writeFile"), plan.log.size());
+    if (!road.secondLink) {
+      // The new file is flushed after its last write, before it takes the name.
+      const auto renamed = plan.log.begin() + static_cast<std::ptrdiff_t>(replacedAt());
+      const auto written =
+          std::find(std::make_reverse_iterator(renamed), plan.log.rend(), "writeFile").base();
+      EXPECT_NE(std::find(written, renamed, "flushFileBuffers"), renamed);
+    }
   }
   // The call by which the new file took the name (the last rename tried); past
   // the end in place.

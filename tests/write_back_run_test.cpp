@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "tests/edit_file_fixture.h"
+#include "tests/file_metadata.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
 
@@ -247,25 +248,6 @@ TEST(FlippingName, BetweenACopyAndALinkNeverLetsARunReachTheLinksTarget) {
   std::cout << "\n";
 }
 
-// An access ACL (as the xattr the system keeps it in) that gives kOwner the
-// right to read and write, beside the file's owner, group and others.
-std::string accessAcl() {
-  struct Entry {
-    std::uint16_t tag, permissions;
-    std::uint32_t id;
-  };
-  const std::uint32_t kVersion = 2, kNoId = UINT32_MAX;
-  const Entry entries[] = {
-      {0x01, 6, kNoId}, {0x02, 6, kOwner}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}};
-  std::string acl(reinterpret_cast<const char*>(&kVersion), sizeof kVersion);
-  for (const Entry& e : entries) {
-    acl.append(reinterpret_cast<const char*>(&e.tag), 2);
-    acl.append(reinterpret_cast<const char*>(&e.permissions), 2);
-    acl.append(reinterpret_cast<const char*>(&e.id), 4);
-  }
-  return acl;
-}
-
 // What the write-back must keep of a file: all but its contents.
 struct Kept {
   uid_t owner;
@@ -361,10 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
                  true, true},
         KeptCase{"AnAclAndAnAttribute",
                  [](const fs::path& dir) {
-                   const std::string acl = accessAcl();
+                   const std::string acl = accessAcl(kOwner, 6);
                    const fs::path path = dir / "ED.ARY";
-                   return setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(),
-                                   0) == 0 &&
+                   return setxattr(path.c_str(), kAccessAclName, acl.data(), acl.size(), 0) == 0 &&
                           setxattr(path.c_str(), "user.origin", "kept", 4, 0) == 0;
                  },
                  false, false},

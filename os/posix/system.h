@@ -71,6 +71,8 @@ class PosixSystem : public SystemServices {
   std::map<FileHandle, EditFile> editFiles_;
   // The ending signals, while they are held back.
   std::optional<SignalBlock> endingSignalsHeld_;
-  // A write over the file size limit is a write error wherever it happens.
+  // A write over the file size limit is a write error wherever it happens, and
+  // so is a write to a pipe that nobody reads.
   SignalIgnored fileSizeSignal_{SIGXFSZ};
+  SignalIgnored pipeSignal_{SIGPIPE};
 };
