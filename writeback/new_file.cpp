@@ -48,7 +48,13 @@ std::optional<std::string> clearTemporary(SystemServices& system, FileHandle edi
                                           const std::string& name, const FileIdentity& ours) {
   const SysResult<FileIdentity> now = system.identityAt(edit, name);
   if (!now.ok()) return std::nullopt;
-  if (now.value == ours) {
+  return clearTemporarySeen(system, edit, name, ours, now.value);
+}
+
+std::optional<std::string> clearTemporarySeen(SystemServices& system, FileHandle edit,
+                                              const std::string& name, const FileIdentity& ours,
+                                              const FileIdentity& now) {
+  if (now == ours) {
     system.remove(edit, name);
     return std::nullopt;
   }

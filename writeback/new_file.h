@@ -27,6 +27,11 @@ SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit);
 std::optional<std::string> clearTemporary(SystemServices& system, FileHandle edit,
                                           const std::string& name, const FileIdentity& ours);
 
+// The same for a name just seen to refer to `now`.
+std::optional<std::string> clearTemporarySeen(SystemServices& system, FileHandle edit,
+                                              const std::string& name, const FileIdentity& ours,
+                                              const FileIdentity& now);
+
 // Removes what killed runs left beside the edit file: names that are temporary
 // names of this edit file. The edit file's lock keeps live runs out.
 void removeLeftovers(SystemServices& system, FileHandle edit);

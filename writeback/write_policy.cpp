@@ -61,8 +61,9 @@ RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFil
   const SysResult<FileIdentity> out = system.identityAt(edit, created.name);
   // A name that cannot be looked at holds what the exchange put there.
   const bool changeIn = in.ok() ? in.value == created.identity : !in.error.notFound();
-  if (changeIn && (!out.ok() || out.value == loaded))
-    return {{}, false, noteOf(clearTemporary(system, edit, created.name, loaded))};
+  if (changeIn && !out.ok()) return {};
+  if (changeIn && out.value == loaded)
+    return {{}, false, noteOf(clearTemporarySeen(system, edit, created.name, loaded, out.value))};
   // The exchange back could not be made: the change stays in, and the version
   // that came out is kept.
   if (changeIn && !system.exchange(edit, created.name, name).ok())
@@ -88,7 +89,8 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& c
   const SysResult<FileIdentity> own = system.identityAt(edit, created.name);
   if (!own.ok()) return {own.error};
   if (own.value != created.identity)
-    return {replacedBy(clearTemporary(system, edit, created.name, created.identity))};
+    return {
+        replacedBy(clearTemporarySeen(system, edit, created.name, created.identity, own.value))};
   if (const SysResult<> renamed = system.rename(edit, created.name, name); !renamed.ok())
     return failed(renamed.error);
   // Another program's rename over the name since is its own to make.
