@@ -496,6 +496,20 @@ bool linkInAStickyFolder(const fs::path& dir, uid_t sharedOwner, uid_t linkOwner
          ::lchown((dir / "shared" / "ED.ARY").c_str(), linkOwner, linkOwner) == 0;
 }
 
+// The same with the link in a middle part of the name: shared/sub, a link of
+// `linkOwner` to the private folder.
+bool folderLinkInAStickyFolder(const fs::path& dir, uid_t sharedOwner, uid_t linkOwner) {
+  if (geteuid() != 0) return false;
+  fs::create_directory(dir / "private");
+  writeFile(dir / "private" / "ED.ARY", editText());
+  fs::create_directory(dir / "shared");
+  fs::create_symlink("../private", dir / "shared" / "sub");
+  return ::chmod((dir / "private").c_str(), 0700) == 0 &&
+         ::chown((dir / "shared").c_str(), sharedOwner, sharedOwner) == 0 &&
+         ::chmod((dir / "shared").c_str(), 01777) == 0 &&
+         ::lchown((dir / "shared" / "sub").c_str(), linkOwner, linkOwner) == 0;
+}
+
 bool caseTwins(const fs::path& dir, const std::string& one, const std::string& other) {
   for (const std::string& name : {one, other}) {
     fs::create_directories((dir / name).parent_path());
@@ -523,6 +537,16 @@ INSTANTIATE_TEST_SUITE_P(
             EACCES,
             ": Permission denied\n",
             ""},
+        // Whatever the kernel's own rule (fs.protected_symlinks) says.
+        PromiseCase{"AnotherUsersLinkInAMiddlePartInAStickyFolderIsNotFollowed",
+                    [](const fs::path& dir) {
+                      return folderLinkInAStickyFolder(dir, geteuid(), kOtherUser);
+                    },
+                    nullptr,
+                    {"shared/sub/ED.ARY", "set"},
+                    EACCES,
+                    ": Permission denied\n",
+                    ""},
         PromiseCase{
             "TheStickyFolderOwnersLinkIsFollowed",
             [](const fs::path& dir) { return linkInAStickyFolder(dir, kOtherUser, kOtherUser); },

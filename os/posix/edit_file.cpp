@@ -61,21 +61,72 @@ int followingRefused(const OsCalls& calls, int folder, const std::string& name) 
   return S_ISLNK(link.st_mode) && shared && !trusted ? EACCES : 0;
 }
 
+// The folder to start `path` from: the root for a whole path, else the
+// working folder. Returns the descriptor, or -1 with errno set.
+int startOf(const OsCalls& calls, const std::string& path) {
+  return calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0);
+}
+
+// The target of the symbolic link `part` in `folder`, when the run may follow it
+// (see followingRefused) and has not followed too many; else the error number.
+CallResult<std::string> followedLink(const OsCalls& calls, int folder, const std::string& part,
+                                     int& links) {
+  if (++links > kMostLinks) return {{}, ELOOP};
+  if (const int refused = followingRefused(calls, folder, part)) return {{}, refused};
+  return readLink(calls, folder, part);
+}
+
+// Goes from `folder` into the folders that `folders` names ("a/b/", or a whole
+// path), one part at a time, so that a symbolic link in any part is followed by
+// the program itself, under the rule of followingRefused; `links` counts the
+// links followed. Returns 0 with `folder` the last one, or the error number with
+// `folder` closed.
+int enterFolders(const OsCalls& calls, int& folder, std::string folders, int& links) {
+  while (!folders.empty()) {
+    if (folders.starts_with('/')) {
+      errno = 0;
+      const int root = startOf(calls, folders);
+      calls.close(folder);
+      if (root < 0) return lastError();
+      folder = root;
+    }
+    const std::size_t start = folders.find_first_not_of('/');
+    const std::size_t slash = folders.find('/', start);
+    const std::string part = start == std::string::npos ? "" : folders.substr(start, slash - start);
+    folders = slash == std::string::npos ? "" : folders.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    errno = 0;
+    const int next = calls.openat(folder, part.c_str(), kFolderFlags | O_NOFOLLOW, 0);
+    if (next >= 0) {
+      calls.close(folder);
+      folder = next;
+      continue;
+    }
+    const int error = lastError();
+    // ELOOP or ENOTDIR: perhaps a symbolic link, which O_NOFOLLOW did not open.
+    struct stat info;
+    const bool link = (error == ELOOP || error == ENOTDIR) &&
+                      calls.fstatat(folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(info.st_mode);
+    const CallResult<std::string> target =
+        link ? followedLink(calls, folder, part, links) : CallResult<std::string>{{}, error};
+    if (!target.ok()) {
+      calls.close(folder);
+      return target.error;
+    }
+    folders = target.value + "/" + folders;
+  }
+  return 0;
+}
+
 // Opens the file that `path` names, with its folder. Returns 0 or the error number.
 int findFile(const OsCalls& calls, std::string path, EditFile& file) {
   errno = 0;
-  int folder = calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0);
+  int folder = startOf(calls, path);
   if (folder < 0) return lastError();
   for (int links = 0;; ++links) {
     const auto [folderPart, name] = splitPath(path);
-    if (!folderPart.empty()) {
-      errno = 0;
-      const int next = calls.openat(folder, folderPart.c_str(), kFolderFlags, 0);
-      const int error = lastError();
-      calls.close(folder);
-      if (next < 0) return error;
-      folder = next;
-    }
+    if (const int error = enterFolders(calls, folder, folderPart, links)) return error;
     path = name;
     errno = 0;
     const int fd = calls.openat(folder, name.c_str(), kFileFlags, 0);
