@@ -32,7 +32,7 @@ SysResult<FileHandle> WebSystem::open(const std::string& name, Access access, Na
 
 FileHandle WebSystem::openFile(std::string name, SharedFile file, Access access) {
   const std::uint64_t identity = file->identity;
-  files_[nextHandle_] = OpenFile{std::move(name), std::move(file), access, identity};
+  files_[nextHandle_] = OpenFile{std::move(name), std::move(file), access, identity, 0, {}};
   return nextHandle_++;
 }
 
