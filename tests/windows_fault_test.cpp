@@ -20,6 +20,7 @@
 #include "tests/test_cases.h"
 #include "tests/windows_faults.h"
 #include "tests/windows_process.h"
+#include "writeback/temporary_name.h"
 
 namespace fs = std::filesystem;
 
@@ -277,5 +278,154 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WindowsKills, testing::Values(kNewFile, kInPlace), kCaseName);
+
+// Another program that acts once right before a call of the write-back, as the
+// rivals of the POSIX race table (write_back_race_test.cpp) do, but for the
+// exchanges and links that Windows has not: what it leaves, and whether it
+// removed the loaded file itself.
+struct RivalOutcome {
+  std::string leaves;
+  bool removedTheLoadedFile = false;
+};
+
+bool isTemporary(const std::string& name) {
+  return isTemporaryOf(name, "ED.ARY");
+}
+
+std::vector<std::string> temporaries() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (isTemporary(entry.path().filename().string()))
+      names.push_back(entry.path().filename().string());
+  return names;
+}
+
+bool holdsTheFile(const std::string& name, const Bytes& bytes) {
+  return fs::is_regular_file(name) && toBytes(readFile(name)) == bytes;
+}
+
+// Renames a new file of `bytes` over `target`; true when that removed the loaded
+// file. Windows may refuse while the run holds the target: then it stays beside.
+bool renameOver(const Bytes& bytes, const std::string& target, const Bytes& loaded) {
+  const bool holdsLoaded = holdsTheFile(target, loaded);
+  writeFile("RIVAL.NEW", toText(bytes));
+  return MoveFileExW(L"RIVAL.NEW", fs::path(target).c_str(), MOVEFILE_REPLACE_EXISTING) &&
+         holdsLoaded;
+}
+
+struct WindowsRivalAct : NamedCase {
+  std::function<RivalOutcome(const Bytes& loaded)> act;
+  // Whether it renames over the edit name, which no check closes right before the
+  // run's own rename without an exchange.
+  bool overTheName;
+};
+
+const Bytes kRivals = makeEditFile(9), kRivalsNewer = makeEditFile(10);
+
+const WindowsRivalAct kWindowsActs[] = {
+    {"RenamesItsVersionOverTheName",
+     [](const Bytes& loaded) {
+       return RivalOutcome{toText(kRivals), renameOver(kRivals, "ED.ARY", loaded)};
+     },
+     true},
+    {"RenamesTwoVersionsInARow",
+     [](const Bytes& loaded) {
+       const bool removed = renameOver(kRivals, "ED.ARY", loaded);
+       return RivalOutcome{toText(kRivalsNewer),
+                           renameOver(kRivalsNewer, "ED.ARY", loaded) || removed};
+     },
+     true},
+    {"RemovesTheTemporaryFile",
+     [](const Bytes& loaded) {
+       RivalOutcome outcome;
+       for (const std::string& name : temporaries()) {
+         const bool holdsLoaded = holdsTheFile(name, loaded);
+         outcome.removedTheLoadedFile |= DeleteFileW(fs::path(name).c_str()) && holdsLoaded;
+       }
+       return outcome;
+     },
+     false},
+    {"ReplacesTheTemporaryFile",
+     [](const Bytes& loaded) {
+       RivalOutcome outcome;
+       for (const std::string& name : temporaries()) {
+         outcome.removedTheLoadedFile |= renameOver(kRivals, name, loaded);
+         outcome.leaves = toText(kRivals);
+       }
+       return outcome;
+     },
+     true},
+};
+
+// True when a file of the folder, under a name no run removes, holds `bytes`.
+bool keptUnderAName(const std::string& bytes) {
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (!isTemporary(name) && entry.is_regular_file() && readFile(name) == bytes) return true;
+  }
+  return false;
+}
+
+class WindowsRace : public testing::TestWithParam<Road> {};
+
+// At every call of the write-back a rival acts once: no file of its is removed
+// or left under a name a later run removes, the loaded bytes are never lost by
+// the run, and the status says truly whether the name holds the change, but for
+// the window that only an exchanging rename would close.
+TEST_P(WindowsRace, NoRivalsFileOrLoadedBytesAreLostAndTheStatusIsTrue) {
+  const CleanRun clean(GetParam());
+  const std::vector<std::string>& log = clean.plan.log;
+  // The index of the last `call` before `end`.
+  const auto lastBefore = [&](const char* call, std::size_t end) {
+    const auto until = log.begin() + static_cast<std::ptrdiff_t>(end);
+    return static_cast<std::size_t>(
+        std::find(std::make_reverse_iterator(until), log.rend(), call).base() - log.begin() - 1);
+  };
+  // From the look at the name that begins the write-back.
+  const std::size_t start = lastBefore("createFile to look", clean.plan.indexOf("reOpenFile"));
+  const std::size_t renamed = clean.replacedAt();
+  // The window from after the run's last look at the name before its rename to
+  // the rename; and its last look at the name, after which what comes is unseen.
+  const std::size_t renameStart = clean.plan.indexOf("createFile to rename");
+  const std::size_t windowStart =
+      lastBefore("createFile to look", lastBefore("createFile to look", renameStart)) + 1;
+  const std::size_t lastLook = GetParam().secondLink
+                                   ? lastBefore("createFile to look", log.size())
+                                   : clean.plan.indexOf("createFile to look", renamed);
+  int races = 0, succeeded = 0;
+  for (std::size_t index = start; index < log.size(); ++index) {
+    for (const WindowsRivalAct& act : kWindowsActs) {
+      const bool inTheWindow =
+          !GetParam().secondLink && index >= windowStart && index <= renamed && act.overTheName;
+      if (inTheWindow) continue;
+      SCOPED_TRACE(std::string(act.name) + " before call " + std::to_string(index + 1) + ": " +
+                   log[index]);
+      FaultRun run(clean.old, GetParam());
+      RivalOutcome outcome;
+      FaultPlan plan;
+      plan.hitAt = static_cast<int>(index) + 1;
+      plan.action = FaultPlan::Action::actBefore;
+      plan.error = ERROR_GEN_FAILURE;
+      plan.act = [&] { outcome = act.act(clean.old); };
+      const int status = run.run(plan);
+      ++races;
+      succeeded += status == 0;
+      if (index <= lastLook) {
+        EXPECT_EQ(status == 0, holdsTheFile("ED.ARY", clean.expected)) << status;
+      }
+      if (!outcome.leaves.empty()) {
+        EXPECT_TRUE(keptUnderAName(outcome.leaves));
+      }
+      if (status != 0 && !outcome.removedTheLoadedFile && index <= renamed) {
+        EXPECT_TRUE(keptUnderAName(toText(clean.old)));
+      }
+      EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
+  }
+  std::cout << GetParam().name << ": races " << races << " (at " << log.size() - start
+            << " calls of the write-back), runs that succeeded " << succeeded << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WindowsRace, testing::Values(kNewFile, kInPlace), kCaseName);
 
 }  // namespace

@@ -189,11 +189,18 @@ struct RaceRoad : NamedCase {
   // after the last look at them and before the rename; and a temporary replaced
   // between the run's last look at it and its removal.
   bool inAWindow(const FaultPlan& clean, std::size_t index, const std::string& act) const {
-    const std::string& call = clean.log[index];
-    if (replacingCall == "renameat" && index + 1 >= clean.indexOf("renameat") &&
-        index <= clean.indexOf("renameat"))
-      return act != "RemovesTheTemporaryFile";
-    return call == "unlinkat" && act == "ReplacesTheTemporaryFile";
+    if (replacingCall == "renameat") {
+      // After the look at the name, the second look before the rename.
+      const auto rename =
+          clean.log.begin() + static_cast<std::ptrdiff_t>(clean.indexOf("renameat"));
+      const auto temporaryLook =
+          std::find(std::make_reverse_iterator(rename), clean.log.rend(), "fstatat");
+      const auto nameLook = std::find(std::next(temporaryLook), clean.log.rend(), "fstatat");
+      const std::size_t windowStart = static_cast<std::size_t>(nameLook.base() - clean.log.begin());
+      if (index >= windowStart && index <= clean.indexOf("renameat"))
+        return act != "RemovesTheTemporaryFile";
+    }
+    return clean.log[index] == "unlinkat" && act == "ReplacesTheTemporaryFile";
   }
   // Whether the loaded file is still there to keep when the rival acts before
   // call `index`: a rename over the name has replaced it.

@@ -78,7 +78,7 @@ RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFil
 // the system has one, else by a rename after one more check; then the name must
 // hold the new file.
 RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& created,
-                       const FileIdentity& loaded) {
+                       const FileIdentity& loaded, OwnedFile& writer) {
   const std::string name = system.editName(edit);
   const SysResult<> exchanged = system.exchange(edit, created.name, name);
   if (exchanged.ok()) return settleExchange(system, edit, created, loaded);
@@ -91,6 +91,10 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& c
   if (own.value != created.identity)
     return {
         replacedBy(clearTemporarySeen(system, edit, created.name, created.identity, own.value))};
+  // Held open until the checks are made, the loaded file's identity cannot pass
+  // to a file made meanwhile; let go now, as Windows renames over no open file
+  // (it renames an open one that shares deleting).
+  writer = OwnedFile();
   if (const SysResult<> renamed = system.rename(edit, created.name, name); !renamed.ok())
     return failed(renamed.error);
   // Another program's rename over the name since is its own to make.
@@ -101,7 +105,7 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& c
 
 // The atomic road, from the new file's creation to the folder's flush.
 RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const FileIdentity& loaded,
-                             std::span<const std::uint8_t> bytes) {
+                             OwnedFile& writer, std::span<const std::uint8_t> bytes) {
   SysResult<NewFile> created = createBeside(system, edit);
   if (!created.ok()) return failed(created.error);
   NewFile& file = created.value;
@@ -120,9 +124,10 @@ RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const File
     // takes the name, or a crash could leave the name on an empty file.
     if (!outcome.error.failed() && !outcome.inPlace)
       outcome.error = system.flush(file.file.handle()).error;
-    file.file = OwnedFile();
+    // The new file stays open until the run is done with it, so that no file
+    // made meanwhile can take its identity.
     if (!outcome.error.failed() && !outcome.inPlace)
-      outcome = putInPlace(system, edit, file, loaded);
+      outcome = putInPlace(system, edit, file, loaded, writer);
     if (!outcome.error.failed() && !outcome.inPlace) system.flushFolder(edit);
   }
   if (outcome.error.failed() || outcome.inPlace)
@@ -170,12 +175,9 @@ SysResult<WriteBackNote> replaceContents(SystemServices& system, FileHandle edit
   if (!writer.ok()) return {{}, writer.error};
   removeLeftovers(system, edit);
   if (writer.value.facts.links == 1) {
-    // No handle of the run stays on a file that is renamed over, which Windows
-    // would refuse.
-    writer.value.file = OwnedFile();
-    const RoadOutcome atomic = replaceByNewFile(system, edit, loaded, bytes);
+    const RoadOutcome atomic = replaceByNewFile(system, edit, loaded, writer.value.file, bytes);
     if (!atomic.inPlace) return {atomic.note, atomic.error};
-    writer = openWriter(system, edit, loaded);
+    if (!writer.value.file.isOpen()) writer = openWriter(system, edit, loaded);
     if (!writer.ok()) return {{}, writer.error};
   }
   return {{}, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error};

@@ -98,8 +98,10 @@ SysResult<FileHandle> WindowsSystem::openForWriting(FileHandle edit) {
 }
 
 SysResult<FileHandle> WindowsSystem::create(FileHandle edit, const std::string& name) {
-  const HANDLE created = calls_.createFile(pathOf(edit, name).c_str(), kNewFileAccess, 0, nullptr,
-                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Shared for deleting, so that it can be renamed while the run holds it.
+  const HANDLE created = calls_.createFile(pathOf(edit, name).c_str(), kNewFileAccess,
+                                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created != INVALID_HANDLE_VALUE) return {keep(created), {}};
   const DWORD error = GetLastError();
   const SystemError failure = systemError(static_cast<int>(error));
