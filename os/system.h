@@ -127,7 +127,9 @@ class SystemServices {
   // that it has an identity of its own. notFound when there is nothing of the name.
   virtual SysResult<FileIdentity> identityAt(FileHandle edit, const std::string& name) = 0;
   // The edit file's name opened for writing, as it stands now; a symbolic link
-  // there is not followed but refused as fileReplaced.
+  // there is not followed but refused as fileReplaced. Where a file that a handle
+  // holds cannot be renamed over (Windows), the handle the edit file was read
+  // through is given up.
   virtual SysResult<FileHandle> openForWriting(FileHandle edit) = 0;
   // A new, empty file `name`, open for writing, that only its owner may read and
   // write. Fails with exists when the name is taken, and with refused where the
@@ -139,11 +141,13 @@ class SystemServices {
                                          std::span<const std::uint8_t> bytes) = 0;
   // Makes what was written to `file` durable: it is on the disk when this returns.
   virtual SysResult<> flush(FileHandle file) = 0;
-  // Gives the new file `to` what of `from` a replacement must keep: the owner and
-  // the group, then the whole mode, the extended attributes and ACLs (the
-  // security descriptor on Windows), and with `times` its access and change
-  // times too; each is read back. False when something cannot be given exactly,
-  // which is no failure of the system's: the new file would lose it.
+  // Gives the new file `to` what of the edit file `from` a replacement must keep:
+  // the owner and the group, then the whole mode and the extended attributes and
+  // ACLs (on Windows the attributes, its owner and access control list compared,
+  // not set), and with `times` its access and modification times too; each is
+  // read back. False when something cannot be given exactly, which is no failure
+  // of the system's: the new file would lose it, and is left no more readable
+  // than its owner's own files.
   virtual SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) = 0;
   // Renames `from` over `to`, replacing what `to` held at once, never leaving
   // `to` without a file. refused where `to` cannot be renamed over (a file

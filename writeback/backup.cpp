@@ -11,7 +11,6 @@ SysResult<> keepBackupCopy(SystemServices& system, FileHandle edit, const std::s
       writeWhole(system, file.file.handle(), bytesOf(system.loadedBytes(edit))).error;
   if (!error.failed()) error = system.carryMetadata(edit, file.file.handle(), true).error;
   if (!error.failed()) error = system.flush(file.file.handle()).error;
-  file.file = OwnedFile();
   if (!error.failed()) error = system.rename(edit, file.name, system.editName(edit) + suffix).error;
   if (error.failed()) {
     clearTemporary(system, edit, file.name, file.identity);
