@@ -146,8 +146,8 @@ class SystemServices {
   // ACLs (on Windows the attributes, its owner and access control list compared,
   // not set), and with `times` its access and modification times too; each is
   // read back. False when something cannot be given exactly, which is no failure
-  // of the system's: the new file would lose it, and is left no more readable
-  // than its owner's own files.
+  // of the system's: the new file would lose it; on POSIX systems it is then left
+  // readable and writable by its owner only.
   virtual SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) = 0;
   // Renames `from` over `to`, replacing what `to` held at once, never leaving
   // `to` without a file. refused where `to` cannot be renamed over (a file
