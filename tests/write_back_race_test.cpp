@@ -312,4 +312,40 @@ TEST_P(WriteBackRace, NoRivalsFileOrLoadedBytesAreLostAndTheStatusIsTrue) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, WriteBackRace, testing::ValuesIn(kRoads), kCaseName);
 
+// A rival renames its version over the name right before the exchange, and the
+// exchange back fails: the name holds the change, and the status says so; the
+// rival's version, out of the name, is kept under a name no run removes, and the
+// run says where.
+TEST(WriteBackRaceExchangeBack, ThatFailsKeepsTheRivalsVersionAndSaysWhere) {
+  int exchanges = 0;
+  const RaceRoad road{"ExchangeBackFails",
+                      [&exchanges](OsCalls calls) {
+                        calls.renameat2 = [real = calls.renameat2, &exchanges](
+                                              int from, const char* a, int to, const char* b,
+                                              unsigned flags) {
+                          if (++exchanges == 1) renameOver(kRivalsVersion, "ED.ARY");
+                          if (exchanges == 2) {
+                            errno = EIO;
+                            return -1;
+                          }
+                          return real(from, a, to, b, flags);
+                        };
+                        return calls;
+                      },
+                      false, "renameat2"};
+  RaceRun run(road);
+  FaultPlan plan;
+  EXPECT_EQ(run.run(plan), 0) << run.err();
+  EXPECT_EQ(exchanges, 2);
+  EXPECT_NE(toBytes(readFile("ED.ARY")), kOld);
+  EXPECT_TRUE(rivalsLeftoverIsKept(ActOutcome{Leaves::file, kRivalsVersion, false}));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+  std::string kept;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename().string().starts_with(".customizer-kept-"))
+      kept = entry.path().filename();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(run.err().find(kept), std::string::npos) << run.err();
+}
+
 }  // namespace
