@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,9 +40,6 @@ bool isSkippedBeforeValue(char c);
 
 bool isDecimalDigit(char c);
 
-// 0 to 15 for the characters 0 to 9, A to F and a to f; nothing for any other.
-std::optional<int> hexDigit(char c);
-
 // The digit value of a character: its code minus 0x30, as a byte.
 std::uint8_t digitValue(char c);
 
@@ -61,9 +57,3 @@ std::optional<Number> numberValue(std::string_view value);
 // `value` as the data file writes a hexadecimal number: "&" and `digits`
 // upper-case digits.
 std::string hexNumber(unsigned value, int digits);
-
-// `text` between double quotes.
-std::string quoted(std::string_view text);
-
-// The parts one after another: how the notes on lines are put together.
-std::string joined(std::initializer_list<std::string_view> parts);

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "os/console_device.h"
 #include "os/system_error.h"
 
 // An open file of the system; what it stands for is the system's own.
@@ -73,13 +74,6 @@ struct FileFacts {
   FileIdentity identity;
   // How many names (hard links) the file has.
   std::uint32_t links = 1;
-};
-
-// A typed line as the line input delivers it.
-struct TypedLine {
-  std::string text;
-  // More characters came than the line may hold; `text` has only the first ones.
-  bool tooLong = false;
 };
 
 class SystemServices {

@@ -19,6 +19,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "console/console.h"
 #include "os/posix/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/os_faults.h"
@@ -100,7 +101,7 @@ class FaultRun {
     const std::vector<int> console = {in, out};
     int status;
     {
-      PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), in, out);
+      PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), makeConsole, in, out);
       if (fromTheShell) {
         std::ofstream shellOut(streams_ / "shell-out", std::ios::binary);
         status = runCommandLine(parseCommandLine({"ed", "set"}), system, shellOut, std::cerr);
@@ -142,7 +143,7 @@ class FaultRun {
         if ((flags & (O_ACCMODE | O_CREAT)) == O_WRONLY && write(ready[1], "w", 1) != 1) _exit(126);
         return real(folder, path, flags, mode);
       };
-      PosixSystem system(std::move(calls), in, out);
+      PosixSystem system(std::move(calls), makeConsole, in, out);
       _exit(runProgram(system));
     }
     close(ready[1]);
@@ -428,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, SignalsDuringTheWriteBack, testing::Values(kName
 // An edit file in a fresh folder, opened as a run opens it and read whole.
 class LoadedFile {
  public:
-  LoadedFile(const OsCalls& calls, const std::string& contents) : system_(calls) {
+  LoadedFile(const OsCalls& calls, const std::string& contents) : system_(calls, makeConsole) {
     writeFile(path(), contents);
     file_ = OwnedFile(system_, system_.open(path(), Access::edit, NameMatch::exact).value);
     std::string buffer(contents.size() + 1, '\0');

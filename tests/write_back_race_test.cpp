@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "console/console.h"
 #include "os/posix/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/os_faults.h"
@@ -240,7 +241,7 @@ class RaceRun {
     std::ostringstream out;
     int status;
     {
-      PosixSystem system(withFaults(road_.adjust(OsCalls::real()), plan, {}), -1, -1);
+      PosixSystem system(withFaults(road_.adjust(OsCalls::real()), plan, {}), makeConsole, -1, -1);
       status = runCommandLine(parseCommandLine({"ed", "set"}), system, out, err_);
     }
     return status;

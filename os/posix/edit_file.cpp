@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "os/posix/owned_descriptor.h"
+
 namespace {
 
 // A folder is opened only to find names in it; where the system offers O_PATH
@@ -62,9 +64,10 @@ int followingRefused(const OsCalls& calls, int folder, const std::string& name) 
 }
 
 // The folder to start `path` from: the root for a whole path, else the
-// working folder. Returns the descriptor, or -1 with errno set.
-int startOf(const OsCalls& calls, const std::string& path) {
-  return calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0);
+// working folder.
+OwnedDescriptor startOf(const OsCalls& calls, const std::string& path) {
+  errno = 0;
+  return {calls, calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0)};
 }
 
 // The target of the symbolic link `part` in `folder`, when the run may follow it
@@ -79,16 +82,13 @@ CallResult<std::string> followedLink(const OsCalls& calls, int folder, const std
 // Goes from `folder` into the folders that `folders` names ("a/b/", or a whole
 // path), one part at a time, so that a symbolic link in any part is followed by
 // the program itself, under the rule of followingRefused; `links` counts the
-// links followed. Returns 0 with `folder` the last one, or the error number with
-// `folder` closed.
-int enterFolders(const OsCalls& calls, int& folder, std::string folders, int& links) {
+// links followed. Returns 0 with `folder` the last one, or the error number.
+int enterFolders(const OsCalls& calls, OwnedDescriptor& folder, std::string folders, int& links) {
   while (!folders.empty()) {
     if (folders.starts_with('/')) {
-      errno = 0;
-      const int root = startOf(calls, folders);
-      calls.close(folder);
-      if (root < 0) return lastError();
-      folder = root;
+      OwnedDescriptor root = startOf(calls, folders);
+      if (!root.isOpen()) return lastError();
+      folder = std::move(root);
     }
     const std::size_t start = folders.find_first_not_of('/');
     const std::size_t slash = folders.find('/', start);
@@ -96,24 +96,21 @@ int enterFolders(const OsCalls& calls, int& folder, std::string folders, int& li
     folders = slash == std::string::npos ? "" : folders.substr(slash + 1);
     if (part.empty() || part == ".") continue;
     errno = 0;
-    const int next = calls.openat(folder, part.c_str(), kFolderFlags | O_NOFOLLOW, 0);
-    if (next >= 0) {
-      calls.close(folder);
-      folder = next;
+    OwnedDescriptor next(calls,
+                         calls.openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW, 0));
+    if (next.isOpen()) {
+      folder = std::move(next);
       continue;
     }
     const int error = lastError();
     // ELOOP or ENOTDIR: perhaps a symbolic link, which O_NOFOLLOW did not open.
     struct stat info;
     const bool link = (error == ELOOP || error == ENOTDIR) &&
-                      calls.fstatat(folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      calls.fstatat(folder.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                       S_ISLNK(info.st_mode);
     const CallResult<std::string> target =
-        link ? followedLink(calls, folder, part, links) : CallResult<std::string>{{}, error};
-    if (!target.ok()) {
-      calls.close(folder);
-      return target.error;
-    }
+        link ? followedLink(calls, folder.get(), part, links) : CallResult<std::string>{{}, error};
+    if (!target.ok()) return target.error;
     folders = target.value + "/" + folders;
   }
   return 0;
@@ -121,17 +118,16 @@ int enterFolders(const OsCalls& calls, int& folder, std::string folders, int& li
 
 // Opens the file that `path` names, with its folder. Returns 0 or the error number.
 int findFile(const OsCalls& calls, std::string path, EditFile& file) {
-  errno = 0;
-  int folder = startOf(calls, path);
-  if (folder < 0) return lastError();
+  OwnedDescriptor folder = startOf(calls, path);
+  if (!folder.isOpen()) return lastError();
   for (int links = 0;; ++links) {
     const auto [folderPart, name] = splitPath(path);
     if (const int error = enterFolders(calls, folder, folderPart, links)) return error;
     path = name;
     errno = 0;
-    const int fd = calls.openat(folder, name.c_str(), kFileFlags, 0);
+    const int fd = calls.openat(folder.get(), name.c_str(), kFileFlags, 0);
     if (fd >= 0) {
-      file.folder = folder;
+      file.folder = folder.release();
       file.name = name;
       file.fd = fd;
       return 0;
@@ -139,22 +135,16 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
     const int error = lastError();
     // ENXIO: a socket, or a device without its driver; neither is a regular file.
     const int refused = error == ENXIO   ? EINVAL
-                        : error == ELOOP ? followingRefused(calls, folder, name)
+                        : error == ELOOP ? followingRefused(calls, folder.get(), name)
                                          : 0;
-    if (refused != 0) {
-      calls.close(folder);
-      return refused;
-    }
+    if (refused != 0) return refused;
     // ELOOP: the name is a symbolic link, which O_NOFOLLOW did not open.
     const CallResult<std::string> target = error == ELOOP && links < kMostLinks
-                                               ? readLink(calls, folder, name)
+                                               ? readLink(calls, folder.get(), name)
                                                : CallResult<std::string>{{}, error};
     // EINVAL: meanwhile the link gave way to a file, which is opened instead.
     if (target.error == EINVAL) continue;
-    if (!target.ok()) {
-      calls.close(folder);
-      return error;
-    }
+    if (!target.ok()) return error;
     path = target.value;
   }
 }

@@ -31,11 +31,11 @@ struct EditFile {
 // on from the folder it lies in, so that no whole path is ever formed and none
 // need fit PATH_MAX. Such a link is followed as the kernel would with
 // fs.protected_symlinks: in a sticky folder that everyone may write, only when it
-// belongs to the one running or to the folder's owner, else EACCES. Anything but a regular file is refused at once, without waiting
-// on it: EISDIR for a folder, EINVAL for others (a FIFO, a device, a socket). Then the run waits
-// for the file's lock, and if meanwhile the name came to refer to another file
-// (a run before it replaced it), it starts over. Returns 0 and fills `file`, or
-// the error number.
+// belongs to the one running or to the folder's owner, else EACCES. Anything but a regular file is
+// refused at once, without waiting on it: EISDIR for a folder, EINVAL for others (a FIFO, a device,
+// a socket). Then the run waits for the file's lock, and if meanwhile the name came to refer to
+// another file (a run before it replaced it), it starts over. Returns 0 and fills `file`, or the
+// error number.
 int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file);
 
 // Closes the file and its folder, which releases the lock.

@@ -10,17 +10,20 @@
 #include "os/platform.h"
 #include "os/windows/text.h"
 
-WindowsSystem::WindowsSystem(WinCalls calls, HANDLE input, HANDLE output)
-    : calls_(std::move(calls)), consoleDevice_(input, output), console_(consoleDevice_) {}
+WindowsSystem::WindowsSystem(WinCalls calls, const ConsoleMaker& makeConsole, HANDLE input,
+                             HANDLE output)
+    : calls_(std::move(calls)),
+      consoleDevice_(input, output),
+      console_(makeConsole(consoleDevice_)) {}
 
 WindowsSystem::~WindowsSystem() = default;
 
 void WindowsSystem::putConsole(std::uint8_t byte) {
-  console_.put(byte);
+  console_->put(byte);
 }
 
 bool WindowsSystem::consoleIsTerminal() {
-  return console_.isTerminal();
+  return console_->isTerminal();
 }
 
 bool WindowsSystem::consoleIsUtf8() {
@@ -28,7 +31,7 @@ bool WindowsSystem::consoleIsUtf8() {
 }
 
 std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
-  return console_.readLine(previous, maxChars);
+  return console_->readLine(previous, maxChars);
 }
 
 // Windows finds every name without regard to case, whatever the match.
@@ -45,18 +48,18 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   const HANDLE file = calls_.createFile(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
-  files_[handle] = file;
+  files_.try_emplace(handle, calls_.closeHandle, file);
   return {handle, {}};
 }
 
 HANDLE WindowsSystem::handleOf(FileHandle file) const {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.file;
   const auto open = files_.find(file);
-  return open != files_.end() ? open->second : INVALID_HANDLE_VALUE;
+  return open != files_.end() ? open->second.get() : INVALID_HANDLE_VALUE;
 }
 
 FileHandle WindowsSystem::keep(HANDLE handle) {
-  files_[nextHandle_] = handle;
+  files_.try_emplace(nextHandle_, calls_.closeHandle, handle);
   return nextHandle_++;
 }
 
@@ -86,18 +89,18 @@ void WindowsSystem::close(FileHandle file) {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
     closeWindowsEditFile(calls_, edit->second);
     editFiles_.erase(edit);
-  } else if (const auto open = files_.find(file); open != files_.end()) {
-    if (open->second != INVALID_HANDLE_VALUE) calls_.closeHandle(open->second);
-    files_.erase(open);
+  } else {
+    files_.erase(file);
   }
 }
 
-std::unique_ptr<SystemServices> makeSystemServices() {
+std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConsole) {
   // The C library's streams (the shell modes' output) as they are: no LF turned
   // into CR LF, as the console gets every byte as it is.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return std::make_unique<WindowsSystem>(WinCalls::real(), GetStdHandle(STD_INPUT_HANDLE),
+  return std::make_unique<WindowsSystem>(WinCalls::real(), makeConsole,
+                                         GetStdHandle(STD_INPUT_HANDLE),
                                          GetStdHandle(STD_OUTPUT_HANDLE));
 }
 

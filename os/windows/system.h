@@ -1,7 +1,7 @@
-// WindowsSystem: SystemServices on Windows. The console and the keyboard are a
-// Console over a WindowsConsoleDevice: the standard output handle, written byte
-// for byte, and the standard input, at a console through the LineEditor fed by
-// ConsoleKeys, otherwise lines as PipedLines cuts them. File names are the
+// WindowsSystem: SystemServices on Windows. The console and the keyboard are the
+// LineConsole that the ConsoleMaker builds over a WindowsConsoleDevice: the
+// standard output handle, written byte for byte, and the standard input, at a
+// console with its keys from ConsoleKeys. File names are the
 // program's bytes in its code page (see os/windows/text.h) made wide; Windows
 // finds them without regard to case. The edit file is opened as
 // openWindowsEditFile says, and the file operations of the write policy work on
@@ -12,17 +12,18 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
-#include "os/console.h"
 #include "os/system.h"
 #include "os/windows/console_device.h"
 #include "os/windows/edit_file.h"
+#include "os/windows/owned_handle.h"
 #include "os/windows/win_calls.h"
 
 class WindowsSystem : public SystemServices {
  public:
-  WindowsSystem(WinCalls calls, HANDLE input, HANDLE output);
+  WindowsSystem(WinCalls calls, const ConsoleMaker& makeConsole, HANDLE input, HANDLE output);
   ~WindowsSystem() override;
 
   WindowsSystem(const WindowsSystem&) = delete;
@@ -58,10 +59,11 @@ class WindowsSystem : public SystemServices {
   // Windows ends a process from outside without a signal it could hold back; what
   // the console holds is sent out all the same.
   void holdEndingSignals() override {}
-  void releaseEndingSignals() override { console_.flush(); }
+  void releaseEndingSignals() override { console_->flush(); }
 
  private:
   HANDLE handleOf(FileHandle file) const;
+  // Keeps `handle` open under a handle of the system's, closed when its entry goes.
   FileHandle keep(HANDLE handle);
   // The path of `name` in the edit file's folder.
   std::wstring pathOf(FileHandle edit, const std::string& name) const;
@@ -74,11 +76,11 @@ class WindowsSystem : public SystemServices {
   WinCalls calls_;
   WindowsConsoleDevice consoleDevice_;
   // Ends before the device, sending out what it still holds.
-  Console console_;
-  // The open files by their handle: edit files, and the others (a handle that
-  // holds nothing is INVALID_HANDLE_VALUE).
+  std::unique_ptr<LineConsole> console_;
+  // The open files by their handle: edit files, and the others, each closed when
+  // its entry goes (a handle that holds nothing is INVALID_HANDLE_VALUE).
   std::map<FileHandle, WindowsEditFile> editFiles_;
-  std::map<FileHandle, HANDLE> files_;
+  std::map<FileHandle, OwnedHandle> files_;
   // Whether renames by handle can be tried; false once the system refused one.
   bool renamesByHandle_ = true;
   FileHandle nextHandle_ = 0;
