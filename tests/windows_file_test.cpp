@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "console/console.h"
 #include "os/platform.h"
 #include "os/windows/system.h"
 #include "tests/edit_file_fixture.h"
@@ -136,7 +137,7 @@ TEST_F(WindowsWriteBack, RunsTakeTurns) {
   Bytes written = toBytes(before_);
   std::thread run;
   {
-    WindowsSystem system(WinCalls::real(), GetStdHandle(STD_INPUT_HANDLE),
+    WindowsSystem system(WinCalls::real(), makeConsole, GetStdHandle(STD_INPUT_HANDLE),
                          GetStdHandle(STD_OUTPUT_HANDLE));
     const OwnedFile held(system, system.open(path_.string(), Access::edit, NameMatch::exact).value);
     run = std::thread([&] { result = apply(); });
