@@ -6,6 +6,8 @@
 
 #include "os/platform.h"
 #include "os/posix/metadata_carry.h"
+#include "os/posix/owned_descriptor.h"
+#include "os/posix/owned_folder_listing.h"
 #include "os/posix/system.h"
 
 namespace {
@@ -122,34 +124,31 @@ SysResult<> PosixSystem::remove(FileHandle edit, const std::string& name) {
 
 SysResult<std::vector<std::string>> PosixSystem::listFolder(FileHandle edit) {
   errno = 0;
-  const int fd = calls_.openat(editFile(edit).folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return {{}, systemError(lastError())};
-  DIR* dir = calls_.fdopendir(fd);
-  if (dir == nullptr) {
-    const int error = lastError();
-    calls_.close(fd);
-    return {{}, systemError(error)};
-  }
+  OwnedDescriptor folder(
+      calls_, calls_.openat(editFile(edit).folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!folder.isOpen()) return {{}, systemError(lastError())};
+  errno = 0;
+  // The listing owns the descriptor once it is made.
+  const OwnedFolderListing listing(calls_, calls_.fdopendir(folder.get()));
+  if (!listing.isOpen()) return {{}, systemError(lastError())};
+  folder.release();
   std::vector<std::string> names;
-  while (const dirent* entry = calls_.readdir(dir))
+  while (const dirent* entry = listing.next())
     names.emplace_back(entry->d_name);
-  calls_.closedir(dir);
   return {names, {}};
 }
 
 void PosixSystem::flushFolder(FileHandle edit) {
-  const int fd = calls_.openat(editFile(edit).folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  calls_.fsync(fd);
-  calls_.close(fd);
+  const OwnedDescriptor folder(
+      calls_, calls_.openat(editFile(edit).folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (folder.isOpen()) calls_.fsync(folder.get());
 }
 
 SysResult<FileHandle> PosixSystem::lockNewFile(FileHandle file) {
   errno = 0;
-  const int held = calls_.fcntl(file, F_DUPFD_CLOEXEC, 0);
-  if (held < 0) return {-1, systemError(lastError())};
-  if (calls_.flock(held, LOCK_EX | LOCK_NB) == 0) return {held, {}};
-  const int error = lastError();
-  calls_.close(held);
-  return {-1, systemError(error)};
+  OwnedDescriptor held(calls_, calls_.fcntl(file, F_DUPFD_CLOEXEC, 0));
+  if (!held.isOpen()) return {-1, systemError(lastError())};
+  errno = 0;
+  if (calls_.flock(held.get(), LOCK_EX | LOCK_NB) != 0) return {-1, systemError(lastError())};
+  return {held.release(), {}};
 }
