@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "os/windows/owned_handle.h"
+
 namespace {
 
 // The lock file beside an edit file of the name `name`: hidden, made by the
@@ -42,14 +44,12 @@ DWORD diskFileInformation(const WinCalls& calls, HANDLE handle, BY_HANDLE_FILE_I
 
 // The folder (with its last backslash) and the name of the file `name` names.
 DWORD findFile(const WinCalls& calls, const std::wstring& name, WindowsEditFile& file) {
-  const HANDLE found = openToRead(calls, name);
-  if (found == INVALID_HANDLE_VALUE) return GetLastError();
+  const OwnedHandle found(calls.closeHandle, openToRead(calls, name));
+  if (!found.isOpen()) return GetLastError();
   BY_HANDLE_FILE_INFORMATION info;
-  DWORD error = diskFileInformation(calls, found, info);
-  const std::optional<std::wstring> path = error == 0 ? finalPathOf(calls, found) : std::nullopt;
-  if (error == 0 && !path) error = GetLastError();
-  calls.closeHandle(found);
-  if (error != 0) return error;
+  if (const DWORD error = diskFileInformation(calls, found.get(), info)) return error;
+  const std::optional<std::wstring> path = finalPathOf(calls, found.get());
+  if (!path) return GetLastError();
   const std::size_t slash = path->find_last_of(L"\\/");
   file.folder = path->substr(0, slash + 1);
   file.name = path->substr(slash + 1);

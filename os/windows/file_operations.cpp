@@ -59,15 +59,13 @@ SysResult<FileFacts> WindowsSystem::facts(FileHandle file) {
 SysResult<FileIdentity> WindowsSystem::identityAt(FileHandle edit, const std::string& name) {
   // No access asked for: a program that holds the file without sharing does not
   // keep it from being looked at. A link is looked at as itself.
-  const HANDLE handle =
+  const OwnedHandle handle(
+      calls_.closeHandle,
       calls_.createFile(pathOf(edit, name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {{}, lastError()};
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.isOpen()) return {{}, lastError()};
   BY_HANDLE_FILE_INFORMATION info;
-  const bool known = calls_.getFileInformationByHandle(handle, &info);
-  const SystemError error = known ? SystemError() : lastError();
-  calls_.closeHandle(handle);
-  if (!known) return {{}, error};
+  if (!calls_.getFileInformationByHandle(handle.get(), &info)) return {{}, lastError()};
   return {identityOf(info), {}};
 }
 
@@ -130,19 +128,19 @@ SysResult<> WindowsSystem::flush(FileHandle file) {
 
 SysResult<bool> WindowsSystem::carryMetadata(FileHandle from, FileHandle to, bool times) {
   const WindowsEditFile& edit = editFiles_.at(from);
-  const HANDLE old =
+  const OwnedHandle old(
+      calls_.closeHandle,
       calls_.createFile((edit.folder + edit.name).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                        kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (old == INVALID_HANDLE_VALUE) return {false, lastError()};
-  const bool carried = carrySecurity(calls_, old, handleOf(to), times);
-  calls_.closeHandle(old);
-  return {carried, {}};
+                        kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!old.isOpen()) return {false, lastError()};
+  return {carrySecurity(calls_, old.get(), handleOf(to), times), {}};
 }
 
-bool WindowsSystem::renameByHandle(const std::wstring& from, const std::wstring& to) {
-  const HANDLE file = calls_.createFile(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+DWORD WindowsSystem::renameByHandle(const std::wstring& from, const std::wstring& to) {
+  const OwnedHandle file(calls_.closeHandle,
+                         calls_.createFile(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.isOpen()) return GetLastError();
   // FILE_RENAME_INFO with the target's path after it; its first field holds the
   // flags.
   std::vector<std::uint8_t> info(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
@@ -152,24 +150,27 @@ bool WindowsSystem::renameByHandle(const std::wstring& from, const std::wstring&
   rename->RootDirectory = nullptr;
   rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
   std::copy(to.begin(), to.end(), rename->FileName);
-  const bool renamed = calls_.setFileInformationByHandle(file, kFileRenameInfoEx, info.data(),
-                                                         static_cast<DWORD>(info.size()));
-  const DWORD error = GetLastError();
-  calls_.closeHandle(file);
+  if (calls_.setFileInformationByHandle(file.get(), kFileRenameInfoEx, info.data(),
+                                        static_cast<DWORD>(info.size())))
+    return 0;
   // A system without renames by handle says so in one of these ways.
-  if (!renamed && (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
-                   error == ERROR_INVALID_FUNCTION))
+  const DWORD error = GetLastError();
+  if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_INVALID_FUNCTION)
     renamesByHandle_ = false;
-  SetLastError(error);
-  return renamed;
+  return error;
 }
 
-bool WindowsSystem::renameOnce(const std::wstring& from, const std::wstring& to) {
-  if (renamesByHandle_ && renameByHandle(from, to)) return true;
-  // Failed for a reason of the file's, which the error tells.
-  if (renamesByHandle_) return false;
-  return calls_.moveFileEx(from.c_str(), to.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+DWORD WindowsSystem::renameOnce(const std::wstring& from, const std::wstring& to) {
+  if (renamesByHandle_) {
+    const DWORD error = renameByHandle(from, to);
+    // Failed for a reason of the file's, or done.
+    if (renamesByHandle_) return error;
+  }
+  if (calls_.moveFileEx(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return 0;
+  return GetLastError();
 }
 
 SysResult<> WindowsSystem::rename(FileHandle edit, const std::string& from, const std::string& to) {
@@ -177,8 +178,8 @@ SysResult<> WindowsSystem::rename(FileHandle edit, const std::string& from, cons
   DWORD error = 0;
   for (int attempt = 0; attempt < kRenameTries; ++attempt) {
     if (attempt > 0) Sleep(kRenamePauseMs);
-    if (renameOnce(source, target)) return {};
-    error = GetLastError();
+    error = renameOnce(source, target);
+    if (error == 0) return {};
     if (!heldUp(error)) break;
   }
   const SystemError failure = systemError(static_cast<int>(error));
@@ -195,13 +196,13 @@ SysResult<> WindowsSystem::remove(FileHandle edit, const std::string& name) {
 
 SysResult<std::vector<std::string>> WindowsSystem::listFolder(FileHandle edit) {
   WIN32_FIND_DATAW found;
-  const HANDLE search = calls_.findFirstFile((editFiles_.at(edit).folder + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return {{}, lastError()};
+  const OwnedHandle search(
+      calls_.findClose, calls_.findFirstFile((editFiles_.at(edit).folder + L"*").c_str(), &found));
+  if (!search.isOpen()) return {{}, lastError()};
   std::vector<std::string> names;
   do {
     names.push_back(narrow(found.cFileName, CP_UTF8));
-  } while (calls_.findNextFile(search, &found));
-  calls_.findClose(search);
+  } while (calls_.findNextFile(search.get(), &found));
   return {names, {}};
 }
 

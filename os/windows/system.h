@@ -67,11 +67,11 @@ class WindowsSystem : public SystemServices {
   FileHandle keep(HANDLE handle);
   // The path of `name` in the edit file's folder.
   std::wstring pathOf(FileHandle edit, const std::string& name) const;
-  // Renames by the new file's handle (FileRenameInfoEx), where the system can;
-  // false where it cannot, leaving the error.
-  bool renameByHandle(const std::wstring& from, const std::wstring& to);
-  // One rename over `to`: by handle, else by MoveFileExW; false with the error set.
-  bool renameOnce(const std::wstring& from, const std::wstring& to);
+  // Renames by the new file's handle (FileRenameInfoEx); 0 or the error code,
+  // and renamesByHandle_ false where the system cannot.
+  DWORD renameByHandle(const std::wstring& from, const std::wstring& to);
+  // One rename over `to`: by handle, else by MoveFileExW; 0 or the error code.
+  DWORD renameOnce(const std::wstring& from, const std::wstring& to);
 
   WinCalls calls_;
   WindowsConsoleDevice consoleDevice_;
