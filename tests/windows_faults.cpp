@@ -49,7 +49,6 @@ WinCalls withFaults(WinCalls real, FaultPlan& plan) {
   wrap<Windows>(calls.deleteFile, "deleteFile", plan, FALSE);
   wrap<Windows>(calls.setFileInformationByHandle, "setFileInformationByHandle", plan, FALSE);
   wrap<Windows>(calls.getSecurityInfo, "getSecurityInfo", plan, DWORD{ERROR_GEN_FAILURE});
-
   wrap<Windows>(calls.moveFileEx, "moveFileEx", plan, FALSE);
   return calls;
 }
