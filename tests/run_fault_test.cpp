@@ -20,7 +20,9 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "console/console.h"
+#include "os/platform.h"
 #include "os/posix/system.h"
+#include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/os_faults.h"
 #include "tests/process_runner.h"
@@ -569,6 +571,34 @@ TEST(FileReplacementEnd, AShortWriteThatStopsIsAFailure) {
   EXPECT_EQ(loaded.replaceWith(std::string(16, 'b')).number(), ENOSPC);
   EXPECT_EQ(readFile(loaded.path()), std::string(16, 'a'));
   EXPECT_EQ(loaded.filesInFolder(), 1u);
+}
+
+// In place, a write that fails part way and a writing back that fails too: the
+// failure is one of its own, with its status, and tells both errors.
+TEST(FileReplacementEnd, AFailedWritingBackIsReportedWithBothErrors) {
+  OsCalls calls = OsCalls::real();
+  // No new file can be made in the folder, so the file is written in place.
+  calls.openat = [real = calls.openat](int folder, const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0) {
+      errno = EACCES;
+      return -1;
+    }
+    return real(folder, path, flags, mode);
+  };
+  // The first write stores 4 bytes; every later one fails.
+  int writes = 0;
+  calls.pwrite = [real = calls.pwrite, &writes](int fd, const void* bytes, size_t, off_t offset) {
+    if (++writes == 1) return real(fd, bytes, 4, offset);
+    errno = EIO;
+    return ssize_t{-1};
+  };
+  LoadedFile loaded(calls, std::string(16, 'a'));
+  const SystemError error = loaded.replaceWith(std::string(16, 'b'));
+  EXPECT_EQ(error.kind(), SystemError::Kind::restoreFailed);
+  EXPECT_EQ(exitStatusFor(error), exit_status::kRestoreFailed);
+  const std::string reason = systemError(EIO).text();
+  EXPECT_NE(error.text().find(reason), error.text().rfind(reason)) << error.text();
+  EXPECT_EQ(readFile(loaded.path()), std::string(4, 'b') + std::string(12, 'a'));
 }
 
 }  // namespace
