@@ -115,15 +115,15 @@ void WebSystem::close(FileHandle file) {
 std::optional<std::uint64_t> WebSystem::mappableSize(FileHandle file) {
   const auto open = files_.find(file);
   if (open == files_.end()) return std::nullopt;
-  return open->second.bytes->size();
+  return open->second.file->bytes.size();
 }
 
 SysResult<MappedWindow> WebSystem::mapWindow(FileHandle file, std::uint64_t offset,
                                              std::size_t size) {
   const auto open = files_.find(file);
-  if (open == files_.end() || offset + size > open->second.bytes->size())
+  if (open == files_.end() || offset + size > open->second.file->bytes.size())
     return {{}, systemError(EINVAL)};
-  const std::uint8_t* bytes = open->second.bytes->data() + offset;
+  const std::uint8_t* bytes = open->second.file->bytes.data() + offset;
   return {{bytes, size, reinterpret_cast<std::uintptr_t>(bytes)}, {}};
 }
 
