@@ -215,7 +215,9 @@ TEST(WindowsParallelRuns, EightAtOnceEqualTheEightOneAfterAnother) {
     writeFile(dir / ("SET" + std::to_string(i) + ".DAT"), std::string(settings[i]) + "\r\n");
   writeFile(dir / "ED.ARY", start);
   for (std::size_t i = 0; i < std::size(settings); ++i)
-    ASSERT_EQ(runCustomizer("", dir.path(), {"ed", "set" + std::to_string(i)}, true).status, 0);
+    ASSERT_EQ(runCustomizer("", dir.path(), {"--clear-keys", "ed", "set" + std::to_string(i)}, true)
+                  .status,
+              0);
   const std::string oneAfterAnother = readFile(dir / "ED.ARY");
   constexpr int kRounds = 20;
   int failed = 0, differing = 0;
@@ -224,7 +226,7 @@ TEST(WindowsParallelRuns, EightAtOnceEqualTheEightOneAfterAnother) {
     std::vector<std::unique_ptr<RunningProgram>> runs;
     for (std::size_t i = 0; i < std::size(settings); ++i)
       runs.push_back(std::make_unique<RunningProgram>(
-          dir.path(), std::vector<std::string>{"ed", "set" + std::to_string(i)}));
+          dir.path(), std::vector<std::string>{"--clear-keys", "ed", "set" + std::to_string(i)}));
     for (auto& run : runs) {
       const int status = run->finish();
       EXPECT_EQ(status, 0) << "round " << round;
