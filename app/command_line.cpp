@@ -13,6 +13,7 @@
 #include "app/apply_mode.h"
 #include "app/check_mode.h"
 #include "app/diff_mode.h"
+#include "app/get_mode.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
 #include "app/show_mode.h"
@@ -30,20 +31,25 @@ constexpr std::string_view kAbout =
     "default extension .DAT). It checks every line, and only when all of them are\n"
     "sound does it rewrite the settings' places in the edit file, nothing else.\n";
 constexpr std::string_view kOptionsHelp =
-    "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
-    "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
-    "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
-    "                 key of as it is\n"
+    "  --backup[=SUFFIX]  with EDIT DATA, --set or the dialogue: keep EDIT's old\n"
+    "                 contents as EDIT and SUFFIX (\"~\" when none is given) before\n"
+    "                 writing it\n"
+    "  --keep-keys    with EDIT DATA, --diff or --check: keep every key that DATA\n"
+    "                 does not name, and take key lines in any order\n"
+    "  --clear-keys   with EDIT DATA or --diff: empty every key that DATA does not\n"
+    "                 name, as the dialogue does; without either option a run that\n"
+    "                 would empty a key that holds text is refused\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
     "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
     "standard input.\n"
     "\n"
-    "Exit status: 0 done (--diff: no change); 1 --check or --show found a line it\n"
-    "cannot give, --diff a change, or the dialogue's input ended; 2 bad arguments,\n"
-    "a file not found, or trouble in --check, --show and --diff; 251 a Data error;\n"
-    "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n";
+    "Exit status: 0 done (--diff: no change); 1 --check, --show or --get found a\n"
+    "line it cannot give, --diff a change, or the dialogue's input ended; 2 bad\n"
+    "arguments, a file not found, or trouble in --check, --show, --get and --diff;\n"
+    "251 a Data error; 255 refused setting lines or a key string a run would lose;\n"
+    "otherwise the system's error number; 130 Ctrl-C.\n";
 constexpr std::string_view kKeywordsStart = "The data file's keywords:";
 constexpr std::string_view kKeywordsEnd = "See customizer(1).";
 // The help's list of keywords is filled with words up to this width.
@@ -57,12 +63,21 @@ constexpr std::string_view kCannotBeCombined = "{} and {} cannot be combined";
 constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
-constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
-constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
+constexpr std::string_view kBackupOnlyWith =
+    "--backup works only with EDIT DATA, --set or the dialogue";
+constexpr std::string_view kClearKeysOption = "--clear-keys";
+constexpr std::string_view kKeysOptionOnlyWith = "{} works only with EDIT DATA, --diff or --check";
+constexpr std::string_view kSetOption = "--set";
+constexpr std::string_view kGetOption = "--get";
+constexpr std::string_view kNeedsValue = "{} needs {}";
+constexpr std::string_view kSetValue = "a setting line";
+constexpr std::string_view kGetValue = "a keyword";
+constexpr std::string_view kSetOnlyWith = "--set works only with EDIT or --diff";
+constexpr std::string_view kOneLine = "--set takes one line, without line ends";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}};
+  return {Mode::badArguments, {}, std::move(complaint), {}, {}};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -89,12 +104,25 @@ int runApply(const CommandLine& command, SystemServices& system, std::ostream& o
 
 int runDiff(const CommandLine& command, SystemServices& system, std::ostream& out,
             std::ostream& err) {
-  return diffDataFile(system, command.options, command.names[0], command.names[1], out, err);
+  const std::string_view dataName =
+      command.options.givenLines.empty() ? std::string_view(command.names[1]) : kSetOption;
+  return diffDataFile(system, command.options, command.names[0], dataName, out, err);
 }
 
 int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
-  return checkDataFile(system, command.names[0], out, err);
+  return checkDataFile(system, command.options, command.names[0], out, err);
+}
+
+// --set: apply with the lines given, which messages call "--set".
+int runSet(const CommandLine& command, SystemServices& system, std::ostream& out,
+           std::ostream& err) {
+  return applyDataFile(system, command.options, command.names[0], kSetOption, out, err);
+}
+
+int runGet(const CommandLine& command, SystemServices& system, std::ostream& out,
+           std::ostream& err) {
+  return getSetting(system, command.keyword, command.names[0], out, err);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
@@ -118,15 +146,17 @@ struct ModeRow {
   // The options of a run that it takes.
   bool takesBackup = false;
   bool takesKeepKeys = false;
+  // --set's lines, which then take the place of its last name.
+  bool takesSet = false;
 };
 
-constexpr std::array<ModeRow, 7> kModes = {{
+constexpr std::array<ModeRow, 9> kModes = {{
     {Mode::dialogue,
      {},
      0,
      {},
      runDialogue,
-     "customizer [--backup[=SUFFIX]] [[--keep-keys] EDIT DATA]",
+     "customizer [--backup[=SUFFIX]] [[--keep-keys | --clear-keys] EDIT DATA]",
      {},
      true},
     {Mode::apply,
@@ -144,18 +174,21 @@ constexpr std::array<ModeRow, 7> kModes = {{
      2,
      "--diff needs the edit file's and the data file's names",
      runDiff,
-     "customizer --diff [--keep-keys] EDIT DATA",
+     "customizer --diff [--keep-keys | --clear-keys] EDIT DATA",
      "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
-     "                 diff -U0 does; write nothing\n",
+     "                 diff -U0 does; write nothing; with --set, EDIT alone\n",
      false,
+     true,
      true},
     {Mode::check,
      {"--check"},
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check DATA",
-     "  --check DATA   show each line that a run would refuse, and why; write nothing\n"},
+     "customizer --check [--keep-keys] DATA",
+     "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
+     false,
+     true},
     {Mode::show,
      {"--show"},
      1,
@@ -177,6 +210,22 @@ constexpr std::array<ModeRow, 7> kModes = {{
      runVersion,
      {},
      "  -V, --version  show the version and end\n"},
+    {Mode::set,
+     {},
+     1,
+     "--set needs the edit file's name",
+     runSet,
+     "customizer [--backup[=SUFFIX]] --set 'LINE' [--set 'LINE'...] EDIT",
+     "  --set 'LINE'   apply LINE (a setting line, such as 'tab = 4') to EDIT,\n"
+     "                 keeping every key it does not name; may be given again\n",
+     true},
+    {Mode::get,
+     {"--get"},
+     1,
+     "--get needs the edit file's name",
+     runGet,
+     "customizer --get KEYWORD EDIT",
+     "  --get KEYWORD EDIT  print EDIT's setting of KEYWORD as --show prints it\n"},
 }};
 
 const ModeRow& rowOf(Mode mode) {
@@ -251,22 +300,43 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::optional<Mode> option;
   std::string optionGiven;
   RunOptions options;
-  bool keepKeysGiven = false;
+  std::optional<std::string_view> keysOption;
+  std::string keyword;
   std::vector<std::string> names;
   bool optionsEnded = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    // The options that take a value, as "--set LINE" or "--set=LINE".
+    std::optional<std::string> value;
+    for (const std::string_view valued : {kSetOption, kGetOption}) {
+      if (optionsEnded || !arg.starts_with(valued)) continue;
+      if (arg.size() > valued.size() && arg[valued.size()] == '=') {
+        value = arg.substr(valued.size() + 1);
+        arg = std::string(valued);
+      } else if (arg == valued) {
+        if (i + 1 == args.size())
+          return bad(
+              fmt::format(kNeedsValue, valued, valued == kSetOption ? kSetValue : kGetValue));
+        value = args[++i];
+      }
+    }
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == kSetOption && value) {
+      if (value->find_first_of("\r\n") != std::string::npos) return bad(std::string(kOneLine));
+      options.givenLines.push_back(*value);
     } else if (arg == kBackupOption) {
       options.backupSuffix = std::string(kDefaultBackupSuffix);
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
-    } else if (arg == kKeepKeysOption) {
-      keepKeysGiven = true;
-      options.unnamedKeyAreas = UnnamedKeyAreas::kept;
+    } else if (arg == kKeepKeysOption || arg == kClearKeysOption) {
+      if (keysOption && *keysOption != arg)
+        return bad(fmt::format(kCannotBeCombined, *keysOption, arg));
+      keysOption = arg == kKeepKeysOption ? kKeepKeysOption : kClearKeysOption;
+      options.unnamedKeys = arg == kKeepKeysOption ? UnnamedKeys::kept : UnnamedKeys::emptied;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
       return bad(fmt::format(kUnrecognized, arg));
     } else if (option && *option != *mode) {
@@ -274,16 +344,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else {
       option = mode;
       optionGiven = arg;
+      if (value) keyword = *value;
     }
   }
-  const Mode mode = option ? *option : names.empty() ? Mode::dialogue : Mode::apply;
+  const bool linesGiven = !options.givenLines.empty();
+  const Mode mode = option          ? *option
+                    : linesGiven    ? Mode::set
+                    : names.empty() ? Mode::dialogue
+                                    : Mode::apply;
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
-  if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
-  const std::size_t wanted = row.names;
+  if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
+  if (linesGiven && mode != Mode::set && !row.takesSet) return bad(std::string(kSetOnlyWith));
+  // Lines given keep every key they do not name, unless asked otherwise.
+  if (linesGiven && !keysOption) options.unnamedKeys = UnnamedKeys::kept;
+  const std::size_t wanted = linesGiven && row.takesSet ? row.names - 1 : row.names;
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
-  return {mode, std::move(names), {}, std::move(options)};
+  return {mode, std::move(names), {}, std::move(options), std::move(keyword)};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,

@@ -6,11 +6,15 @@
 //   customizer --check DATA         check DATA, write nothing
 //   customizer --show EDIT          print EDIT's settings as a data file
 //   customizer --help | --version   (also -h, -V)
+//   customizer --set LINE... EDIT   apply the lines given to EDIT
+//   customizer --get KEYWORD EDIT   print one setting of EDIT
 //
-// with --backup[=SUFFIX] (apply and the dialogue) and --keep-keys (apply and
-// --diff). Options may stand anywhere before "--", which ends them; every other
-// argument is a name, taken whole. Two modes, or an option with a mode that does
-// not take it, are bad arguments.
+// with --backup[=SUFFIX] (apply, --set and the dialogue), --keep-keys or
+// --clear-keys (apply, --diff and --check), and --set with --diff, which then
+// takes EDIT alone. --set and --get take their value as the next argument or
+// after "=". Options may stand anywhere before "--", which ends them; every
+// other argument is a name, taken whole. Two modes, or an option with a mode
+// that does not take it, are bad arguments.
 #pragma once
 
 #include <ostream>
@@ -20,7 +24,7 @@
 #include "app/road.h"
 #include "os/system.h"
 
-enum class Mode { dialogue, apply, diff, check, show, help, version, badArguments };
+enum class Mode { dialogue, apply, diff, check, show, help, version, set, get, badArguments };
 
 struct CommandLine {
   Mode mode = Mode::dialogue;
@@ -30,6 +34,8 @@ struct CommandLine {
   // badArguments: what is wrong, as "unrecognized option '--x'".
   std::string complaint;
   RunOptions options;
+  // get: the keyword asked for.
+  std::string keyword;
 };
 
 // The mode and names that the arguments after the program's name ask for.
