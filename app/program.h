@@ -12,8 +12,7 @@
 // returns the exit status. The names are asked for in the dialogue, or, when
 // `given` holds them, taken from there as typed names, without a banner, a prompt
 // or the empty line after them. With `backupSuffix` the edit file's old contents
-// are kept as its name and the suffix before the write-back (see
-// keepBackup); a backup that cannot be made is a write error, and
-// nothing is written.
+// are kept as its name and the suffix by the write-back (see writeBack); a
+// backup that cannot be made is a write error, and nothing is written.
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt,
                const std::optional<std::string>& backupSuffix = std::nullopt);

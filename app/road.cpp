@@ -191,21 +191,17 @@ class RoadRun {
   }
 
   int write(const LoadedEditFile& edit, std::size_t sfKeyFree) {
-    if (const std::optional<std::string>& suffix = road_.options.backupSuffix) {
-      if (const SysResult<> kept = keepBackup(system_, edit, *suffix); !kept.ok()) {
-        reporter_.cannotKeepCopy(*suffix, kept.error);
-        return exitStatusFor(kept.error);
-      }
-    }
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
     held_.emplace(system_);
-    const SysResult<WriteBackNote> written = writeBack(system_, edit);
-    if (!written.ok()) {
+    const std::optional<std::string>& suffix = road_.options.backupSuffix;
+    const WriteBackOutcome written = writeBack(system_, edit, suffix);
+    if (written.backupFailed)
+      reporter_.cannotKeepCopy(*suffix, written.error);
+    else if (!written.ok())
       reporter_.cannotWriteBack(written.error);
-      return exitStatusFor(written.error);
-    }
-    if (written.value) reporter_.noted(*written.value);
+    if (!written.ok()) return exitStatusFor(written.error);
+    if (written.note) reporter_.noted(*written.note);
     reporter_.complete(sfKeyFree);
     // A report that cannot be written comes after the write-back, which stands.
     return exit_status::kSuccess;

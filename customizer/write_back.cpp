@@ -2,11 +2,10 @@
 
 #include "writeback/backup.h"
 
-SysResult<WriteBackNote> writeBack(SystemServices& system, const LoadedEditFile& edit) {
-  return replaceContents(system, edit.file.handle(), edit.image.bytes);
-}
-
-SysResult<> keepBackup(SystemServices& system, const LoadedEditFile& edit,
-                       const std::string& suffix) {
-  return keepBackupCopy(system, edit.file.handle(), suffix);
+WriteBackOutcome writeBack(SystemServices& system, const LoadedEditFile& edit,
+                           const std::optional<std::string>& backupSuffix) {
+  const FileHandle file = edit.file.handle();
+  std::optional<std::string> backupName;
+  if (backupSuffix) backupName = backupNameOf(system, file, *backupSuffix);
+  return replaceContents(system, file, edit.image.bytes, backupName);
 }

@@ -1,6 +1,7 @@
-// The backup as a process keeps it: as guarded as the edit file (its owner,
-// group, mode, ACL and times), never written through a link of its name, and
-// a write error under a file size limit; and output to a closed pipe is a
+// The backup as a process keeps it: the old file itself where the new one
+// takes the name, as guarded as the edit file (its owner, group, mode, ACL and
+// times), never written through a link of its name, and a write error under a
+// file size limit; and output to a closed pipe is a
 // failure that the shell form reports, after a write-back that stands.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -36,6 +37,10 @@ class BackupFolder {
   }
   fs::path operator/(const std::string& name) const { return dir_ / name; }
   const fs::path& path() const { return dir_.path(); }
+  ino_t inode(const std::string& name) const {
+    struct stat facts;
+    return ::lstat((dir_ / name).c_str(), &facts) == 0 ? facts.st_ino : 0;
+  }
   ProcessResult apply(const std::function<void()>& inChild = {}) const {
     return StartedRun("", dir_.path(), inChild, {"--backup", "--clear-keys", "ed", "set"}, true)
         .finish();
@@ -80,6 +85,18 @@ TEST(Backup, IsGuardedAndDatedAsItsFile) {
   EXPECT_EQ(aclOf(backup), acl);
 }
 
+// Where the new file takes the name by an exchange, the old file is not copied
+// but kept: the backup is its inode, and the edit file a new one.
+TEST(Backup, IsTheOldFileItselfOnTheAtomicRoad) {
+  BackupFolder folder;
+  const ino_t old = folder.inode("ED.ARY");
+  const ProcessResult result = folder.apply();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(folder / "ED.ARY~"), kOld);
+  EXPECT_EQ(folder.inode("ED.ARY~"), old);
+  EXPECT_NE(folder.inode("ED.ARY"), old);
+}
+
 struct LinkCase : NamedCase {
   std::function<void(const fs::path& backup, const fs::path& other)> link;
 };
@@ -112,23 +129,42 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     kCaseName);
 
-// A backup over the file size limit is a write error with its status, not an
+struct SizeLimitCase : NamedCase {
+  // The edit file has a second name, LINK.ARY, and is written in place.
+  bool secondLink;
+  // What fails first: the backup's copy (in place), or the new file.
+  std::string failure;
+};
+
+class OverTheFileSizeLimit : public testing::TestWithParam<SizeLimitCase> {};
+
+// Over the file size limit, a backup is a write error with its status, not an
 // end by SIGXFSZ; nothing is written and no temporary file is left.
-TEST(Backup, OverTheFileSizeLimitIsAWriteError) {
+TEST_P(OverTheFileSizeLimit, IsAWriteError) {
   BackupFolder folder;
+  std::vector<std::string> usersFiles = {"ED.ARY", "SET.DAT"};
+  if (GetParam().secondLink) {
+    fs::create_hard_link(folder / "ED.ARY", folder / "LINK.ARY");
+    usersFiles = {"ED.ARY", "LINK.ARY", "SET.DAT"};
+  }
   const ProcessResult result = folder.apply([] {
     const rlimit limit{8192, 8192};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   });
   EXPECT_EQ(result.status, EFBIG) << result.err;
-  EXPECT_NE(result.err.find("no backup can be kept"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(GetParam().failure), std::string::npos) << result.err;
   EXPECT_EQ(readFile(folder / "ED.ARY"), kOld);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder.path()))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"ED.ARY", "SET.DAT"}));
+  EXPECT_EQ(names, usersFiles);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, OverTheFileSizeLimit,
+                         testing::Values(SizeLimitCase{"InPlace", true, "no backup can be kept"},
+                                         SizeLimitCase{"Atomic", false, "ed: File too large"}),
+                         kCaseName);
 
 // Apply's report to a pipe that nobody reads: status 1 and the reason on
 // standard error, after the write-back, which stands; no end by SIGPIPE.

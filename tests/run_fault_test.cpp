@@ -46,8 +46,11 @@ struct Road : NamedCase {
   bool secondLink = false;
   // Calls that a clean run on this road makes in its write-back.
   std::vector<std::string> writeBackCalls;
-  // The call by which the new file takes the name; none in place.
+  // The call by which the new file takes the name, its last of that name; none
+  // in place.
   std::string replacingCall;
+  // The run keeps a backup, ED.ARY~.
+  bool backup = false;
 };
 
 OsCalls asTheyAre(OsCalls calls) {
@@ -79,6 +82,13 @@ const Road kNoExchange{"NamedNewFileWithoutExchange",
                        {"openat to create", "renameat2", "renameat"},
                        "renameat"};
 const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsync"}, ""};
+// With a backup: the old file itself where the names are exchanged, else a copy.
+const Road kNamedWithBackup{"NamedNewFileWithBackup",  asTheyAre,   false,
+                            {"renameat2", "renameat"}, "renameat2", true};
+const Road kNoExchangeWithBackup{"NamedNewFileWithoutExchangeWithBackup", withoutExchange, false,
+                                 {"renameat2", "fchown", "renameat"},     "renameat",      true};
+const Road kSecondLinkWithBackup{
+    "InPlaceForASecondLinkWithBackup", asTheyAre, true, {"renameat", "pwrite"}, "", true};
 const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}, ""};
 
 // A working directory holding the edit file and the data file; the run is made
@@ -107,10 +117,10 @@ class FaultRun {
       PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), makeConsole, in, out);
       if (fromTheShell) {
         std::ofstream shellOut(streams_ / "shell-out", std::ios::binary);
-        status = runCommandLine(parseCommandLine({"--clear-keys", "ed", "set"}), system, shellOut,
-                                std::cerr);
+        status = runCommandLine(parseCommandLine(road_.backup ? kArgsWithBackup : kArgs), system,
+                                shellOut, std::cerr);
       } else {
-        status = runProgram(system);
+        status = runProgram(system, std::nullopt, backupSuffix());
       }
     }
     ::close(in);
@@ -148,7 +158,7 @@ class FaultRun {
         return real(folder, path, flags, mode);
       };
       PosixSystem system(std::move(calls), makeConsole, in, out);
-      _exit(runProgram(system));
+      _exit(runProgram(system, std::nullopt, backupSuffix()));
     }
     close(ready[1]);
     char begun;
@@ -173,13 +183,25 @@ class FaultRun {
   fs::perms editMode() const { return fs::status(dir_ / "ED.ARY").permissions(); }
   std::string console() const { return readFile(streams_ / "console"); }
   std::string shellOutput() const { return readFile(streams_ / "shell-out"); }
+  // The names beside the edit file but its backup's.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
-      names.push_back(entry.path().filename());
+      if (entry.path().filename() != kBackup) names.push_back(entry.path().filename());
     }
     std::sort(names.begin(), names.end());
     return names;
+  }
+  bool hasBackup() const { return fs::exists(fs::symlink_status(dir_ / kBackup)); }
+  // True when the backup is none, or holds `old` under a name of its own, and
+  // is no more readable than the edit file (where its mode could not be given,
+  // by its owner only).
+  bool backupIsNoneOr(const Bytes& old) const {
+    const fs::path backup = dir_ / kBackup;
+    if (!hasBackup()) return true;
+    return fs::is_regular_file(fs::symlink_status(backup)) && fs::hard_link_count(backup) == 1 &&
+           (fs::status(backup).permissions() & ~kEditMode) == fs::perms::none &&
+           toBytes(readFile(backup)) == old;
   }
   // The files the user put here.
   std::vector<std::string> usersFiles() const {
@@ -188,6 +210,15 @@ class FaultRun {
   }
 
  private:
+  static constexpr const char* kBackup = "ED.ARY~";
+  inline static const std::vector<std::string> kArgs = {"--clear-keys", "ed", "set"};
+  inline static const std::vector<std::string> kArgsWithBackup = {"--clear-keys", "--backup", "ed",
+                                                                  "set"};
+
+  std::optional<std::string> backupSuffix() const {
+    if (!road_.backup) return std::nullopt;
+    return "~";
+  }
   OsCalls callsOfTheRoad(const std::vector<int>& consoleFds) const {
     return withShortWrites(road_.adjust(OsCalls::real()), consoleFds, kWritePiece);
   }
@@ -209,15 +240,16 @@ struct CleanRun {
     EXPECT_EQ(run.run(plan), 0) << run.console();
     expected = run.editFile();
     EXPECT_NE(expected, old);
+    EXPECT_TRUE(run.backupIsNoneOr(old));
+    EXPECT_EQ(run.hasBackup(), road.backup);
     // The loop sees the whole write-back of this road, or it proves nothing about it.
     for (const std::string& call : road.writeBackCalls) {
       EXPECT_LT(plan.indexOf(call), calls()) << call;
     }
-    // In place, nothing is renamed.
-    for (const char* rename : {"renameat", "renameat2"}) {
-      if (road.replacingCall.empty()) {
-        EXPECT_EQ(plan.indexOf(rename), calls()) << rename;
-      }
+    // In place, nothing is renamed but the backup's copy.
+    if (road.replacingCall.empty()) {
+      EXPECT_EQ(std::count(plan.log.begin(), plan.log.end(), "renameat"), road.backup ? 1 : 0);
+      EXPECT_EQ(plan.indexOf("renameat2"), calls());
     }
     if (!road.replacingCall.empty()) {
       EXPECT_TRUE(flushedBeforeItTakesTheName(road.replacingCall));
@@ -228,7 +260,8 @@ struct CleanRun {
   // of what it was given (its mode, its attributes), and before it takes the
   // name: else a crash could leave the name on a file without them.
   bool flushedBeforeItTakesTheName(const std::string& replacingCall) const {
-    const auto end = plan.log.begin() + static_cast<std::ptrdiff_t>(plan.indexOf(replacingCall));
+    const auto end =
+        plan.log.begin() + static_cast<std::ptrdiff_t>(plan.lastIndexOf(replacingCall));
     auto lastOf = [&](const char* call) {
       return std::find(std::make_reverse_iterator(end), plan.log.rend(), call).base();
     };
@@ -237,7 +270,7 @@ struct CleanRun {
   }
   // Where the new file took the name; past the end in place.
   std::size_t replacedAt(const Road& road) const {
-    return road.replacingCall.empty() ? calls() : plan.indexOf(road.replacingCall);
+    return road.replacingCall.empty() ? calls() : plan.lastIndexOf(road.replacingCall);
   }
 };
 
@@ -268,6 +301,7 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     const Bytes now = run.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
     EXPECT_EQ(run.editMode(), kEditMode);
+    EXPECT_TRUE(run.backupIsNoneOr(clean.old));
     if (status == 0 && (plan.log[index] == "unlinkat" || plan.log[index] == "fstatat")) {
       // A temporary name that could not be looked at or removed (the old file
       // exchanged out of the name, or a new file given up for the in-place
@@ -290,7 +324,10 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RunFaults,
-                         testing::Values(kNamed, kNoExchange, kSecondLink, kNoChmod), kCaseName);
+                         testing::Values(kNamed, kNoExchange, kSecondLink, kNoChmod,
+                                         kNamedWithBackup, kNoExchangeWithBackup,
+                                         kSecondLinkWithBackup),
+                         kCaseName);
 
 class RunCrashes : public testing::TestWithParam<Road> {};
 
@@ -309,6 +346,7 @@ TEST_P(RunCrashes, AKillBeforeOrAfterAnyCallLeavesTheOldOrTheNewFile) {
       const Bytes now = run.editFile();
       EXPECT_TRUE(now == clean.old || now == clean.expected);
       EXPECT_EQ(run.editMode(), kEditMode);
+      EXPECT_TRUE(run.backupIsNoneOr(clean.old));
       leftovers += run.files() != run.usersFiles();
       FaultPlan again;
       EXPECT_EQ(run.run(again), 0);
@@ -356,7 +394,10 @@ TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
   EXPECT_EQ(run.files(), run.usersFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kNamed, kNoExchange), kCaseName);
+INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes,
+                         testing::Values(kNamed, kNoExchange, kNamedWithBackup,
+                                         kNoExchangeWithBackup),
+                         kCaseName);
 
 // Another program's file, renamed over the edit name while a run writes it back.
 void renameAVersionInPlace() {

@@ -1,6 +1,6 @@
-// What the write-back keeps and refuses on Windows: attributes, a file held open
-// by another program, the case of the file's name, a second link; and what it
-// leaves behind; runs that take turns.
+// What the write-back keeps and refuses on Windows: attributes, a file's mode
+// under Wine, a file held open by another program, the case of the file's name,
+// a second link; and what it leaves behind; runs that take turns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +14,7 @@
 #include "os/windows/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
 #include "tests/windows_process.h"
 #include "writeback/temporary_name.h"
 #include "writeback/write_policy.h"
@@ -102,6 +103,65 @@ TEST_F(WindowsWriteBack, TheNameKeepsItsCase) {
   EXPECT_TRUE(readFile(path_) != before_);
   EXPECT_EQ(names(), (std::vector<std::string>{"Ed.Ary", "SET.DAT"}));
 }
+
+// Wine's own calls, where the tests run under Wine: the POSIX path of a file,
+// and a POSIX program run to its end.
+class WineHost {
+ public:
+  bool present() const { return unixName_ != nullptr && spawn_ != nullptr; }
+  std::string unixPath(const std::filesystem::path& path) const {
+    char* name = unixName_(std::filesystem::absolute(path).c_str());
+    const std::string unixName = name != nullptr ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return unixName;
+  }
+  // The exit status of the program and arguments `args`.
+  int run(std::vector<std::string> args) const {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return spawn_(argv.data(), 1);
+  }
+
+ private:
+  using UnixName = char* (*)(LPCWSTR name);
+  using Spawn = int (*)(char* const argv[], int wait);
+  template <class Call>
+  static Call exported(const wchar_t* module, const char* name) {
+    return reinterpret_cast<Call>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name)));
+  }
+  UnixName unixName_ = exported<UnixName>(L"kernel32", "wine_get_unix_file_name");
+  Spawn spawn_ = exported<Spawn>(L"ntdll", "__wine_unix_spawnvp");
+};
+
+struct ModeCase : NamedCase {
+  std::string mode;
+};
+
+class WindowsFileMode : public WindowsWriteBack, public testing::WithParamInterface<ModeCase> {};
+
+// Under Wine a file's POSIX mode stands for its security, and a run keeps it.
+TEST_P(WindowsFileMode, StaysAsItWasAfterARun) {
+  const WineHost wine;
+  if (!wine.present()) GTEST_SKIP() << "not under Wine";
+  make("ED.ARY");
+  const std::string file = wine.unixPath(path_);
+  ASSERT_EQ(wine.run({"chmod", GetParam().mode, file}), 0);
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(readFile(path_) != before_);
+  EXPECT_EQ(
+      wine.run({"sh", "-c", "test \"$(stat -c %a \"$1\")\" = \"$2\"", "sh", file, GetParam().mode}),
+      0)
+      << file << " is not of mode " << GetParam().mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WindowsFileMode,
+                         testing::Values(ModeCase{"OwnerOnly", "600"},
+                                         ModeCase{"ReadableByAll", "644"}),
+                         kCaseName);
 
 // Only a file on a disk is an edit file: a folder and a device are refused at once.
 TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os/platform.h"
+#include "writeback/backup.h"
 #include "writeback/in_place.h"
 #include "writeback/new_file.h"
 #include "writeback/whole_writes.h"
@@ -18,7 +19,26 @@ struct RoadOutcome {
   SystemError error;
   bool inPlace = false;
   WriteBackNote note = std::nullopt;
+  bool backupFailed = false;
 };
+
+// The backup that a write-back keeps, if any: its name, and whether it is made.
+struct Backup {
+  std::optional<std::string> name;
+  bool made = false;
+};
+
+RoadOutcome backupFailure(const SystemError& error) {
+  return {error, false, std::nullopt, true};
+}
+
+// Keeps the copy of the loaded bytes where a backup is asked for and not made yet.
+SysResult<> keepCopyOnce(SystemServices& system, FileHandle edit, Backup& backup) {
+  if (!backup.name || backup.made) return {};
+  const SysResult<> kept = keepBackupCopy(system, edit, *backup.name);
+  backup.made = kept.ok();
+  return kept;
+}
 
 RoadOutcome failed(const SystemError& error) {
   return {error, error.kind() == SystemError::Kind::refused};
@@ -46,6 +66,22 @@ SystemError replacedBy(const std::optional<std::string>& kept) {
   return replaced.toldAs(fmt::format(kOtherFileKept, replaced.text(), *kept));
 }
 
+// After the exchange, the loaded file, out under the new file's temporary name,
+// becomes the backup, keeping its inode and all that it carries. Where it cannot
+// take the backup's name the exchange is undone, as nothing is written without
+// its backup; where that fails too, the change stays in and the loaded file is
+// kept beside it.
+RoadOutcome keepLoadedAsBackup(SystemServices& system, FileHandle edit, const NewFile& created,
+                               Backup& backup) {
+  const SysResult<> renamed = system.rename(edit, created.name, *backup.name);
+  backup.made = renamed.ok();
+  if (backup.made) return {};
+  if (!system.exchange(edit, created.name, system.editName(edit)).ok())
+    return {{}, false, noteOf(clearTemporary(system, edit, created.name, created.identity))};
+  clearTemporary(system, edit, created.name, created.identity);
+  return backupFailure(renamed.error);
+}
+
 // After the new file and the edit file's name were exchanged: what the name and
 // the new file's temporary name hold tells what happened meanwhile. The run has
 // succeeded when the name holds the new file and the loaded one came out, which
@@ -53,15 +89,18 @@ SystemError replacedBy(const std::optional<std::string>& kept) {
 // since the last check), that version is exchanged back. When the name holds
 // neither (another program renamed a file over it, or over the temporary name,
 // since the exchange), it is left as it is. A file of another program's met
-// under the temporary name, and the loaded file where the run fails, are kept.
+// under the temporary name, and the loaded file where the run fails, are kept;
+// the loaded file that came out is the backup where one is asked for.
 RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFile& created,
-                           const FileIdentity& loaded) {
+                           const FileIdentity& loaded, Backup& backup) {
   const std::string name = system.editName(edit);
   const SysResult<FileIdentity> in = system.identityAt(edit, name);
   const SysResult<FileIdentity> out = system.identityAt(edit, created.name);
   // A name that cannot be looked at holds what the exchange put there.
   const bool changeIn = in.ok() ? in.value == created.identity : !in.error.notFound();
   if (changeIn && !out.ok()) return {};
+  if (changeIn && out.value == loaded && backup.name)
+    return keepLoadedAsBackup(system, edit, created, backup);
   if (changeIn && out.value == loaded)
     return {{}, false, noteOf(clearTemporarySeen(system, edit, created.name, loaded, out.value))};
   // The exchange back could not be made: the change stays in, and the version
@@ -76,13 +115,15 @@ RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFil
 
 // Puts the new file in the place of the edit file's name: by an exchange where
 // the system has one, else by a rename after one more check; then the name must
-// hold the new file.
+// hold the new file. Without an exchange the backup is a copy, kept before.
 RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& created,
-                       const FileIdentity& loaded, OwnedFile& writer) {
+                       const FileIdentity& loaded, OwnedFile& writer, Backup& backup) {
   const std::string name = system.editName(edit);
   const SysResult<> exchanged = system.exchange(edit, created.name, name);
-  if (exchanged.ok()) return settleExchange(system, edit, created, loaded);
+  if (exchanged.ok()) return settleExchange(system, edit, created, loaded, backup);
   if (exchanged.error.kind() != SystemError::Kind::unsupported) return failed(exchanged.error);
+  if (const SysResult<> kept = keepCopyOnce(system, edit, backup); !kept.ok())
+    return backupFailure(kept.error);
   if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
     return {there.error};
   // Nor may the rename put another program's file in the loaded one's place.
@@ -105,7 +146,8 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& c
 
 // The atomic road, from the new file's creation to the folder's flush.
 RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const FileIdentity& loaded,
-                             OwnedFile& writer, std::span<const std::uint8_t> bytes) {
+                             OwnedFile& writer, std::span<const std::uint8_t> bytes,
+                             Backup& backup) {
   SysResult<NewFile> created = createBeside(system, edit);
   if (!created.ok()) return failed(created.error);
   NewFile& file = created.value;
@@ -127,7 +169,7 @@ RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const File
     // The new file stays open until the run is done with it, so that no file
     // made meanwhile can take its identity.
     if (!outcome.error.failed() && !outcome.inPlace)
-      outcome = putInPlace(system, edit, file, loaded, writer);
+      outcome = putInPlace(system, edit, file, loaded, writer, backup);
     if (!outcome.error.failed() && !outcome.inPlace) system.flushFolder(edit);
   }
   if (outcome.error.failed() || outcome.inPlace)
@@ -166,19 +208,24 @@ SysResult<Writer> openWriter(SystemServices& system, FileHandle edit, FileIdenti
 
 }  // namespace
 
-SysResult<WriteBackNote> replaceContents(SystemServices& system, FileHandle edit,
-                                         std::span<const std::uint8_t> bytes) {
+WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
+                                 std::span<const std::uint8_t> bytes,
+                                 const std::optional<std::string>& backupName) {
   FileIdentity loaded = system.loadedIdentity(edit);
   if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
     return {{}, there.error};
   SysResult<Writer> writer = openWriter(system, edit, loaded);
   if (!writer.ok()) return {{}, writer.error};
   removeLeftovers(system, edit);
+  Backup backup{backupName};
   if (writer.value.facts.links == 1) {
-    const RoadOutcome atomic = replaceByNewFile(system, edit, loaded, writer.value.file, bytes);
-    if (!atomic.inPlace) return {atomic.note, atomic.error};
+    const RoadOutcome atomic =
+        replaceByNewFile(system, edit, loaded, writer.value.file, bytes, backup);
+    if (!atomic.inPlace) return {atomic.note, atomic.error, atomic.backupFailed};
     if (!writer.value.file.isOpen()) writer = openWriter(system, edit, loaded);
     if (!writer.ok()) return {{}, writer.error};
   }
+  if (const SysResult<> kept = keepCopyOnce(system, edit, backup); !kept.ok())
+    return {{}, kept.error, true};
   return {{}, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error};
 }

@@ -13,6 +13,15 @@
 // file of another program's that it met in its way.
 using WriteBackNote = std::optional<std::string>;
 
+// What a write-back came to: its note where it succeeded, else its error, and
+// whether that is the backup's, which nothing is written without.
+struct WriteBackOutcome {
+  WriteBackNote note;
+  SystemError error;
+  bool backupFailed = false;
+  bool ok() const { return !error.failed(); }
+};
+
 // Replaces the contents of the edit file `edit` with `bytes`, through the folder
 // and name its handle remembers, never a name looked up again.
 //
@@ -33,6 +42,13 @@ using WriteBackNote = std::optional<std::string>;
 // over it. Then the folder is flushed. Whatever fails, the old file stays as it
 // was, and nothing is removed that the run did not make.
 //
+// With `backupName` the old contents are kept under that name too. On the
+// atomic road the loaded file itself takes it, with its inode, owner, group,
+// mode, ACLs and times: where the names were exchanged, the loaded file that
+// came out; where the new file is renamed over the name, a copy made before
+// (keepBackupCopy). In place, the copy is made before the write. A backup that
+// cannot be kept fails the write-back with backupFailed, the file as it was.
+//
 // In-place road, where the new file could not carry everything, no file can be
 // made in the folder, or the name cannot be renamed over: `bytes` are written
 // over the old contents, every write's count checked, and flushed; the name must
@@ -43,5 +59,6 @@ using WriteBackNote = std::optional<std::string>;
 // Nothing is removed that the run did not make: a file of another program's met
 // under a name of the run's is kept under a name that no run removes, and the
 // failure's text says where; a run that succeeded says it in its note.
-SysResult<WriteBackNote> replaceContents(SystemServices& system, FileHandle edit,
-                                         std::span<const std::uint8_t> bytes);
+WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
+                                 std::span<const std::uint8_t> bytes,
+                                 const std::optional<std::string>& backupName = std::nullopt);
