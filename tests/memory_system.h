@@ -49,6 +49,8 @@ class MemorySystem : public SystemServices {
   // Whether the console counts as a terminal, and one whose characters are UTF-8.
   bool terminalConsole = false;
   bool utf8Console = false;
+  // The code pages this system has no table for; it has the host's others.
+  std::set<int> missingCodePages;
 
   enum class FileOp {
     openForReading,
@@ -105,6 +107,9 @@ class MemorySystem : public SystemServices {
   // No signals in memory.
   void holdEndingSignals() override {}
   void releaseEndingSignals() override {}
+  std::unique_ptr<CodePageConversion> openCodePage(int number) override {
+    return missingCodePages.contains(number) ? nullptr : openSystemCodePage(number);
+  }
 
  private:
   struct OpenFile {

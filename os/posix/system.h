@@ -39,6 +39,9 @@ class PosixSystem : public SystemServices {
   void close(FileHandle file) override;
   void holdEndingSignals() override;
   void releaseEndingSignals() override;
+  std::unique_ptr<CodePageConversion> openCodePage(int number) override {
+    return openSystemCodePage(number);
+  }
 
  private:
   OsCalls calls_;

@@ -33,6 +33,9 @@ class WebSystem : public SystemServices {
   void close(FileHandle file) override;
   void holdEndingSignals() override {}
   void releaseEndingSignals() override { flushConsole(); }
+  std::unique_ptr<CodePageConversion> openCodePage(int number) override {
+    return openSystemCodePage(number);
+  }
 
  private:
   void flushConsole();
