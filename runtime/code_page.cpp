@@ -35,7 +35,8 @@ char folded(char c) {
 }
 
 bool sameName(std::string_view given, std::string_view name) {
-  return std::ranges::equal(given, name, [](char a, char b) { return folded(a) == folded(b); });
+  return std::equal(given.begin(), given.end(), name.begin(), name.end(),
+                    [](char a, char b) { return folded(a) == folded(b); });
 }
 
 bool isNumberOf(std::string_view given, const CodePage& page) {
@@ -141,7 +142,11 @@ std::size_t CodePageText::characterLength(std::string_view bytes, std::size_t at
 DecodedCharacter CodePageText::decodeCharacter(std::string_view bytes, std::size_t at) const {
   const std::size_t length = characterLength(bytes, at);
   if (byteAt(bytes, at) < 0x80) return {std::string(1, bytes[at]), 1};
-  return {conversion_->toUtf8(bytes.substr(at, length)), length};
+  std::optional<std::string> utf8 = conversion_->toUtf8(bytes.substr(at, length));
+  // Only a character that can be written back counts as one: Emscripten's C
+  // library reads pairs of 932 that it cannot write.
+  if (utf8 && !conversion_->fromUtf8(*utf8)) utf8.reset();
+  return {std::move(utf8), length};
 }
 
 std::optional<CodePageText> openCodePageText(SystemServices& system, const CodePage& page) {

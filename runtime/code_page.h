@@ -76,7 +76,8 @@ class CodePageText {
   // begins a pair, when another byte follows it; else 1.
   std::size_t characterLength(std::string_view bytes, std::size_t at) const;
 
-  // The character that starts at bytes[at], as UTF-8.
+  // The character that starts at bytes[at], as UTF-8; a character counts only
+  // when the code page can store it again.
   DecodedCharacter decodeCharacter(std::string_view bytes, std::size_t at) const;
 
  private:
