@@ -45,11 +45,15 @@ bool isNumberOf(std::string_view given, const CodePage& page) {
   return error == std::errc() && end == given.data() + given.size() && number == page.number;
 }
 
-// The length of the well-formed UTF-8 character that starts at text[at] with a
-// byte of 0x80 or more, or 0 when none does: no overlong form, no surrogate,
-// nothing past U+10FFFF.
-std::size_t utf8Length(std::string_view text, std::size_t at) {
+bool beginsPair(const CodePage& page, std::uint8_t byte) {
+  return page.doubleByte && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
+}
+
+}  // namespace
+
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at) {
   const std::uint8_t lead = byteAt(text, at);
+  if (lead < 0x80) return 1;
   std::size_t length = 0;
   std::uint8_t low = 0x80;
   std::uint8_t high = 0xBF;  // the range of the byte after the lead
@@ -75,12 +79,6 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
   }
   return length;
 }
-
-bool beginsPair(const CodePage& page, std::uint8_t byte) {
-  return page.doubleByte && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
-}
-
-}  // namespace
 
 std::span<const CodePage> codePages() {
   return kCodePages;
@@ -112,7 +110,7 @@ CodePageText::Encoded CodePageText::encode(std::string_view utf8) const {
       encoded.bytes += utf8[at++];
       continue;
     }
-    const std::size_t length = utf8Length(utf8, at);
+    const std::size_t length = utf8CharacterLength(utf8, at);
     if (length == 0) {
       encoded.refused = Unencodable{Unencodable::Kind::notUtf8, at, utf8.substr(at, 1)};
       return encoded;
