@@ -9,9 +9,14 @@ function __customizer_name_kind
     set -l names 0
     set -l mode
     set -l options yes
+    set -l value_next
     for word in (commandline -opc)[2..-1]
         if test $options = no
             set names (math $names + 1)
+            continue
+        end
+        if set -q value_next[1]
+            set -e value_next
             continue
         end
         switch $word
@@ -21,6 +26,9 @@ function __customizer_name_kind
                 set mode check
             case --show
                 set mode show
+            case -C --codepage
+                # The code page is the next word.
+                set value_next yes
             case '-?*'
             case '*'
                 set names (math $names + 1)
@@ -45,14 +53,25 @@ function __customizer_names
     end
 end
 
+# Whether the word being typed is the code page after -C or --codepage.
+function __customizer_after_codepage
+    set -l words (commandline -opc)
+    contains -- $words[-1] -C --codepage
+end
+
 complete -c customizer -f
-complete -c customizer -n 'not string match -q -- "-*" (commandline -ct)' \
+complete -c customizer -n 'not string match -q -- "-*" (commandline -ct)
+        and not __customizer_after_codepage' \
     -a '(__customizer_names)'
 complete -c customizer -l check -d 'check a data file; write nothing'
 complete -c customizer -l show -d "print an edit file's settings as a data file"
 complete -c customizer -l diff -d 'show what the run changes'
 complete -c customizer -l backup -d 'keep the old edit file, its name ending in SUFFIX'
 complete -c customizer -l keep-keys -d 'keep the keys that the data file does not set'
+complete -c customizer -s C -l codepage -x -d 'read and write key text in UTF-8, stored in code page CP' \
+    -a '437 850 852 857 860 863 865 866 932 cp437 ibm437 cp850 ibm850 cp852 ibm852 cp857 ibm857
+        cp860 ibm860 cp863 ibm863 cp865 ibm865 cp866 ibm866 cp932 shift_jis sjis ms932
+        windows-31j list'
 complete -c customizer -s h -l help -d 'print a short usage text'
 complete -c customizer -s V -l version -d 'print the version'
 complete -c customizer -n 'string match -q -- "-*" (commandline -ct)
