@@ -8,10 +8,11 @@
 
 #include "os/system.h"
 
-// Writes to `out` the diagnostics of line_diagnostics.h and a summary: the
-// setting lines, the bytes each key area takes and the keys a run leaves empty.
-// The file is found as given_files.h says ("-" is standard input); NAME is its
-// name as given. A file that cannot be read is reported on `err`. Returns 0 when a run would accept
-// the file, 1 when it would refuse it, 2 when the file cannot be read.
+// Runs the road up to the interpretation, with the data file's name as given
+// ("-" is standard input; see openNamedFile), and writes to `out` the
+// diagnostics of line_diagnostics.h and a summary: the setting lines, the bytes
+// each key area takes and the keys a run leaves empty, all at the end. A file
+// that cannot be read, or results that cannot be written, are reported on `err`.
+// Returns the status of RoadStop::interpreted.
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
                   std::ostream& err);

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -49,25 +51,18 @@ constexpr std::size_t kHelpWidth = 79;
 
 constexpr std::string_view kUsageStart = "usage: ";
 constexpr std::string_view kUsageIndent = "       ";
-constexpr std::string_view kUnrecognized = "unrecognized option ";
-constexpr std::string_view kUnexpected = "unexpected argument ";
-constexpr std::string_view kCannotBeCombined = " cannot be combined";
-constexpr std::string_view kAnd = " and ";
+constexpr std::string_view kUnrecognized = "unrecognized option '{}'";
+constexpr std::string_view kUnexpected = "unexpected argument '{}'";
+constexpr std::string_view kCannotBeCombined = "{} and {} cannot be combined";
 constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
-constexpr std::string_view kOnlyWith = " works only with ";
-constexpr std::string_view kWithApplyOrDialogue = "EDIT DATA or the dialogue";
-constexpr std::string_view kWithApplyOrDiff = "EDIT DATA or --diff";
+constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
+constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 
-CommandLine bad(std::string_view complaint) {
-  return {Mode::badArguments, {}, std::string(complaint), {}};
-}
-
-// A complaint about the argument `arg`.
-CommandLine bad(std::string_view complaint, std::string_view arg) {
-  return bad(std::string(complaint) + "'" + std::string(arg) + "'");
+CommandLine bad(std::string complaint) {
+  return {Mode::badArguments, {}, std::move(complaint), {}};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -78,28 +73,28 @@ int runDialogue(const CommandLine& command, SystemServices& system, std::ostream
   return runProgram(system, std::nullopt, command.options.backupSuffix);
 }
 
-// The results of --check and --show: those that cannot be written are trouble.
-template <auto mode>
-int runShellMode(const CommandLine& command, SystemServices& system, std::ostream& out,
-                 std::ostream& err) {
+// --show: results that cannot be written are trouble.
+int runShow(const CommandLine& command, SystemServices& system, std::ostream& out,
+            std::ostream& err) {
   std::ostringstream results;
-  const int status = mode(system, command.names[0], results, err);
+  const int status = showEditFile(system, command.names[0], results, err);
   return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
-// Apply, which writes its report itself while the ending signals wait.
+// The forms that take the road, which delivers their results itself.
 int runApply(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
   return applyDataFile(system, command.options, command.names[0], command.names[1], out, err);
 }
 
-// --diff: results that cannot be written are trouble.
 int runDiff(const CommandLine& command, SystemServices& system, std::ostream& out,
             std::ostream& err) {
-  std::ostringstream results;
-  const int status =
-      diffDataFile(system, command.options, command.names[0], command.names[1], results, err);
-  return writeResults(results.str(), status, exit_status::kTrouble, out, err);
+  return diffDataFile(system, command.options, command.names[0], command.names[1], out, err);
+}
+
+int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
+             std::ostream& err) {
+  return checkDataFile(system, command.names[0], out, err);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
@@ -158,14 +153,14 @@ constexpr std::array<ModeRow, 7> kModes = {{
      {"--check"},
      1,
      "--check needs the data file's name",
-     runShellMode<checkDataFile>,
+     runCheck,
      "customizer --check DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n"},
     {Mode::show,
      {"--show"},
      1,
      "--show needs the edit file's name",
-     runShellMode<showEditFile>,
+     runShow,
      "customizer --show EDIT",
      "  --show EDIT    print EDIT's settings as a data file that reproduces them\n"},
     {Mode::help,
@@ -217,9 +212,8 @@ std::string keywordList() {
   const std::span<const KeywordRow> table = keywordTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const KeywordRow& row = table[i];
-    const std::string keyword = row.kind == KeywordKind::keys ? keyName(row.name, 1) + " to " +
-                                                                    keyName(row.name, kKeysPerArea)
-                                                              : std::string(row.name);
+    const std::string keyword =
+        row.kind == KeywordKind::keys ? keyRange(row.name, 1, kKeysPerArea) : std::string(row.name);
     words.push_back(keyword + (i + 1 < table.size() ? "," : "."));
   }
   std::string text = words.front();
@@ -234,11 +228,10 @@ std::string keywordList() {
     text += words[i];
   }
   text += '\n';
-  // What a value must be, as the error lines' notes say it, up to any ";".
+  // What a value must be, as the error lines' notes say it.
   for (const KeywordRow& row : table) {
     if (row.takes.empty()) continue;
-    text +=
-        "  " + std::string(row.name) + std::string(row.takes.substr(0, row.takes.find(';'))) + '\n';
+    text += "  " + whatItTakes(row) + '\n';
   }
   return text + std::string(kKeywordsEnd) + '\n';
 }
@@ -270,14 +263,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       options.backupSuffix = std::string(kDefaultBackupSuffix);
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
-      if (options.backupSuffix->empty()) return bad(kEmptySuffix);
+      if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
     } else if (arg == kKeepKeysOption) {
       keepKeysGiven = true;
       options.unnamedKeyAreas = UnnamedKeyAreas::kept;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
-      return bad(kUnrecognized, arg);
+      return bad(fmt::format(kUnrecognized, arg));
     } else if (option && *option != *mode) {
-      return bad(optionGiven + std::string(kAnd) + arg + std::string(kCannotBeCombined));
+      return bad(fmt::format(kCannotBeCombined, optionGiven, arg));
     } else {
       option = mode;
       optionGiven = arg;
@@ -285,15 +278,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   const Mode mode = option ? *option : names.empty() ? Mode::dialogue : Mode::apply;
   const ModeRow& row = rowOf(mode);
-  if (options.backupSuffix && !row.takesBackup)
-    return bad(std::string(kBackupOption) + std::string(kOnlyWith) +
-               std::string(kWithApplyOrDialogue));
-  if (keepKeysGiven && !row.takesKeepKeys)
-    return bad(std::string(kKeepKeysOption) + std::string(kOnlyWith) +
-               std::string(kWithApplyOrDiff));
+  if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
+  if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
   const std::size_t wanted = row.names;
-  if (names.size() > wanted) return bad(kUnexpected, names[wanted]);
-  if (names.size() < wanted) return bad(row.missingNames);
+  if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
+  if (names.size() < wanted) return bad(std::string(row.missingNames));
   return {mode, std::move(names), {}, std::move(options)};
 }
 

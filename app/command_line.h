@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_run.h"
+#include "app/road.h"
 #include "os/system.h"
 
 enum class Mode { dialogue, apply, diff, check, show, help, version, badArguments };

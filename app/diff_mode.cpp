@@ -1,16 +1,16 @@
 #include "app/diff_mode.h"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
+#include "app/shell_reporter.h"
 #include "app/unified_diff.h"
 #include "customizer/settings_show.h"
 #include "os/platform.h"
-#include "runtime/exit_status.h"
 
 namespace {
-
-constexpr std::string_view kAfter = " after ";
 
 std::vector<std::string> shownLines(const EditImage& image) {
   std::vector<std::string> lines;
@@ -19,15 +19,23 @@ std::vector<std::string> shownLines(const EditImage& image) {
   return lines;
 }
 
+class DiffReporter final : public ShellReporter {
+ public:
+  using ShellReporter::ShellReporter;
+
+  bool changes(const Decision& decision) override {
+    const std::string diff =
+        unifiedDiff(shownLines(decision.before), shownLines(decision.after), editName(),
+                    fmt::format("{} after {}", editName(), dataName()), kTextLineEnd);
+    results() << diff;
+    return !diff.empty();
+  }
+};
+
 }  // namespace
 
 int diffDataFile(SystemServices& system, const RunOptions& options, std::string_view editName,
                  std::string_view dataName, std::ostream& out, std::ostream& err) {
-  const PlanOutcome outcome = planRun(system, options, editName, dataName, err);
-  if (!outcome.plan) return exit_status::kTrouble;
-  const std::string diff = unifiedDiff(
-      shownLines(outcome.plan->before), shownLines(outcome.plan->edit.image), editName,
-      std::string(editName) + std::string(kAfter) + std::string(dataName), kTextLineEnd);
-  out << diff;
-  return diff.empty() ? exit_status::kSuccess : exit_status::kNotSound;
+  DiffReporter reporter(editName, dataName, out, err, ShellReporter::Diagnostics::withFailures);
+  return runRoad(system, {RoadStop::decided, NameForm::given, options}, reporter);
 }

@@ -1,5 +1,7 @@
 #include "app/line_diagnostics.h"
 
+#include <fmt/format.h>
+
 #include "app/terminal_safe_text.h"
 
 namespace {
@@ -7,8 +9,9 @@ namespace {
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-constexpr std::string_view kError = ": error: ";
-constexpr std::string_view kWarning = ": warning: ";
+// NAME:LINE: error: REASON: LINE, and the same for a warning.
+constexpr std::string_view kLineError = "{}:{}: error: {}: {}\n";
+constexpr std::string_view kLineWarning = "{}:{}: warning: {}: {}\n";
 constexpr std::string_view kUtf8Start = "the file starts with a UTF-8 byte-order mark";
 constexpr std::string_view kUtf16Start =
     "the file starts with a UTF-16 byte-order mark; save it as plain text";
@@ -22,7 +25,7 @@ constexpr std::string_view kEmptyFile = "the file is empty (Data error FFFF)";
 }  // namespace
 
 void reportFileWarning(std::ostream& out, std::string_view name, std::string_view text) {
-  out << name << kWarning << text << '\n';
+  out << fmt::format("{}: warning: {}\n", name, text);
 }
 
 void reportEncoding(std::ostream& out, std::string_view name, const LineReader& reader) {
@@ -41,19 +44,17 @@ void reportDataFileError(std::ostream& out, std::string_view name, const LineRea
   const std::string_view meaning = code == kTooManyLinesCode    ? kTooManyLines
                                    : reader.fileStart().empty() ? kEmptyFile
                                                                 : kNoSettingLine;
-  out << name << kError << meaning << '\n';
+  out << fmt::format("{}: error: {}\n", name, meaning);
 }
 
-std::size_t reportLineNotes(std::ostream& out, std::string_view name,
-                            const std::vector<SettingLine>& lines,
-                            const std::vector<LineResult>& results) {
-  std::size_t refused = 0;
+void reportLineNotes(std::ostream& out, std::string_view name,
+                     const std::vector<SettingLine>& lines,
+                     const std::vector<LineResult>& results) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const bool isAccepted = results[i].outcome == LineOutcome::accepted;
-    if (!isAccepted) ++refused;
     if (isAccepted && results[i].note.empty()) continue;
-    out << name << ':' << lines[i].lineNumber << (isAccepted ? kWarning : kError)
-        << terminalSafe(results[i].note) << ": " << terminalSafe(lines[i].echoed()) << '\n';
+    out << fmt::format(fmt::runtime(isAccepted ? kLineWarning : kLineError), name,
+                       lines[i].lineNumber, terminalSafe(results[i].note),
+                       terminalSafe(lines[i].echoed()));
   }
-  return refused;
 }

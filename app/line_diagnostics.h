@@ -23,11 +23,9 @@ void reportEncoding(std::ostream& out, std::string_view name, const LineReader& 
 void reportDataFileError(std::ostream& out, std::string_view name, const LineReader& reader,
                          std::uint16_t code);
 
-// A line for each of `lines` that `results` refuses or warns about. Returns how
-// many were refused.
-std::size_t reportLineNotes(std::ostream& out, std::string_view name,
-                            const std::vector<SettingLine>& lines,
-                            const std::vector<LineResult>& results);
+// A line for each of `lines` that `results` refuses or warns about.
+void reportLineNotes(std::ostream& out, std::string_view name,
+                     const std::vector<SettingLine>& lines, const std::vector<LineResult>& results);
 
 // "NAME: warning: " and `text`.
 void reportFileWarning(std::ostream& out, std::string_view name, std::string_view text);

@@ -1,76 +1,59 @@
 #include "app/program.h"
 
-#include <cerrno>
-#include <new>
-
-#include "app/data_file.h"
-#include "app/dialogue.h"
 #include "app/dialogue_reports.h"
-#include "customizer/data_error.h"
-#include "customizer/loaded_edit_file.h"
-#include "customizer/settings.h"
-#include "customizer/write_back.h"
-#include "datafile/line_reader.h"
-#include "os/platform.h"
+#include "app/road.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
-#include "runtime/exit_status.h"
 
 namespace {
 
-// The road of a run, from the banner or the given names to its exit status.
-int runSteps(const RunContext& run, const std::optional<TypedNames>& given,
-             const std::optional<std::string>& backupSuffix) {
-  // The default trap: a run-time error or a Data error ends the run here, with
-  // its report, and with every file it opened closed on the way.
-  try {
-    const std::optional<TypedNames> names = given ? given : startDialogue(run);
-    if (!names) return exit_status::kInputEnded;
-    LoadedEditFile edit = loadEditFile(run.system, names->editName);
-    LineReader reader(run.system, openDataFile(run.system, names->dataName));
-    const std::vector<SettingLine> lines = collectSettingLines(reader);
-    KeyAreas keys;
-    const std::vector<LineResult> results = interpretAll(lines, edit.image, keys);
-    if (!allAccepted(results)) {
-      reportRefusedLines(run.console, lines, results);
-      return exit_status::kLineErrors;
-    }
-    reportSfKeyFree(run.console, finishKeyAreas(edit.image, keys));
-    if (backupSuffix) {
-      if (const SysResult<> kept = run.system.keepCopy(edit.file.handle(), *backupSuffix);
-          !kept.ok()) {
-        reportWriteError(run.console);
-        return exitStatusFor(kept.error);
-      }
-    }
-    // A signal that would end the run meanwhile waits until the write-back's
-    // report is out, so that no run ends in silence after it wrote the file.
-    const EndingSignalsHeld held(run.system);
-    if (const SysResult<> written = writeBack(run.system, edit); !written.ok()) {
-      reportWriteError(run.console);
-      return exitStatusFor(written.error);
-    }
-    reportComplete(run.console);
-    return exit_status::kSuccess;
-  } catch (const RuntimeError& error) {
-    ErrorTrap(run.console).report(error);
-    return error.exitStatus();
-  } catch (const DataError& error) {
-    reportDataError(run.console, error.code);
-    return exit_status::kDataError;
-  } catch (const std::bad_alloc&) {
-    // Whatever the run held is freed by now, so the report can be made.
-    reportTooLittleMemory(run.console);
-    return exitStatusFor(systemError(ENOMEM));
+// The dialogue's words on the road, the original's, through the console writer.
+class DialogueReporter final : public RoadReporter {
+ public:
+  DialogueReporter(const RunContext& run, const std::optional<TypedNames>& given)
+      : run_(run), given_(given) {}
+
+  std::optional<TypedNames> names() override { return given_ ? given_ : startDialogue(run_); }
+  // The default trap: a run-time error ends the run with its report.
+  void cannotRead(RoadFile, const RuntimeError& error) override {
+    ErrorTrap(run_.console).report(error);
   }
-}
+  void editFileRefused(std::uint16_t code) override { reportDataError(run_.console, code); }
+  void dataFileRefused(const LineReader&, std::uint16_t code) override {
+    reportDataError(run_.console, code);
+  }
+  void dataFileRead(const LineReader&) override {}
+  void interpreted(const std::vector<SettingLine>& lines,
+                   const std::vector<LineResult>& results) override {
+    reportRefusedLines(run_.console, lines, results);
+  }
+  void decided(const Decision& decision) override {
+    reportSfKeyFree(run_.console, decision.sfKeyFree);
+  }
+  void cannotKeepCopy(std::string_view, const SystemError&) override {
+    reportWriteError(run_.console);
+  }
+  void cannotWriteBack(const SystemError&) override { reportWriteError(run_.console); }
+  void complete(std::size_t) override { reportComplete(run_.console); }
+  void tooLittleMemory() override { reportTooLittleMemory(run_.console); }
+  // Every word went straight to the console.
+  bool delivered() override { return true; }
+
+ private:
+  const RunContext& run_;
+  const std::optional<TypedNames>& given_;
+};
 
 }  // namespace
 
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given,
                const std::optional<std::string>& backupSuffix) {
   ConsoleWriter console(system);
-  const int status = runSteps({system, console}, given, backupSuffix);
+  const RunContext run{system, console};
+  DialogueReporter reporter(run, given);
+  const int status = runRoad(
+      system, {RoadStop::written, NameForm::typed, {backupSuffix, UnnamedKeyAreas::rebuilt}},
+      reporter);
   // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
   // its own, as it did on the old system.
   if (console.column() != 0 && system.consoleIsTerminal()) console.newLine();

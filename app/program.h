@@ -1,4 +1,5 @@
-// The road of one run, from the banner to the end of the program.
+// The dialogue: the road of a run (see road.h) in the original's words, from the
+// banner to the end of the program.
 #pragma once
 
 #include <optional>
@@ -7,11 +8,12 @@
 #include "app/dialogue.h"
 #include "os/system.h"
 
-// Runs the whole road against `system` and returns the exit status. The names
-// are asked for in the dialogue, or, when `given` holds them (from the command
-// line), taken from there without a banner, a prompt or the empty line after
-// them. With `backupSuffix` the edit file's old contents are kept as its name and
-// the suffix before the write-back (see SystemServices::keepCopy); a backup that
-// cannot be made is a write error, and nothing is written.
+// Runs the whole road against `system`, reporting through the console writer, and
+// returns the exit status. The names are asked for in the dialogue, or, when
+// `given` holds them, taken from there as typed names, without a banner, a prompt
+// or the empty line after them. With `backupSuffix` the edit file's old contents
+// are kept as its name and the suffix before the write-back (see
+// SystemServices::keepCopy); a backup that cannot be made is a write error, and
+// nothing is written.
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt,
                const std::optional<std::string>& backupSuffix = std::nullopt);

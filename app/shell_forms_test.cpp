@@ -254,7 +254,8 @@ class NoMemoryForTheDataFile final : public MemorySystem {
 
 TEST(ShellForms, RunningOutOfMemoryIsAReportAndAStatusNotAnAbort) {
   for (const auto& [mode, status] : {std::pair<ShellMode, int>{applyDataFile, ENOMEM},
-                                     std::pair<ShellMode, int>{diffDataFile, 2}}) {
+                                     std::pair<ShellMode, int>{diffDataFile, 2},
+                                     std::pair<ShellMode, int>{checkWithOptions, 2}}) {
     NoMemoryForTheDataFile system;
     const Bytes before = editFileWithKeys();
     system.files["ED.ARY"] = before;

@@ -1,5 +1,7 @@
 #include "app/shell_messages.h"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,37 +13,44 @@
 namespace {
 constexpr std::string_view kWrongVersion =
     "not an edit file: its version word is not 0502 (Data error 2B01)";
-constexpr std::string_view kNotAnEditFile = "not an edit file: it holds ";
-constexpr std::string_view kBytesOrMore = " bytes or more";
-constexpr std::string_view kBytes = " bytes";
-constexpr std::string_view kAnEditFile = ", an edit file ";
-constexpr std::string_view kDataError = " (Data error ";
+constexpr std::string_view kTooLong =
+    "not an edit file: it holds {} bytes or more, an edit file {} (Data error {})";
+constexpr std::string_view kWrongLength =
+    "not an edit file: it holds {} bytes, an edit file {} (Data error {})";
+constexpr std::string_view kKeyRange = "{0}{1} to {0}{2}";
 }  // namespace
 
 void reportFailure(std::ostream& err, std::string_view message) {
-  err << "customizer: " << message << '\n';
+  err << fmt::format("customizer: {}\n", message);
 }
 
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason) {
-  reportFailure(err, std::string(name) + ": " + std::string(reason));
+  reportFailure(err, fmt::format("{}: {}", name, reason));
+}
+
+std::string keyRange(std::string_view prefix, int first, int last) {
+  return fmt::format(kKeyRange, prefix, first, last);
 }
 
 std::string notAnEditFile(std::uint16_t code) {
   if (code == kWrongVersionCode) return std::string(kWrongVersion);
-  return joined({kNotAnEditFile, std::to_string(code),
-                 code == kImageBufferSize ? kBytesOrMore : kBytes, kAnEditFile,
-                 std::to_string(kEditFileLength), kDataError, hexNumber(code, 4).substr(1), ")"});
+  return fmt::format(fmt::runtime(code == kImageBufferSize ? kTooLong : kWrongLength), code,
+                     kEditFileLength, hexNumber(code, 4).substr(1));
 }
 
-int writeResults(const std::string& results, int status, int failed, std::ostream& out,
-                 std::ostream& err) {
+bool writeAll(const std::string& results, std::ostream& out, std::ostream& err) {
   errno = 0;
   out << results << std::flush;
-  if (out) return status;
+  if (out) return true;
   if (errno == 0) {
     reportFailure(err, kWriteError);
   } else {
     reportFailure(err, kWriteError, std::strerror(errno));
   }
-  return failed;
+  return false;
+}
+
+int writeResults(const std::string& results, int status, int failed, std::ostream& out,
+                 std::ostream& err) {
+  return writeAll(results, out, err) ? status : failed;
 }

@@ -1,12 +1,14 @@
 #include "app/show_mode.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
-#include "app/given_files.h"
 #include "app/shell_messages.h"
 #include "app/terminal_safe_text.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
+#include "customizer/loaded_edit_file.h"
 #include "customizer/settings_show.h"
 #include "os/platform.h"
 #include "runtime/error_trap.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view kShownBy = ", shown by customizer ";
+constexpr std::string_view kShownBy = "; {}, shown by customizer {}{}";
 
 }  // namespace
 
@@ -22,8 +24,8 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
                  std::ostream& err) {
   const std::string name(editName);
   try {
-    const EditImage image = loadGivenEditFile(system, editName).image;
-    out << "; " << terminalSafe(name) << kShownBy << CUSTOMIZER_VERSION << kTextLineEnd;
+    const EditImage image = loadEditFile(system, editName, NameForm::given).image;
+    out << fmt::format(kShownBy, terminalSafe(name), CUSTOMIZER_VERSION, kTextLineEnd);
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {
       out << line.text << kTextLineEnd;

@@ -1,19 +1,14 @@
 #include "app/terminal_safe_text.h"
 
-#include <array>
+#include "text/hex_digits.h"
+#include "text/utf8.h"
 
 namespace {
 
-constexpr std::array<char, 17> kHexDigits = {"0123456789ABCDEF"};
-
 void addHex(std::string& out, unsigned char byte) {
   out += "\\x";
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 0xF];
-}
-
-bool isContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
+  out += text::hexDigit(byte >> 4);
+  out += text::hexDigit(byte);
 }
 
 // The length of the well-formed UTF-8 sequence at text[at] (a byte of 0x80 or
@@ -22,24 +17,18 @@ bool isContinuation(unsigned char byte) {
 std::size_t sequenceLength(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
+  const std::size_t length = text::utf8SequenceLength(lead);
+  if (length == 1) return 0;
+  // The second byte's range: narrower where the lead allows overlong forms,
+  // surrogates or code points past U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
   if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
-    if (!isContinuation(byte(i))) return 0;
+    if (!text::isUtf8Continuation(byte(i))) return 0;
   }
   return length;
 }

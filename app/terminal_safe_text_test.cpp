@@ -1,5 +1,6 @@
 #include "app/terminal_safe_text.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tests/test_cases.h"
@@ -18,8 +19,7 @@ TEST(TerminalSafe, ShowsEveryByteAloneSafely) {
     } else if (byte < 0x80) {
       EXPECT_EQ(shown, std::string(1, static_cast<char>(byte))) << byte;
     } else {
-      static const char* const kHex = "0123456789ABCDEF";
-      EXPECT_EQ(shown, std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF]) << byte;
+      EXPECT_EQ(shown, fmt::format("\\x{:02X}", byte)) << byte;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include "customizer/edit_image.h"
 #include "customizer/setting_values.h"
+#include "text/hex_digits.h"
 
 namespace {
 constexpr std::size_t kHexDigitsKept = 4;  // a number's 16 bits hold four
@@ -42,7 +43,7 @@ std::string BoundedLine::take() {
 BoundedLine::Keep BoundedLine::follow(char c) {
   switch (part_) {
     case Part::keyword:
-      if (static_cast<unsigned char>(c) < 0x30) {
+      if (!isKeywordCharacter(c)) {
         part_ = Part::beforeEquals;
       } else if (++keywordLength_ == kKeywordLimit) {
         part_ = Part::decided;  // an error line
@@ -71,7 +72,7 @@ BoundedLine::Keep BoundedLine::followValue(char c) {
       decimalsLeft_ = kAfterDecimalDigit;
       return Keep::yes;
     case Token::hexDigits:
-      if (hexDigit(c)) return asItStands ? Keep::yes : Keep::asLastHexDigit;
+      if (text::hexDigitValue(c)) return asItStands ? Keep::yes : Keep::asLastHexDigit;
       token_ = Token::done;
       return Keep::yes;
     case Token::afterDecimalDigit:

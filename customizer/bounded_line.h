@@ -39,6 +39,13 @@
 
 // A keyword has fewer characters than this.
 inline constexpr std::size_t kKeywordLimit = 100;
+
+// Whether `c` belongs to a keyword: a line's keyword runs up to its first
+// character below 0x30.
+constexpr bool isKeywordCharacter(char c) {
+  return static_cast<unsigned char>(c) >= 0x30;
+}
+
 // What an error report shows of a setting line at most.
 inline constexpr std::size_t kEchoedBytes = 16383;
 // The bytes of a value that are kept as they stand, past the echoed ones too.

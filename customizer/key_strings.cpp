@@ -1,29 +1,30 @@
 #include "customizer/key_strings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "customizer/setting_values.h"
+#include "text/ascii_case.h"
 
 namespace {
 
 // The notes on lines, for --check.
-constexpr std::string_view kTheKeysAre = "; the keys are ";
-constexpr std::string_view kTo = " to ";
-constexpr std::string_view kWhere = " where ";
-constexpr std::string_view kIsExpected = " is expected";
-constexpr std::string_view kGivenAlready = " is given already";
-constexpr std::string_view kCountsAsGiven = " counts as given";
-constexpr std::string_view kThe = "the ";
-constexpr std::string_view kStringsNeed = "-key strings need ";
-constexpr std::string_view kAreaHolds = " bytes, the area holds ";
-constexpr std::string_view kEndsTheString = " ends the key string; ";
-constexpr std::string_view kNotStored = " is not stored";
+constexpr std::string_view kNotAKey = "unknown keyword \"{}\"; the keys are {} to {}";
+constexpr std::string_view kKeyExpected = "{} where {} is expected";
+constexpr std::string_view kKeyGivenAlready = "{} is given already";
+// After the reason why a key line has no value.
+constexpr std::string_view kCountsAsGiven = "{}; {} counts as given";
+constexpr std::string_view kKeyStringsNeed = "the {}-key strings need {} bytes, the area holds {}";
+constexpr std::string_view kEndsTheString = "\"{}\" ends the key string; \"{}\" is not stored";
 constexpr std::string_view kStringEndsInBlanks = "the key string ends in blanks";
-constexpr std::string_view kOnlyFirst60 = "only the first 60 characters are stored; ";
-constexpr std::string_view kMoreAreNot = " more are not";
-constexpr std::string_view kOneMoreIsNot = " more is not";
+constexpr std::string_view kTakesButHas = "{} takes {}; this line has {}";
+constexpr std::string_view kOneMoreNotStored =
+    "only the first 60 characters are stored; 1 more is not";
+constexpr std::string_view kMoreNotStored =
+    "only the first 60 characters are stored; {} more are not";
 constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
 constexpr std::string_view kHighBytes =
     "bytes above &7F are shown by the editor as one character each of its DOS code page "
@@ -82,10 +83,8 @@ KeyString translateCarets(std::string_view value) {
 }
 
 std::string keyWarning(const KeyString& key) {
-  if (key.cut.size() > 2) {
-    return joined(
-        {quoted(key.cut.substr(0, 2)), kEndsTheString, quoted(key.cut.substr(2)), kNotStored});
-  }
+  if (key.cut.size() > 2)
+    return fmt::format(kEndsTheString, key.cut.substr(0, 2), key.cut.substr(2));
   if (endsInBlank(key.bytes)) return std::string(kStringEndsInBlanks);
   if (holdsHighBytes(key.bytes)) return std::string(kHighBytes);
   return {};
@@ -99,7 +98,7 @@ std::string keyName(std::string_view prefix, int number) {
 
 std::string areaName(std::string_view prefix) {
   std::string name(prefix);
-  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  name[0] = text::asciiUpper(name[0]);
   return name;
 }
 
@@ -109,16 +108,16 @@ LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::strin
   KeyArea& area = keys.at(row.place());
   const std::optional<int> number = keyNumber(keyword, prefix.size());
   if (!keyword.starts_with(prefix) || !number) {
-    return refused(joined({kUnknownKeyword, quoted(keyword), kTheKeysAre, keyName(prefix, 1), kTo,
-                           keyName(prefix, kKeysPerArea)}));
+    return refused(
+        fmt::format(kNotAKey, keyword, keyName(prefix, 1), keyName(prefix, kKeysPerArea)));
   }
   const std::string name = keyName(prefix, *number);
   if (*number > area.nextKey)
-    return refused(joined({name, kWhere, keyName(prefix, area.nextKey), kIsExpected}));
-  if (*number < area.nextKey) return refused(joined({name, kGivenAlready}));
+    return refused(fmt::format(kKeyExpected, name, keyName(prefix, area.nextKey)));
+  if (*number < area.nextKey) return refused(fmt::format(kKeyGivenAlready, name));
   ++area.nextKey;  // from here on the key counts as given, even if its value is refused
   const std::optional<std::string_view> value = rawValue(rest);
-  if (!value) return refused(joined({missingValue(rest), "; ", name, kCountsAsGiven}));
+  if (!value) return refused(fmt::format(kCountsAsGiven, missingValue(rest), name));
   const KeyString key = translateCarets(*value);
   for (const char byte : key.bytes + '\0') {
     if (area.fill < area.end()) {
@@ -130,9 +129,8 @@ LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::strin
   // lie past the area's end whatever they are.
   if (key.cut.empty()) area.fill += unstored;
   if (area.fill > area.end()) {
-    return {LineOutcome::overflow,
-            joined({kThe, areaName(prefix), kStringsNeed, std::to_string(area.fill - area.start()),
-                    kAreaHolds, std::to_string(area.place.size)})};
+    return {LineOutcome::overflow, fmt::format(kKeyStringsNeed, areaName(prefix),
+                                               area.fill - area.start(), area.place.size)};
   }
   return accepted(keyWarning(key));
 }
@@ -143,23 +141,15 @@ LineResult setKeyNames(const KeywordRow& row, std::string_view, std::string_view
   const std::optional<std::string_view> value = rawValue(rest);
   if (!value) return refused(missingValue(rest));
   if (value->size() < place.size) {
-    return refused(joined({row.name, row.takes, std::to_string(value->size())}));
+    return refused(fmt::format(kTakesButHas, row.name, row.takes, value->size()));
   }
   for (std::size_t i = 0; i < place.size; ++i) {
     image.put(place, static_cast<std::uint8_t>((*value)[i]), i);
   }
   if (const std::size_t more = value->size() + unstored - place.size; more > 0) {
-    return accepted(
-        joined({kOnlyFirst60, std::to_string(more), more == 1 ? kOneMoreIsNot : kMoreAreNot}));
+    return accepted(more == 1 ? std::string(kOneMoreNotStored) : fmt::format(kMoreNotStored, more));
   }
   if (endsInBlank(*value)) return accepted(std::string(kValueEndsInBlanks));
   if (holdsHighBytes(value->substr(0, place.size))) return accepted(std::string(kHighBytes));
   return accepted();
-}
-
-void zeroFreeKeySpace(EditImage& image, const KeyAreas& keys) {
-  for (const KeyArea* area : {&keys.fKeys, &keys.sfKeys}) {
-    for (std::size_t at = area->fill; at < area->end(); ++at)
-      image.put(area->place, 0, at - area->start());
-  }
 }

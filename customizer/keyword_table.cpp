@@ -1,17 +1,18 @@
 #include "customizer/keyword_table.h"
 
+#include <array>
+
 #include "customizer/key_strings.h"
 #include "customizer/setting_handlers.h"
 #include "customizer/shown_values.h"
 
 namespace {
 
-// What a value must be, for the notes on error lines.
-constexpr std::string_view kTakesSwitch = " takes 0 or 1";
-constexpr std::string_view kTakesTab = " takes 4 or 8";
-constexpr std::string_view kTakesWordWrap =
-    " takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120)";
-constexpr std::string_view kTakes60 = " takes 60 characters after \"=\"; this line has ";
+// What a value must be, for the notes on error lines and the help.
+constexpr std::string_view kTakesSwitch = "0 or 1";
+constexpr std::string_view kTakesTab = "4 or 8";
+constexpr std::string_view kTakesWordWrap = "0 (off) or 32 to 255 (over 99 in hex: &78 for 120)";
+constexpr std::string_view kTakes60 = "60 characters after \"=\"";
 
 constexpr KeywordKind kSetting = KeywordKind::setting;
 

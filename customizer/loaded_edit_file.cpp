@@ -4,17 +4,9 @@
 
 #include "customizer/data_error.h"
 #include "runtime/error_trap.h"
-#include "runtime/file_name.h"
 
-LoadedEditFile loadEditFile(SystemServices& system, std::string_view editName) {
-  SysResult<OwnedFile> opened = openByName(system, normaliseName(editName, kEditExtension).name,
-                                           kEditExtension, Access::edit);
-  if (!opened.ok()) raiseRuntimeError('E', std::move(opened.error));
-  return readEditFile(system, std::move(opened.value));
-}
-
-LoadedEditFile readEditFile(SystemServices& system, OwnedFile file) {
-  LoadedEditFile edit{std::move(file), {}};
+LoadedEditFile loadEditFile(SystemServices& system, std::string_view editName, NameForm form) {
+  LoadedEditFile edit{openNamedFile(system, editName, form, kEditFile), {}};
   std::array<std::uint8_t, kImageBufferSize> buffer{};
   SysResult<std::size_t> read = system.read(edit.file.handle(), buffer);
   if (!read.ok()) raiseRuntimeError('E', std::move(read.error));

@@ -7,17 +7,15 @@
 
 #include "customizer/edit_image.h"
 #include "os/system.h"
+#include "runtime/file_name.h"
 
 struct LoadedEditFile {
   OwnedFile file;
   EditImage image;
 };
 
-// Normalises `editName` with ".ARY", opens for editing the first of its names to
-// try that is found (see namesToTry), reads the file and checks its length and
-// version word. A file that cannot be opened or read raises run-time error E; a
-// wrong length or version word is a Data error. Returns only a valid file.
-LoadedEditFile loadEditFile(SystemServices& system, std::string_view editName);
-
-// Reads `file`, opened with Access::edit, and checks it as loadEditFile does.
-LoadedEditFile readEditFile(SystemServices& system, OwnedFile file);
+// Opens for editing the edit file that `editName` names in `form` (see
+// openNamedFile), reads it and checks its length and version word. A file that
+// cannot be opened or read raises run-time error E; a wrong length or version
+// word is a Data error. Returns only a valid file.
+LoadedEditFile loadEditFile(SystemServices& system, std::string_view editName, NameForm form);

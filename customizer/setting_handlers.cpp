@@ -1,5 +1,7 @@
 #include "customizer/setting_handlers.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,21 +10,16 @@ namespace {
 
 // The notes on lines, for --check.
 constexpr std::string_view kTakesNumber =
-    " takes a number: 0 to 99 or \"&\" and hex digits, then a blank or \";\"";
-constexpr std::string_view kOnlyFirstCharacter = "only the first character is read: ";
-constexpr std::string_view kNotADigit = " is not a digit: it sets ";
-constexpr std::string_view kSets = " sets ";
-constexpr std::string_view kOnlyLowByte = "only the low byte is stored: ";
-constexpr std::string_view kOver255 = " is over 255: the word stored is ";
-constexpr std::string_view kWriteAs = "; write ";
-constexpr std::string_view kAs = " as ";
+    "{} takes a number: 0 to 99 or \"&\" and hex digits, then a blank or \";\"";
+// After a note that refuses a decimal number of more than two digits.
+constexpr std::string_view kWriteAs = "{}; write {} as {}";
+constexpr std::string_view kOnlyFirstCharacter = "only the first character is read: \"{}\" sets {}";
+constexpr std::string_view kNotADigit = "\"{}\" is not a digit: it sets {}";
+constexpr std::string_view kOnlyLowByte = "only the low byte is stored: \"{}\" sets {}";
+constexpr std::string_view kOver255 = "\"{}\" is over 255: the word stored is {}";
 // Decimal numbers of more than two digits, up to 16 bits, get a hint.
 constexpr std::size_t kMostDecimalDigits = 5;
 constexpr unsigned kWidestWord = 0xFFFF;
-
-std::string takes(const KeywordRow& row) {
-  return joined({row.name, row.takes});
-}
 
 // The text of a digit or number value up to where a run stops looking at it.
 std::string_view valueWord(std::string_view value) {
@@ -36,9 +33,9 @@ std::string_view valueWord(std::string_view value) {
 // read, and a colour that is no digit is the character's code less 48.
 std::string digitWarning(std::string_view value) {
   const std::string_view word = valueWord(value);
-  const std::string sets = std::to_string(digitValue(word.front()));
-  if (word.size() > 1) return joined({kOnlyFirstCharacter, quoted(word), kSets, sets});
-  if (!isDecimalDigit(word.front())) return joined({quoted(word), kNotADigit, sets});
+  const unsigned sets = digitValue(word.front());
+  if (word.size() > 1) return fmt::format(kOnlyFirstCharacter, word, sets);
+  if (!isDecimalDigit(word.front())) return fmt::format(kNotADigit, word, sets);
   return {};
 }
 
@@ -52,18 +49,19 @@ LineResult withDigit(std::string_view rest, std::string reason, Store store) {
   return accepted(digitWarning(*value));
 }
 
-// For a decimal number of more than two digits that fits 16 bits, how to write
-// it in hex ("; write 120 as &78"); nothing for any other value.
-std::string decimalHint(std::string_view value) {
+// Why a number value is refused, and for a decimal number of more than two
+// digits that fits 16 bits how to write it in hex ("; write 120 as &78").
+std::string notANumber(const KeywordRow& row, std::string_view value) {
+  const std::string reason = fmt::format(kTakesNumber, row.name);
   const std::string_view word = valueWord(value);
-  if (word.size() <= 2 || word.size() > kMostDecimalDigits) return {};
+  if (word.size() <= 2 || word.size() > kMostDecimalDigits) return reason;
   unsigned number = 0;
   for (const char c : word) {
-    if (!isDecimalDigit(c)) return {};
+    if (!isDecimalDigit(c)) return reason;
     number = number * 10 + static_cast<unsigned>(c - '0');
   }
-  if (number > kWidestWord) return {};
-  return joined({kWriteAs, word, kAs, hexNumber(number, number > 0xFF ? 4 : 2)});
+  if (number > kWidestWord) return reason;
+  return fmt::format(kWriteAs, reason, word, hexNumber(number, number > 0xFF ? 4 : 2));
 }
 
 // Runs `store` on the number, which returns the line's result.
@@ -72,7 +70,7 @@ LineResult withNumber(const KeywordRow& row, std::string_view rest, Store store)
   const std::optional<std::string_view> value = valueStart(rest);
   if (!value) return refused(missingValue(rest));
   const std::optional<Number> number = numberValue(*value);
-  if (!number) return refused(joined({row.name, kTakesNumber, decimalHint(*value)}));
+  if (!number) return refused(notANumber(row, *value));
   return store(*number);
 }
 
@@ -87,7 +85,7 @@ std::optional<std::uint8_t> switchByte(char c) {
 
 LineResult setTab(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                   EditImage& image, KeyAreas&) {
-  return withDigit(rest, takes(row), [&](char c) {
+  return withDigit(rest, whatItTakes(row), [&](char c) {
     if (c != '4' && c != '8') return false;
     image.put(row.place(), static_cast<std::uint8_t>(c - '0' - 1));
     return true;
@@ -96,7 +94,7 @@ LineResult setTab(const KeywordRow& row, std::string_view, std::string_view rest
 
 LineResult setSwitch(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                      EditImage& image, KeyAreas&) {
-  return withDigit(rest, takes(row), [&](char c) {
+  return withDigit(rest, whatItTakes(row), [&](char c) {
     const std::optional<std::uint8_t> byte = switchByte(c);
     if (byte) image.put(row.place(), *byte);
     return byte.has_value();
@@ -105,7 +103,7 @@ LineResult setSwitch(const KeywordRow& row, std::string_view, std::string_view r
 
 LineResult setBlink(const KeywordRow& row, std::string_view, std::string_view rest, std::size_t,
                     EditImage& image, KeyAreas&) {
-  return withDigit(rest, takes(row), [&](char c) {
+  return withDigit(rest, whatItTakes(row), [&](char c) {
     const std::optional<std::uint8_t> byte = switchByte(c);
     if (!byte) return false;
     image.put(row.places[0], *byte);
@@ -131,7 +129,7 @@ LineResult setLowByte(const KeywordRow& row, std::string_view, std::string_view 
     const auto low = static_cast<std::uint8_t>(number.value & 0xFF);
     image.put(row.place(), low);
     if (!number.wider && number.value == low) return accepted();
-    return accepted(joined({kOnlyLowByte, quoted(number.text), kSets, hexNumber(low, 2)}));
+    return accepted(fmt::format(kOnlyLowByte, number.text, hexNumber(low, 2)));
   });
 }
 
@@ -141,10 +139,10 @@ LineResult setWordWrap(const KeywordRow& row, std::string_view, std::string_view
   constexpr std::uint16_t kWidest = 255;
   return withNumber(row, rest, [&](const Number& number) {
     const auto stored = static_cast<std::uint16_t>(number.value - 1);
-    if (!isWordWrapWord(stored)) return refused(takes(row));
+    if (!isWordWrapWord(stored)) return refused(whatItTakes(row));
     image.putWord(row.place(), stored);
     if (!number.wider && number.value <= kWidest) return accepted();
-    return accepted(joined({quoted(number.text), kOver255, hexNumber(stored, 4)}));
+    return accepted(fmt::format(kOver255, number.text, hexNumber(stored, 4)));
   });
 }
 

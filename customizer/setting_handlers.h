@@ -3,10 +3,11 @@
 // LineSetter of the keyword table and writes the places of its row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "customizer/keyword_table.h"
+#include "customizer/keyword_row.h"
 
 // A digit 4 or 8: the byte is the width minus 1.
 LineResult setTab(const KeywordRow& row, std::string_view keyword, std::string_view rest,

@@ -1,5 +1,7 @@
 #include "customizer/setting_values.h"
 
+#include "text/hex_digits.h"
+
 namespace {
 
 unsigned char code(char c) {
@@ -14,13 +16,6 @@ bool isSkippedBeforeValue(char c) {
 
 bool isDecimalDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-std::optional<int> hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
 }
 
 namespace {
@@ -56,9 +51,10 @@ std::optional<Number> numberValue(std::string_view value) {
   std::size_t next = 0;
   Number number{0, false, {}};
   if (value.front() == '&') {
-    for (next = 1; next < value.size() && hexDigit(value[next]); ++next) {
+    for (next = 1; next < value.size() && text::hexDigitValue(value[next]); ++next) {
       number.wider = number.wider || (number.value >> 12) != 0;
-      number.value = static_cast<std::uint16_t>(number.value << 4 | *hexDigit(value[next]));
+      number.value =
+          static_cast<std::uint16_t>(number.value << 4 | *text::hexDigitValue(value[next]));
     }
     if (next == 1) return std::nullopt;
   } else {
@@ -76,15 +72,10 @@ std::optional<Number> numberValue(std::string_view value) {
 }
 
 std::string hexNumber(unsigned value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "&";
+  std::string number = "&";
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-    text += kDigits[(value >> shift) & 0xF];
-  return text;
-}
-
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+    number += text::hexDigit(value >> shift);
+  return number;
 }
 
 std::string joined(std::initializer_list<std::string_view> parts) {

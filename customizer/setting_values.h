@@ -41,9 +41,6 @@ bool isSkippedBeforeValue(char c);
 
 bool isDecimalDigit(char c);
 
-// 0 to 15 for the characters 0 to 9, A to F and a to f; nothing for any other.
-std::optional<int> hexDigit(char c);
-
 // The digit value of a character: its code minus 0x30, as a byte.
 std::uint8_t digitValue(char c);
 
@@ -62,8 +59,5 @@ std::optional<Number> numberValue(std::string_view value);
 // upper-case digits.
 std::string hexNumber(unsigned value, int digits);
 
-// `text` between double quotes.
-std::string quoted(std::string_view text);
-
-// The parts one after another: how the notes on lines are put together.
+// The parts one after another.
 std::string joined(std::initializer_list<std::string_view> parts);

@@ -1,26 +1,28 @@
 #include "customizer/settings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "customizer/data_error.h"
 #include "customizer/keyword_table.h"
 #include "runtime/error_trap.h"
+#include "text/ascii_case.h"
 
 namespace {
 
 // The notes on lines, for --check.
 constexpr std::string_view kKeywordTooLong = "a keyword has at most 99 characters";
-constexpr std::string_view kNoSeparator = "no separator before \"=\", so the keyword is ";
+constexpr std::string_view kNoSeparator = "no separator before \"=\", so the keyword is \"{}\"";
 constexpr std::string_view kNoKeyword = "no keyword; a comment starts with \";\"";
 constexpr std::string_view kMarkBeforeKeyword = "a byte-order mark stands before the keyword";
-constexpr std::string_view kLowerCase = "keywords are lower case: ";
+constexpr std::string_view kLowerCase = "keywords are lower case: \"{}\"";
+constexpr std::string_view kUnknownKeyword = "unknown keyword \"{}\"";
 
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::transform(lower.begin(), lower.end(), lower.begin(), text::asciiLower);
   return lower;
 }
 
@@ -54,8 +56,8 @@ std::string unknownKeyword(std::string_view keyword) {
   if (keyword.empty()) return std::string(kNoKeyword);
   if (keyword.starts_with(kUtf8ByteOrderMark)) return std::string(kMarkBeforeKeyword);
   const std::string lower = lowerCase(keyword);
-  if (lower != keyword && namesASetting(lower)) return joined({kLowerCase, quoted(keyword)});
-  return joined({kUnknownKeyword, quoted(keyword)});
+  if (lower != keyword && namesASetting(lower)) return fmt::format(kLowerCase, keyword);
+  return fmt::format(kUnknownKeyword, keyword);
 }
 
 // The data file's lines as the reader hands them over: the setting lines, kept,
@@ -95,14 +97,14 @@ std::vector<SettingLine> collectSettingLines(LineReader& reader) {
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
                          std::size_t unstored) {
   std::size_t length = 0;
-  while (length < line.size() && static_cast<unsigned char>(line[length]) >= 0x30)
+  while (length < line.size() && isKeywordCharacter(line[length]))
     ++length;
   if (length >= kKeywordLimit) return refused(std::string(kKeywordTooLong));
   const std::string_view keyword = line.substr(0, length);
   const std::string_view rest = line.substr(length);
   // No keyword and no key name holds "=": the line lacks the separator before it.
   if (keyword.find('=') != std::string_view::npos)
-    return refused(joined({kNoSeparator, quoted(keyword)}));
+    return refused(fmt::format(kNoSeparator, keyword));
   if (const KeywordRow* row = rowOf(keyword))
     return row->set(*row, keyword, rest, unstored, image, keys);
   return refused(unknownKeyword(keyword));

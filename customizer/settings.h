@@ -9,7 +9,7 @@
 
 #include "customizer/bounded_line.h"
 #include "customizer/edit_image.h"
-#include "customizer/key_strings.h"
+#include "customizer/key_areas.h"
 #include "customizer/setting_values.h"
 #include "datafile/line_reader.h"
 

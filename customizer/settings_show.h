@@ -2,16 +2,10 @@
 // every setting to the value an edit image holds.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "customizer/edit_image.h"
-
-struct ShownLine {
-  // A setting line, or a comment where no setting line can give the image's value.
-  std::string text;
-  bool settable;
-};
+#include "customizer/shown_values.h"
 
 // The lines of every row of the keyword table, in its order: one line for each
 // setting, and the key lines up to the last key that holds a string, empty keys
@@ -20,14 +14,3 @@ struct ShownLine {
 // a key string that cannot be written is such a comment followed by the key's
 // line with an empty value, so that the keys after it keep their numbers.
 std::vector<ShownLine> showSettings(const EditImage& image);
-
-// A key area read back as a run leaves it.
-struct KeyAreaStrings {
-  // The strings of keys 1 to 10, in order, as far as the area holds them.
-  std::vector<std::string> keys;
-  // Where the area stops being strings followed by zeros, from its start; the
-  // area's size when it is such strings to its end.
-  std::size_t wellFormedTo;
-};
-
-KeyAreaStrings readKeyArea(const EditImage& image, const Field& area);

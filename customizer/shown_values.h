@@ -4,10 +4,17 @@
 // places of its row.
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "customizer/keyword_table.h"
-#include "customizer/settings_show.h"
+#include "customizer/edit_image.h"
+#include "customizer/keyword_row.h"
+
+struct ShownLine {
+  // A setting line, or a comment where no setting line can give the image's value.
+  std::string text;
+  bool settable;
+};
 
 // The byte is the tab width minus 1.
 std::vector<ShownLine> showTab(const KeywordRow& row, const EditImage& image);

@@ -1,5 +1,7 @@
 #include "customizer/text_attribute.h"
 
+#include <fmt/format.h>
+
 #include <array>
 
 namespace {
@@ -8,8 +10,8 @@ constexpr std::array<std::string_view, 16> kColours = {
     "black",      "blue",           "green",     "cyan",        "red",          "magenta",
     "brown",      "light grey",     "dark grey", "bright blue", "bright green", "bright cyan",
     "bright red", "bright magenta", "yellow",    "bright white"};
-constexpr std::string_view kOn = " on ";
-constexpr std::string_view kBlinking = ", blinking";
+constexpr std::string_view kAttribute = "{} on {}";
+constexpr std::string_view kBlinkingAttribute = "{} on {}, blinking";
 constexpr unsigned kBlinkBit = 0x80;
 
 }  // namespace
@@ -19,9 +21,8 @@ std::string_view colourName(unsigned colour) {
 }
 
 std::string attributeName(std::uint8_t attribute) {
-  std::string name(colourName(attribute & 0xF));
-  name += kOn;
-  name += colourName((attribute >> 4) & 0x7);
-  if ((attribute & kBlinkBit) != 0) name += kBlinking;
-  return name;
+  const std::string_view foreground = colourName(attribute & 0xF);
+  const std::string_view background = colourName((attribute >> 4) & 0x7);
+  if ((attribute & kBlinkBit) != 0) return fmt::format(kBlinkingAttribute, foreground, background);
+  return fmt::format(kAttribute, foreground, background);
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "text/ascii_case.h"
+#include "text/hex_digits.h"
+
 namespace {
 
 constexpr std::string_view kMark = ".customizer-";
@@ -23,7 +26,7 @@ std::string prefixOf(std::string_view editName) {
   std::string prefix(kMark);
   const std::uint64_t hash = hashOf(editName);
   for (int shift = 60; shift >= 0; shift -= 4)
-    prefix += "0123456789abcdef"[(hash >> shift) & 0xF];
+    prefix += text::asciiLower(text::hexDigit(static_cast<unsigned>(hash >> shift)));
   return prefix + '-';
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/dos_characters.h"
+#include "text/hex_digits.h"
 
 namespace {
 constexpr std::uint8_t kCr = 0x0D;
@@ -55,9 +56,8 @@ void ConsoleWriter::tab() {
 }
 
 void ConsoleWriter::printHexWord(std::uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4)
-    put(kDigits[(value >> shift) & 0xF]);
+    put(static_cast<std::uint8_t>(text::hexDigit(value >> shift)));
 }
 
 void ConsoleWriter::printNumber(std::int16_t value) {

@@ -1,11 +1,16 @@
 #include "runtime/file_name.h"
 
+#include <optional>
+
+#include "os/platform.h"
+#include "runtime/error_trap.h"
+#include "text/ascii_case.h"
+
 NormalisedName normaliseName(std::string_view typed, std::string_view defaultExtension) {
   std::string name(typed.substr(0, typed.find('\0')));
   for (std::size_t i = 0; i < name.size(); ++i) {
     const bool afterHighByte = i > 0 && static_cast<unsigned char>(typed[i - 1]) >= 0x80;
-    if (name[i] >= 'a' && name[i] <= 'z' && !afterHighByte)
-      name[i] = static_cast<char>(name[i] - 'a' + 'A');
+    if (!afterHighByte) name[i] = text::asciiUpper(name[i]);
   }
   const bool typedEmpty = name.empty();
   if (name.find('.') == std::string::npos) name += defaultExtension;
@@ -28,12 +33,42 @@ std::vector<std::string> namesToTry(const std::string& name, std::string_view de
   return names;
 }
 
-SysResult<OwnedFile> openByName(SystemServices& system, const std::string& name,
-                                std::string_view defaultExtension, Access access) {
-  const SysResult<FileHandle> file =
-      openFirstFound(namesToTry(name, defaultExtension), [&](const std::string& tried) {
-        return system.open(tried, access, NameMatch::ignoringCase);
+namespace {
+
+// The file of a typed name: the first of the names to try for it that is found.
+OwnedFile openTyped(SystemServices& system, std::string_view typed, const FileKind& kind) {
+  const NormalisedName name = normaliseName(typed, kind.defaultExtension);
+  if (name.typedEmpty && kind.emptyNamesNoFile) raiseRuntimeError(kind.letter, notFoundError());
+  SysResult<FileHandle> file =
+      openFirstFound(namesToTry(name.name, kind.defaultExtension), [&](const std::string& tried) {
+        return system.open(tried, kind.access, NameMatch::ignoringCase);
       });
-  if (!file.ok()) return {{}, file.error};
-  return {OwnedFile(system, file.value), {}};
+  if (!file.ok()) raiseRuntimeError(kind.letter, std::move(file.error));
+  return OwnedFile(system, file.value);
+}
+
+// The file of exactly the name `given`, or nothing when there is none.
+std::optional<OwnedFile> openExactly(SystemServices& system, std::string_view given,
+                                     const FileKind& kind) {
+  SysResult<FileHandle> file = system.open(std::string(given), kind.access, NameMatch::exact);
+  if (file.error.notFound()) return std::nullopt;
+  if (!file.ok()) raiseRuntimeError(kind.letter, std::move(file.error));
+  return OwnedFile(system, file.value);
+}
+
+}  // namespace
+
+OwnedFile openNamedFile(SystemServices& system, std::string_view name, NameForm form,
+                        const FileKind& kind) {
+  if (form == NameForm::given) {
+    if (kind.takesStandardInput && name == kStandardInputName) {
+      SysResult<FileHandle> input = system.openStandardInput();
+      if (!input.ok()) raiseRuntimeError(kind.letter, std::move(input.error));
+      return OwnedFile(system, input.value);
+    }
+    if (!name.empty()) {
+      if (std::optional<OwnedFile> file = openExactly(system, name, kind)) return std::move(*file);
+    }
+  }
+  return openTyped(system, name, kind);
 }

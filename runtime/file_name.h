@@ -1,6 +1,8 @@
-// The name to open for a typed file name, used for the edit file and the data
-// file alike. Finding that name on a case-sensitive file system is the system
-// services' part (see os/posix/name_lookup.h).
+// Finding a file by its name, for the edit file and the data file alike: the
+// dialogue's rules for a typed name, and a name given on the command line, which
+// is first the file of exactly that name. Matching a typed name on a
+// case-sensitive file system, and refusing case twins, is the system services'
+// part (see NameMatch::ignoringCase and os/posix/name_lookup.h).
 #pragma once
 
 #include <string>
@@ -11,6 +13,35 @@
 
 inline constexpr std::string_view kEditExtension = ".ARY";
 inline constexpr std::string_view kDataExtension = ".DAT";
+
+// The data file's name, given on the command line, that stands for standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+// How the user named a file.
+enum class NameForm {
+  // Typed at a prompt: found as normaliseName and namesToTry say.
+  typed,
+  // Given on the command line: a name that is an existing file exactly as given
+  // (a path in lower case, "/dev/stdin", a process substitution's name) is that
+  // file; any other is found as a typed name is.
+  given,
+};
+
+// What a name stands for: the edit file or the data file.
+struct FileKind {
+  std::string_view defaultExtension;
+  Access access;
+  // The letter of the run-time error that a failure to open it raises.
+  char letter;
+  // A typed name that is empty names no file (rather than the default extension
+  // alone) and raises the run-time error with a notFound error.
+  bool emptyNamesNoFile;
+  // A given name of kStandardInputName is standard input.
+  bool takesStandardInput;
+};
+
+inline constexpr FileKind kEditFile{kEditExtension, Access::edit, 'E', false, false};
+inline constexpr FileKind kDataFile{kDataExtension, Access::read, 'F', true, true};
 
 struct NormalisedName {
   std::string name;
@@ -41,7 +72,7 @@ auto openFirstFound(const std::vector<std::string>& names, Open open) {
   return result;
 }
 
-// Opens for `access` the first of the names to try for the normalised name
-// `name` that is found.
-SysResult<OwnedFile> openByName(SystemServices& system, const std::string& name,
-                                std::string_view defaultExtension, Access access);
+// Opens the file of `kind` that `name`, in `form`, names. A file that cannot be
+// opened raises the kind's run-time error.
+OwnedFile openNamedFile(SystemServices& system, std::string_view name, NameForm form,
+                        const FileKind& kind);

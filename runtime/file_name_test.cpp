@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "os/platform.h"
+#include "runtime/error_trap.h"
+#include "tests/memory_system.h"
 #include "tests/test_cases.h"
 
 namespace {
@@ -107,5 +109,101 @@ TEST(OpenFirstFound, MovesOnOnlyWhileNothingIsFound) {
   EXPECT_EQ(openFirstFound(names, std::ref(refused)).error.number(), EACCES);
   EXPECT_EQ(refused.tried, std::vector<std::string>{"./ED"});
 }
+
+struct NamedFileCase : NamedCase {
+  std::string fileName;
+  NameForm form;
+  const FileKind* kind;
+  // The files there are, and the names the open tries, in order.
+  std::vector<std::string> files;
+  std::vector<std::string> opened;
+  // The run-time error's letter when the file is not found; none when it is.
+  char letter = 0;
+};
+
+class NamedFiles : public testing::TestWithParam<NamedFileCase> {};
+
+TEST_P(NamedFiles, AreFoundByTheRulesOfTheirForm) {
+  const NamedFileCase& c = GetParam();
+  MemorySystem system;
+  for (const std::string& file : c.files)
+    system.files[file] = {};
+  try {
+    const OwnedFile file = openNamedFile(system, c.fileName, c.form, *c.kind);
+    EXPECT_EQ(c.letter, 0);
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.letter, c.letter);
+    EXPECT_TRUE(error.cause.notFound());
+  }
+  EXPECT_EQ(system.opened, c.opened);
+  EXPECT_EQ(system.openFiles(), 0u);
+}
+
+const std::string kStandardInput(MemorySystem::kStandardInput);
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamedFiles,
+    testing::Values(
+        NamedFileCase{"ATypedNameIsUpperCasedWithItsExtension",
+                      "set",
+                      NameForm::typed,
+                      &kDataFile,
+                      {"SET.DAT"},
+                      {"SET.DAT"}},
+        NamedFileCase{"AGivenNameThatIsAFileIsThatFile",
+                      "set.dat",
+                      NameForm::given,
+                      &kDataFile,
+                      {"set.dat", "SET.DAT"},
+                      {"set.dat"}},
+        NamedFileCase{"AGivenNameThatIsNoFileIsFoundAsATypedOne",
+                      "set",
+                      NameForm::given,
+                      &kDataFile,
+                      {"SET.DAT"},
+                      {"set", "SET.DAT"}},
+        NamedFileCase{"AGivenDashIsStandardInput",
+                      "-",
+                      NameForm::given,
+                      &kDataFile,
+                      {kStandardInput, "-.DAT"},
+                      {kStandardInput}},
+        NamedFileCase{"ATypedDashIsAName",
+                      "-",
+                      NameForm::typed,
+                      &kDataFile,
+                      {kStandardInput, "-.DAT"},
+                      {"-.DAT"}},
+        NamedFileCase{"ADashIsNoEditFilesStandardInput",
+                      "-",
+                      NameForm::given,
+                      &kEditFile,
+                      {kStandardInput, "-.ARY"},
+                      {"-", "-.ARY"}},
+        NamedFileCase{
+            "AnEmptyDataNameNamesNoFile", "", NameForm::typed, &kDataFile, {".DAT"}, {}, 'F'},
+        NamedFileCase{
+            "AnEmptyGivenDataNameNamesNoFile", "", NameForm::given, &kDataFile, {".DAT"}, {}, 'F'},
+        NamedFileCase{"AnEmptyEditNameIsTheExtensionAlone",
+                      "",
+                      NameForm::typed,
+                      &kEditFile,
+                      {".ARY"},
+                      {".ARY"}},
+        NamedFileCase{"AMissingEditFileIsRunTimeErrorE",
+                      "ed",
+                      NameForm::typed,
+                      &kEditFile,
+                      {},
+                      {"ED.ARY"},
+                      'E'},
+        NamedFileCase{"AMissingDataFileIsRunTimeErrorF",
+                      "set",
+                      NameForm::given,
+                      &kDataFile,
+                      {},
+                      {"set", "SET.DAT"},
+                      'F'}),
+    kCaseName);
 
 }  // namespace

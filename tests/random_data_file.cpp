@@ -1,5 +1,7 @@
 #include "tests/random_data_file.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -77,10 +79,8 @@ class Maker {
       unsigned width = oneOf<unsigned>({32, 99, 100, 255, 256, 0x8000, 0x8001, 0xFFFF});
       while (chance(75) || (((width - 1) & 0x8000) == 0 && ((width - 1) & 0xFF) < 31))
         width = static_cast<unsigned>(below(0x10000));
-      static const char kHex[] = "0123456789ABCDEF";
       // Digits before the last four change nothing.
-      value = "&" + hexDigits(below(2)) + kHex[width >> 12 & 15] + kHex[width >> 8 & 15] +
-              kHex[width >> 4 & 15] + kHex[width & 15];
+      value = fmt::format("&{}{:04X}", hexDigits(below(2)), width);
     }
     return toValue("wwrap") + beforeValue() + value + afterNumber();
   }

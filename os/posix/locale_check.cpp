@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/ascii_case.h"
+
 bool localeNameUsesUtf8(std::string_view locale) {
   const std::size_t dot = locale.find('.');
   if (dot == std::string_view::npos) return false;
   const std::string_view codeset = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
   std::string plain;
   for (const char c : codeset) {
-    if (c != '-') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (c != '-') plain += text::asciiLower(c);
   }
   return plain == "utf8";
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/ascii_case.h"
+
 namespace {
 
 // The error of a name that several files match: "name not unique" where the
@@ -24,18 +26,6 @@ std::string join(const std::string& directory, std::string_view name) {
   return directory + (directory.back() == '/' ? "" : "/") + std::string(name);
 }
 
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // The entries of `directory` that equal `name` but for ASCII case, sorted; none
 // where it cannot be listed.
 std::vector<std::string> matchesIgnoringCase(const OsCalls& calls, const std::string& directory,
@@ -44,7 +34,7 @@ std::vector<std::string> matchesIgnoringCase(const OsCalls& calls, const std::st
   DIR* dir = calls.opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return matches;
   while (dirent* entry = calls.readdir(dir)) {
-    if (equalIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    if (text::equalButForAsciiCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
   }
   calls.closedir(dir);
   std::sort(matches.begin(), matches.end());

@@ -2,27 +2,14 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-
-namespace {
-
-char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalButForCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
-
-}  // namespace
+#include "text/ascii_case.h"
 
 FileBytes* PageFiles::find(const std::string& name, NameMatch nameMatch) {
   if (const auto exact = files_.find(name); exact != files_.end()) return &exact->second;
   if (nameMatch == NameMatch::exact) return nullptr;
   FileBytes* match = nullptr;
   for (auto& [fileName, bytes] : files_) {
-    if (!equalButForCase(fileName, name)) continue;
+    if (!text::equalButForAsciiCase(fileName, name)) continue;
     // Two names that differ only in case, neither exactly the one asked for.
     if (match != nullptr) return nullptr;
     match = &bytes;

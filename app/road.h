@@ -1,0 +1,124 @@
+// The road of every run: find the files, load the edit file, read and interpret
+// the data file's setting lines, decide, back up and write back with the ending
+// signals held, report. Each form of the program (the dialogue, apply, --diff,
+// --check) runs it with a reporter, which says each step in the form's own words,
+// and says where the road stops. The road alone decides how the run ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/dialogue.h"
+#include "customizer/edit_image.h"
+#include "customizer/key_areas.h"
+#include "customizer/loaded_edit_file.h"
+#include "customizer/settings.h"
+#include "datafile/line_reader.h"
+#include "os/system.h"
+#include "runtime/error_trap.h"
+#include "runtime/file_name.h"
+
+// The options of a run.
+struct RunOptions {
+  // Apply and the dialogue: keep the edit file's old contents as its name and
+  // this suffix before the write-back.
+  std::optional<std::string> backupSuffix;
+  // Apply and --diff: what becomes of a key area that no line names a key of.
+  UnnamedKeyAreas unnamedKeyAreas = UnnamedKeyAreas::rebuilt;
+};
+
+// Where the road stops.
+enum class RoadStop {
+  // --check: there is no edit file; the data file is interpreted into an image
+  // that is thrown away. Ends with 0 when a run would accept the data file, 1
+  // when it would refuse it, 2 when the file cannot be read or the results
+  // cannot be written.
+  interpreted,
+  // --diff: the run is decided and nothing is written. Ends with 0 when the run
+  // would change nothing, 1 when it would change something, 2 when it would
+  // refuse the data file, a file cannot be read or the results cannot be
+  // written.
+  decided,
+  // The dialogue and apply: written back. Ends with 0; or the run-time error's
+  // status, 251 for a Data error, 255 for refused lines, the system's error's
+  // for a backup or write-back that fails, or 1 when the results cannot be
+  // written.
+  written,
+};
+
+// Which of the two files a step is about.
+enum class RoadFile { edit, data };
+
+// A key area that the decided run rebuilds empty although it held strings.
+struct EmptiedKeyArea {
+  // The prefix of its keywords ("f", "sf").
+  std::string_view prefix;
+  std::size_t stringsHeld;
+};
+
+// What the road decided to write: the image as loaded and as it would be
+// written.
+struct Decision {
+  const EditImage& before;
+  const EditImage& after;
+  std::size_t sfKeyFree;
+  // Only where key areas that no line names are rebuilt.
+  std::vector<EmptiedKeyArea> emptied;
+};
+
+// The words of a form, one call for each step of the road it reaches.
+class RoadReporter {
+ public:
+  virtual ~RoadReporter() = default;
+
+  // The edit file's name and the data file's; nothing when the input ends while
+  // they are asked for (which ends the run with 1).
+  virtual std::optional<TypedNames> names() = 0;
+  // `file` cannot be opened or read.
+  virtual void cannotRead(RoadFile file, const RuntimeError& error) = 0;
+  // The edit file is refused with the Data error `code`.
+  virtual void editFileRefused(std::uint16_t code) = 0;
+  // The data file is refused with the Data error `code`, after `reader` read it.
+  virtual void dataFileRefused(const LineReader& reader, std::uint16_t code) = 0;
+  // The data file's setting lines are collected from what `reader` read.
+  virtual void dataFileRead(const LineReader& reader) = 0;
+  // Each setting line has its result.
+  virtual void interpreted(const std::vector<SettingLine>& lines,
+                           const std::vector<LineResult>& results) = 0;
+  // RoadStop::interpreted only: the image and key areas after every line, with
+  // the key areas' free space zeroed, and how many lines were refused.
+  virtual void checked(std::size_t lines, std::size_t refused, const KeyAreas& keys,
+                       const EditImage& image);
+  // Every line was accepted and the run is decided.
+  virtual void decided(const Decision& decision) = 0;
+  // RoadStop::decided only: shows what the decided run would change, and
+  // returns whether it would change anything.
+  virtual bool changes(const Decision& decision);
+  // The backup with `suffix` cannot be kept; nothing is written.
+  virtual void cannotKeepCopy(std::string_view suffix, const SystemError& error) = 0;
+  virtual void cannotWriteBack(const SystemError& error) = 0;
+  // The edit file is written.
+  virtual void complete(std::size_t sfKeyFree) = 0;
+  // The run found too little memory; whatever it held is freed.
+  virtual void tooLittleMemory() = 0;
+  // At the end of every road (after the write-back, while the ending signals are
+  // still held): sends the results that the form holds back, and returns whether
+  // they got through, reporting it when they did not.
+  virtual bool delivered() = 0;
+};
+
+// How a form runs the road.
+struct Road {
+  RoadStop stop;
+  // How the names that the reporter gives are found.
+  NameForm names;
+  RunOptions options;
+};
+
+// Runs `road` against `system`, reporting through `reporter`, and returns the
+// exit status.
+int runRoad(SystemServices& system, const Road& road, RoadReporter& reporter);

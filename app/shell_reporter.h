@@ -1,0 +1,61 @@
+// The shell forms' words on the road (apply, --diff, --check): results on
+// standard output, failures as "customizer: NAME: reason" and the data file's
+// diagnostics as line_diagnostics.h says. Files are named as they were given.
+#pragma once
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/road.h"
+
+class ShellReporter : public RoadReporter {
+ public:
+  // Where the data file's diagnostics go.
+  enum class Diagnostics { withResults, withFailures };
+
+  // The results are held back for `out`; the failures and the warnings about the
+  // edit file go to `err` at once.
+  ShellReporter(std::string_view editName, std::string_view dataName, std::ostream& out,
+                std::ostream& err, Diagnostics diagnostics)
+      : editName_(editName),
+        dataName_(dataName),
+        out_(out),
+        err_(err),
+        diagnostics_(diagnostics == Diagnostics::withResults ? results_ : err) {}
+
+  std::optional<TypedNames> names() override { return TypedNames{editName_, dataName_}; }
+  void cannotRead(RoadFile file, const RuntimeError& error) override;
+  void editFileRefused(std::uint16_t code) override;
+  void dataFileRefused(const LineReader& reader, std::uint16_t code) override;
+  void dataFileRead(const LineReader& reader) override;
+  void interpreted(const std::vector<SettingLine>& lines,
+                   const std::vector<LineResult>& results) override;
+  // A warning for each key area that is emptied, saying how many strings go.
+  void decided(const Decision& decision) override;
+  void cannotKeepCopy(std::string_view suffix, const SystemError& error) override;
+  void cannotWriteBack(const SystemError& error) override;
+  // "Sf-key: N bytes free" and "Function complete!!" in the results, each ended
+  // by "\n" (the platform's line end on a text stream).
+  void complete(std::size_t sfKeyFree) override;
+  // "customizer: " and the system's text.
+  void tooLittleMemory() override;
+  // Writes the results, if any, to `out`; results that cannot be written are
+  // "customizer: write error" and the reason on `err`.
+  bool delivered() override;
+
+ protected:
+  std::string_view editName() const { return editName_; }
+  std::string_view dataName() const { return dataName_; }
+  // The results held back.
+  std::ostream& results() { return results_; }
+
+ private:
+  std::string editName_;
+  std::string dataName_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::ostringstream results_;
+  std::ostream& diagnostics_;
+};
