@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "customizer/edit_image.h"
+#include "customizer/key_text.h"
 
 // The keys of an area: 1 to 10.
 inline constexpr int kKeysPerArea = 10;
@@ -31,8 +32,10 @@ struct KeyArea {
   int nextKey = 1;  // the number of the key that must be defined next
 };
 
-// The state of both areas while a run's setting lines are interpreted.
+// The state of both areas while a run's setting lines are interpreted, and how
+// the lines write the text of key strings and key names.
 struct KeyAreas {
+  KeyText text{};
   KeyArea fKeys{field::fKeys};
   KeyArea sfKeys{field::sfKeys};
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace {
 
 constexpr std::string_view kNoControlCode =
@@ -22,7 +24,7 @@ StoredCharacter storedCharacter(const CodePageText* codePage, std::string_view v
   if (codePage == nullptr || static_cast<unsigned char>(value[at]) < 0x80) {
     return {std::string(1, value[at]), 1, {}};
   }
-  const std::size_t length = std::max<std::size_t>(utf8CharacterLength(value, at), 1);
+  const std::size_t length = std::max<std::size_t>(text::wellFormedUtf8Length(value, at), 1);
   const CodePageText::Encoded encoded = codePage->encode(value.substr(at, length));
   if (encoded.refused) return {{}, length, unencodableReason(*encoded.refused, codePage->page())};
   return {encoded.bytes, length, {}};
@@ -77,7 +79,8 @@ FieldText KeyText::fieldText(std::string_view value, std::size_t size) const {
     at += character.length;
   }
   for (; at < value.size(); ++field.charactersLeft)
-    at += codePage_ == nullptr ? 1 : std::max<std::size_t>(utf8CharacterLength(value, at), 1);
+    at +=
+        codePage_ == nullptr ? 1 : std::max<std::size_t>(text::wellFormedUtf8Length(value, at), 1);
   return field;
 }
 

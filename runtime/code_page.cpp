@@ -7,6 +7,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "text/ascii_case.h"
+#include "text/utf8.h"
+
 namespace {
 
 constexpr std::array<CodePage, 9> kCodePages = {{
@@ -30,8 +33,7 @@ std::uint8_t byteAt(std::string_view text, std::size_t at) {
 
 // A name's characters as they are compared: lower case, and "-" as "_".
 char folded(char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return c == '-' ? '_' : c;
+  return c == '-' ? '_' : text::asciiLower(c);
 }
 
 bool sameName(std::string_view given, std::string_view name) {
@@ -50,35 +52,6 @@ bool beginsPair(const CodePage& page, std::uint8_t byte) {
 }
 
 }  // namespace
-
-std::size_t utf8CharacterLength(std::string_view text, std::size_t at) {
-  const std::uint8_t lead = byteAt(text, at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;  // the range of the byte after the lead
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const std::uint8_t next = byteAt(text, at + i);
-    if (next < low || next > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return length;
-}
 
 std::span<const CodePage> codePages() {
   return kCodePages;
@@ -110,7 +83,7 @@ CodePageText::Encoded CodePageText::encode(std::string_view utf8) const {
       encoded.bytes += utf8[at++];
       continue;
     }
-    const std::size_t length = utf8CharacterLength(utf8, at);
+    const std::size_t length = text::wellFormedUtf8Length(utf8, at);
     if (length == 0) {
       encoded.refused = Unencodable{Unencodable::Kind::notUtf8, at, utf8.substr(at, 1)};
       return encoded;

@@ -31,10 +31,6 @@ std::span<const CodePage> codePages();
 // case and with "-" for "_" ("CP437", "Shift-JIS"); none for another name.
 const CodePage* findCodePage(std::string_view name);
 
-// The length of the UTF-8 character that starts at text[at]: 1 for ASCII, or 0
-// when no well-formed one does (an overlong form, a surrogate, past U+10FFFF).
-std::size_t utf8CharacterLength(std::string_view text, std::size_t at);
-
 // Why a text has no bytes in a code page: where it stops, and what stands there.
 struct Unencodable {
   enum class Kind {
