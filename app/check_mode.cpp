@@ -84,7 +84,7 @@ class CheckReporter final : public ShellReporter {
 }  // namespace
 
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, const RunOptions& options) {
   CheckReporter reporter(dataName, out, err);
-  return runRoad(system, {RoadStop::interpreted, NameForm::given, {}}, reporter);
+  return runRoad(system, {RoadStop::interpreted, NameForm::given, options}, reporter);
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/road.h"
 #include "os/system.h"
 
 // Runs the road up to the interpretation, with the data file's name as given
@@ -15,4 +16,4 @@
 // that cannot be read, or results that cannot be written, are reported on `err`.
 // Returns the status of RoadStop::interpreted.
 int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, const RunOptions& options = {});

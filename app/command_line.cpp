@@ -18,6 +18,7 @@
 #include "app/show_mode.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
+#include "runtime/code_page.h"
 #include "runtime/exit_status.h"
 
 namespace {
@@ -34,6 +35,10 @@ constexpr std::string_view kOptionsHelp =
     "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
     "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
     "                 key of as it is\n"
+    "  -C, --codepage=CP  with EDIT DATA, --diff, --check or --show: key strings and\n"
+    "                 fkname are UTF-8 in DATA and stored in the DOS code page CP:\n"
+    "                 437, 850, 852, 857, 860, 863, 865, 866 or 932, or a name such\n"
+    "                 as cp850 or shift_jis (CUSTOMIZER_CODEPAGE when not given)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
@@ -60,9 +65,23 @@ constexpr std::string_view kDefaultBackupSuffix = "~";
 constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
 constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
+constexpr std::string_view kCodePageOption = "--codepage";
+constexpr std::string_view kCodePageShort = "-C";
+constexpr std::string_view kListCodePages = "list";
+constexpr std::string_view kNeedsCodePage = "{} needs a code page; --codepage=list lists them";
+constexpr std::string_view kUnknownCodePage = "unknown code page '{}'; --codepage=list lists them";
+constexpr std::string_view kUnknownCodePageIn =
+    "{} holds '{}', which is no code page; --codepage=list lists them";
+constexpr std::string_view kCodePageOnlyWith =
+    "--codepage works only with EDIT DATA, --diff, --check or --show";
+constexpr std::string_view kCodePageMissing =
+    "this system cannot convert code page {}; --codepage=list says which it can";
+// The lines of --codepage=list.
+constexpr std::string_view kCodePageLine = "{:<4} {}\n";
+constexpr std::string_view kMissingCodePageLine = "{:<4} {} (this system cannot convert it)\n";
 
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}};
+  return {Mode::badArguments, {}, std::move(complaint), {}, nullptr};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -77,7 +96,7 @@ int runDialogue(const CommandLine& command, SystemServices& system, std::ostream
 int runShow(const CommandLine& command, SystemServices& system, std::ostream& out,
             std::ostream& err) {
   std::ostringstream results;
-  const int status = showEditFile(system, command.names[0], results, err);
+  const int status = showEditFile(system, command.names[0], results, err, command.options.keyText);
   return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
@@ -94,10 +113,24 @@ int runDiff(const CommandLine& command, SystemServices& system, std::ostream& ou
 
 int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
-  return checkDataFile(system, command.names[0], out, err);
+  return checkDataFile(system, command.names[0], out, err, command.options);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
+
+// --codepage=list: each code page by number and names, and whether this system
+// converts it.
+int runCodePageList(const CommandLine&, SystemServices& system, std::ostream& out,
+                    std::ostream& err) {
+  std::string text;
+  for (const CodePage& page : codePages()) {
+    const std::string_view names = page.names.substr(0, page.names.size() - 1);
+    const bool converts = system.openCodePage(page.number) != nullptr;
+    text += converts ? fmt::format(kCodePageLine, page.number, names)
+                     : fmt::format(kMissingCodePageLine, page.number, names);
+  }
+  return writeResults(text, exit_status::kSuccess, exit_status::kOutputFailed, out, err);
+}
 
 int runVersion(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err) {
   return writeResults("customizer " CUSTOMIZER_VERSION "\n", exit_status::kSuccess,
@@ -118,15 +151,16 @@ struct ModeRow {
   // The options of a run that it takes.
   bool takesBackup = false;
   bool takesKeepKeys = false;
+  bool takesCodePage = false;
 };
 
-constexpr std::array<ModeRow, 7> kModes = {{
+constexpr std::array<ModeRow, 8> kModes = {{
     {Mode::dialogue,
      {},
      0,
      {},
      runDialogue,
-     "customizer [--backup[=SUFFIX]] [[--keep-keys] EDIT DATA]",
+     "customizer [--backup[=SUFFIX]] [[--keep-keys] [-C CP] EDIT DATA]",
      {},
      true},
     {Mode::apply,
@@ -138,31 +172,46 @@ constexpr std::array<ModeRow, 7> kModes = {{
      "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
      "                 error as FILE:LINE: error: reason: text\n",
      true,
+     true,
      true},
     {Mode::diff,
      {"--diff"},
      2,
      "--diff needs the edit file's and the data file's names",
      runDiff,
-     "customizer --diff [--keep-keys] EDIT DATA",
+     "customizer --diff [--keep-keys] [-C CP] EDIT DATA",
      "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
      "                 diff -U0 does; write nothing\n",
      false,
+     true,
      true},
     {Mode::check,
      {"--check"},
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check DATA",
-     "  --check DATA   show each line that a run would refuse, and why; write nothing\n"},
+     "customizer --check [-C CP] DATA",
+     "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
+     false,
+     false,
+     true},
     {Mode::show,
      {"--show"},
      1,
      "--show needs the edit file's name",
      runShow,
-     "customizer --show EDIT",
-     "  --show EDIT    print EDIT's settings as a data file that reproduces them\n"},
+     "customizer --show [-C CP] EDIT",
+     "  --show EDIT    print EDIT's settings as a data file that reproduces them\n",
+     false,
+     false,
+     true},
+    {Mode::codePageList,
+     {},
+     0,
+     {},
+     runCodePageList,
+     "customizer --codepage=list",
+     "  --codepage=list  list the code pages, and those this system cannot convert\n"},
     {Mode::help,
      {"--help", "-h"},
      0,
@@ -182,6 +231,16 @@ constexpr std::array<ModeRow, 7> kModes = {{
 const ModeRow& rowOf(Mode mode) {
   return *std::find_if(kModes.begin(), kModes.end(),
                        [mode](const ModeRow& row) { return row.mode == mode; });
+}
+
+// The code page that `arg` gives as --codepage=CP or -CCP, empty for --codepage
+// or -C alone, which the next argument follows; nothing for any other argument.
+std::optional<std::string_view> codePageValue(std::string_view arg) {
+  if (arg.starts_with(kCodePageShort)) return arg.substr(kCodePageShort.size());
+  if (arg == kCodePageOption) return std::string_view();
+  if (arg.starts_with(kCodePageOption) && arg[kCodePageOption.size()] == '=')
+    return arg.substr(kCodePageOption.size() + 1);
+  return std::nullopt;
 }
 
 // The mode an option asks for, if it is one of ours.
@@ -247,14 +306,17 @@ int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const std::optional<std::string>& environmentCodePage) {
   std::optional<Mode> option;
   std::string optionGiven;
   RunOptions options;
   bool keepKeysGiven = false;
+  const CodePage* codePage = nullptr;
   std::vector<std::string> names;
   bool optionsEnded = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
       names.push_back(arg);
     } else if (arg == "--") {
@@ -267,6 +329,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == kKeepKeysOption) {
       keepKeysGiven = true;
       options.unnamedKeyAreas = UnnamedKeyAreas::kept;
+    } else if (std::optional<std::string_view> value = codePageValue(arg)) {
+      if (value->empty() && (arg == kCodePageOption || arg == kCodePageShort) &&
+          i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value->empty()) return bad(fmt::format(kNeedsCodePage, arg));
+      if (*value != kListCodePages) {
+        codePage = findCodePage(*value);
+        if (codePage == nullptr) return bad(fmt::format(kUnknownCodePage, *value));
+      } else if (option && *option != Mode::codePageList) {
+        return bad(fmt::format(kCannotBeCombined, optionGiven, arg));
+      } else {
+        option = Mode::codePageList;
+        optionGiven = arg;
+      }
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
       return bad(fmt::format(kUnrecognized, arg));
     } else if (option && *option != *mode) {
@@ -280,10 +357,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
+  if (codePage != nullptr && !row.takesCodePage) return bad(std::string(kCodePageOnlyWith));
+  if (codePage == nullptr && row.takesCodePage && environmentCodePage &&
+      !environmentCodePage->empty()) {
+    codePage = findCodePage(*environmentCodePage);
+    if (codePage == nullptr) {
+      return bad(fmt::format(kUnknownCodePageIn, kCodePageVariable, *environmentCodePage));
+    }
+  }
   const std::size_t wanted = row.names;
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
-  return {mode, std::move(names), {}, std::move(options)};
+  return {mode, std::move(names), {}, std::move(options), codePage};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,
@@ -293,5 +378,13 @@ int runCommandLine(const CommandLine& command, SystemServices& system, std::ostr
     err << usage();
     return exit_status::kBadArguments;
   }
-  return rowOf(command.mode).run(command, system, out, err);
+  if (command.codePage == nullptr) return rowOf(command.mode).run(command, system, out, err);
+  const std::optional<CodePageText> text = openCodePageText(system, *command.codePage);
+  if (!text) {
+    reportFailure(err, fmt::format(kCodePageMissing, command.codePage->number));
+    return exit_status::kTrouble;
+  }
+  CommandLine converting = command;
+  converting.options.keyText = KeyText(*text);
+  return rowOf(command.mode).run(converting, system, out, err);
 }

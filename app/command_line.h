@@ -5,22 +5,30 @@
 //   customizer --diff EDIT DATA     what applying DATA would change, write nothing
 //   customizer --check DATA         check DATA, write nothing
 //   customizer --show EDIT          print EDIT's settings as a data file
+//   customizer --codepage=list      list the code pages
 //   customizer --help | --version   (also -h, -V)
 //
-// with --backup[=SUFFIX] (apply and the dialogue) and --keep-keys (apply and
-// --diff). Options may stand anywhere before "--", which ends them; every other
-// argument is a name, taken whole. Two modes, or an option with a mode that does
-// not take it, are bad arguments.
+// with --backup[=SUFFIX] (apply and the dialogue), --keep-keys (apply and
+// --diff) and --codepage=CP or -C CP (apply, --diff, --check and --show; else
+// the environment's CUSTOMIZER_CODEPAGE for those). Options may stand anywhere before "--", which
+// ends them; every other argument is a name, taken whole. Two modes, or an option with a mode that
+// does not take it, are bad arguments.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/road.h"
 #include "os/system.h"
+#include "runtime/code_page.h"
 
-enum class Mode { dialogue, apply, diff, check, show, help, version, badArguments };
+// The environment variable that gives the code page where no option does.
+inline constexpr std::string_view kCodePageVariable = "CUSTOMIZER_CODEPAGE";
+
+enum class Mode { dialogue, apply, diff, check, show, codePageList, help, version, badArguments };
 
 struct CommandLine {
   Mode mode = Mode::dialogue;
@@ -30,10 +38,15 @@ struct CommandLine {
   // badArguments: what is wrong, as "unrecognized option '--x'".
   std::string complaint;
   RunOptions options;
+  // The code page that key text is stored in, if one is asked for; the run opens
+  // its conversion (options.keyText).
+  const CodePage* codePage = nullptr;
 };
 
-// The mode and names that the arguments after the program's name ask for.
-CommandLine parseCommandLine(const std::vector<std::string>& args);
+// The mode and names that the arguments after the program's name ask for, with
+// the value of CUSTOMIZER_CODEPAGE if the environment has it.
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const std::optional<std::string>& environmentCodePage = std::nullopt);
 
 // Runs what `command` asks for against `system` and returns the exit status. The
 // dialogue shows its messages on the system's console; the other modes write

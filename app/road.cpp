@@ -121,7 +121,7 @@ class RoadRun {
     const std::optional<std::vector<SettingLine>> lines = readLines(dataName);
     if (!lines) return status_;
     EditImage image;  // thrown away
-    KeyAreas keys;
+    KeyAreas keys{road_.options.keyText};
     const std::size_t refusedLines = interpret(*lines, image, keys);
     zeroFreeKeySpace(image, keys);
     reporter_.checked(lines->size(), refusedLines, keys, image);
@@ -142,7 +142,7 @@ class RoadRun {
 
   int decide(LoadedEditFile& edit, const std::vector<SettingLine>& lines) {
     const EditImage before = edit.image;
-    KeyAreas keys;
+    KeyAreas keys{road_.options.keyText};
     if (interpret(lines, edit.image, keys) > 0)
       return refusedStatus(road_.stop, exit_status::kLineErrors);
     std::vector<EmptiedKeyArea> emptied = emptiedKeyAreas(before, keys);

@@ -29,6 +29,9 @@ struct RunOptions {
   std::optional<std::string> backupSuffix;
   // Apply and --diff: what becomes of a key area that no line names a key of.
   UnnamedKeyAreas unnamedKeyAreas = UnnamedKeyAreas::rebuilt;
+  // The shell forms: how the data file writes the text of key strings and key
+  // names; the dialogue's is always the bytes as they stand.
+  KeyText keyText{};
 };
 
 // Where the road stops.

@@ -29,6 +29,8 @@ constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
 // Where a character may take two bytes.
 constexpr std::string_view kTakesBytesButHas =
     "{} takes {} bytes after \"=\" in code page {}; this line has {} characters in {} bytes";
+constexpr std::string_view kOneMoreCharacterNotStored =
+    "only the first {} characters are stored; 1 more is not";
 constexpr std::string_view kMoreCharactersNotStored =
     "only the first {} characters are stored; {} more are not";
 constexpr std::string_view kCharacterLeftOut =
@@ -79,6 +81,7 @@ std::string keyNamesNote(const FieldText& names, std::string_view value, std::si
     return fmt::format(kCharacterLeftOut, names.cutCharacter, names.characters, names.bytes.size());
   }
   if (more > 0) {
+    if (apart && more == 1) return fmt::format(kOneMoreCharacterNotStored, names.characters);
     if (apart) return fmt::format(kMoreCharactersNotStored, names.characters, more);
     return more == 1 ? std::string(kOneMoreNotStored) : fmt::format(kMoreNotStored, more);
   }
