@@ -17,10 +17,11 @@ struct ArgumentCase : NamedCase {
 };
 
 const std::string kUsage =
-    "usage: customizer [--backup[=SUFFIX]] [[--keep-keys] EDIT DATA]\n"
-    "       customizer --diff [--keep-keys] EDIT DATA\n"
-    "       customizer --check DATA\n"
-    "       customizer --show EDIT\n"
+    "usage: customizer [--backup[=SUFFIX]] [[--keep-keys] [-C CP] EDIT DATA]\n"
+    "       customizer --diff [--keep-keys] [-C CP] EDIT DATA\n"
+    "       customizer --check [-C CP] DATA\n"
+    "       customizer --show [-C CP] EDIT\n"
+    "       customizer --codepage=list\n"
     "       customizer --help | --version\n";
 
 // The whole help: its list of keywords and ranges is made from the keyword table.
@@ -40,12 +41,17 @@ const std::string kHelp =
     "                 diff -U0 does; write nothing\n"
     "  --check DATA   show each line that a run would refuse, and why; write nothing\n"
     "  --show EDIT    print EDIT's settings as a data file that reproduces them\n"
+    "  --codepage=list  list the code pages, and those this system cannot convert\n"
     "  -h, --help     show this text and end\n"
     "  -V, --version  show the version and end\n"
     "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
     "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
     "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
     "                 key of as it is\n"
+    "  -C, --codepage=CP  with EDIT DATA, --diff, --check or --show: key strings and\n"
+    "                 fkname are UTF-8 in DATA and stored in the DOS code page CP:\n"
+    "                 437, 850, 852, 857, 860, 863, 865, 866 or 932, or a name such\n"
+    "                 as cp850 or shift_jis (CUSTOMIZER_CODEPAGE when not given)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
@@ -193,6 +199,39 @@ INSTANTIATE_TEST_SUITE_P(
             "CheckWithoutAName", {"--check"}, "", refused("--check needs the data file's name"), 2},
         ArgumentCase{
             "ShowWithoutAName", {"--show"}, "", refused("--show needs the edit file's name"), 2},
+        ArgumentCase{"CodePageList", {"--codepage=list"}, "437  cp437 ibm437\n850 ", "", 0},
+        ArgumentCase{"CodePageListShort", {"-C", "list"}, "437  cp437 ibm437\n850 ", "", 0},
+        ArgumentCase{"CodePageAfterC", {"-C", "850", "--check", "set"}, kChecked, "", 0},
+        ArgumentCase{"CodePageJoinedToC", {"--check", "set", "-Cibm850"}, kChecked, "", 0},
+        ArgumentCase{
+            "CodePageAfterEquals", {"--codepage=Shift-JIS", "ed", "set"}, kComplete, "", 0},
+        ArgumentCase{
+            "CodePageAfterTheLongOption", {"--codepage", "932", "--show", "ed"}, kShown, "", 1},
+        ArgumentCase{"UnknownCodePage",
+                     {"-C", "1252", "ed", "set"},
+                     "",
+                     refused("unknown code page '1252'; --codepage=list lists them"),
+                     2},
+        ArgumentCase{"CodePageMissing",
+                     {"--check", "set", "-C"},
+                     "",
+                     refused("-C needs a code page; --codepage=list lists them"),
+                     2},
+        ArgumentCase{"CodePageEmpty",
+                     {"--codepage=", "--check", "set"},
+                     "",
+                     refused("--codepage= needs a code page; --codepage=list lists them"),
+                     2},
+        ArgumentCase{"CodePageWithTheDialogue",
+                     {"-C", "437"},
+                     "",
+                     refused("--codepage works only with EDIT DATA, --diff, --check or --show"),
+                     2},
+        ArgumentCase{"CodePageListWithAMode",
+                     {"--codepage=list", "--show", "ed"},
+                     "",
+                     refused("--codepage=list and --show cannot be combined"),
+                     2},
         ArgumentCase{"ShowWithTwoNames",
                      {"--show", "ed", "set"},
                      "",
