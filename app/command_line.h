@@ -9,10 +9,10 @@
 //   customizer --help | --version   (also -h, -V)
 //
 // with --backup[=SUFFIX] (apply and the dialogue), --keep-keys (apply and
-// --diff) and --codepage=CP or -C CP (apply, --diff, --check and --show; else
-// the environment's CUSTOMIZER_CODEPAGE for those). Options may stand anywhere before "--", which
-// ends them; every other argument is a name, taken whole. Two modes, or an option with a mode that
-// does not take it, are bad arguments.
+// --diff) and --codepage=CP or -C CP (apply, --diff, --check and --show, which
+// else take the environment's CUSTOMIZER_CODEPAGE). Options may stand anywhere
+// before "--", which ends them; every other argument is a name, taken whole. Two
+// modes, or an option with a mode that does not take it, are bad arguments.
 #pragma once
 
 #include <optional>
