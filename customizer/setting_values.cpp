@@ -77,10 +77,3 @@ std::string hexNumber(unsigned value, int digits) {
     number += text::hexDigit(value >> shift);
   return number;
 }
-
-std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts)
-    text += part;
-  return text;
-}

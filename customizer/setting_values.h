@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +57,3 @@ std::optional<Number> numberValue(std::string_view value);
 // `value` as the data file writes a hexadecimal number: "&" and `digits`
 // upper-case digits.
 std::string hexNumber(unsigned value, int digits);
-
-// The parts one after another.
-std::string joined(std::initializer_list<std::string_view> parts);

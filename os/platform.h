@@ -18,9 +18,10 @@ inline constexpr std::string_view kTextLineEnd = "\n";
 #endif
 
 // The system services of this system on the process's standard input and output,
-// made ready for the program's output to go out byte for byte. What the console
-// holds is sent out when they end.
-std::unique_ptr<SystemServices> makeSystemServices();
+// made ready for the program's output to go out byte for byte, with the console
+// that `makeConsole` builds over them where the system has a console device.
+// What the console holds is sent out when they end.
+std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConsole);
 
 // The arguments after the program's name, as bytes of the names the program opens.
 std::vector<std::string> commandLineArguments(int argc, char** argv);

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "os/code_page_conversion.h"
+#include "os/console_device.h"
 #include "os/system_error.h"
 
 // An open file of the system; what it stands for is the system's own.
@@ -60,13 +61,6 @@ inline constexpr int kFileReplacedError = 34;
 #else
 inline constexpr int kFileReplacedError = ESTALE;
 #endif
-
-// A typed line as the line input delivers it.
-struct TypedLine {
-  std::string text;
-  // More characters came than the line may hold; `text` has only the first ones.
-  bool tooLong = false;
-};
 
 class SystemServices {
  public:

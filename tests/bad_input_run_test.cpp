@@ -13,6 +13,7 @@
 
 #include "customizer/bounded_line.h"
 #include "tests/edit_file_fixture.h"
+#include "tests/other_user.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
 
@@ -130,13 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoStandardInput", nothing, "", "Edit name: \r\n", 1, true}),
     kCaseName);
 
+// Root may write any file: as root the folder and the files are another user's,
+// and the run is that user's.
 TEST(BadInput, AReadOnlyEditFileGivesAWriteError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   TempDir dir;
   writeFile(dir / "ED.ARY", editText());
   writeFile(dir / "SET.DAT", "tab = 8\n");
   fs::permissions(dir / "ED.ARY", fs::perms::owner_read);
-  const ProcessResult result = runCustomizer("ed\nset\n", dir.path());
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    for (const fs::path& path : {dir.path(), dir / "ED.ARY", dir / "SET.DAT"})
+      ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+  }
+  const ProcessResult result =
+      StartedRun("ed\nset\n", dir.path(),
+                 asRoot ? [] { becomeTheOtherUser(); } : std::function<void()>())
+          .finish();
+  if (result.status == kNoOtherUser) GTEST_SKIP() << "the other user cannot run the program";
   EXPECT_TRUE(result.out.ends_with("bytes free\r\nwrite error\r\n")) << result.out;
   EXPECT_EQ(result.status, EACCES);
   EXPECT_EQ(readFile(dir / "ED.ARY"), editText());

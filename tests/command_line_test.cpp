@@ -2,79 +2,54 @@
 // named before the usage, and results that cannot be written are a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "app/dialogue.h"
+#include "customizer/key_strings.h"
+#include "customizer/keyword_row.h"
+#include "customizer/keyword_table.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
 
 namespace {
 
+// What standard error holds; for a refused command line, its complaint and then
+// the usage.
+struct ExpectedErr {
+  ExpectedErr(const char* text) : text(text) {}
+  ExpectedErr(std::string text, bool usageFollows = false)
+      : text(std::move(text)), usageFollows(usageFollows) {}
+  std::string text;
+  bool usageFollows;
+};
+
 struct ArgumentCase : NamedCase {
   std::vector<std::string> args;
   std::string outStart;  // with nothing, nothing at all
-  std::string err;
+  ExpectedErr err;
   int status;
 };
 
-const std::string kUsage =
-    "usage: customizer [--backup[=SUFFIX]] [[--keep-keys] [-C CP] EDIT DATA]\n"
-    "       customizer --diff [--keep-keys] [-C CP] EDIT DATA\n"
-    "       customizer --check [-C CP] DATA\n"
-    "       customizer --show [-C CP] EDIT\n"
-    "       customizer --codepage=list\n"
-    "       customizer --help | --version\n";
+// The help as the program prints it; its usage is the part before the first
+// blank line, which a bad argument prints too.
+const std::string& helpText() {
+  static const std::string help = runCustomizer("", TempDir().path(), {"--help"}).out;
+  return help;
+}
 
-// The whole help: its list of keywords and ranges is made from the keyword table.
-const std::string kHelp =
-    kUsage +
-    "\n"
-    "Customises an installed copy of the Brimla-Editor series text editor.\n"
-    "\n"
-    "With no argument the program asks for the editor's edit file (\"Edit name: \",\n"
-    "default extension .ARY) and for a data file of setting lines (\"Data file: \",\n"
-    "default extension .DAT). It checks every line, and only when all of them are\n"
-    "sound does it rewrite the settings' places in the edit file, nothing else.\n"
-    "\n"
-    "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
-    "                 error as FILE:LINE: error: reason: text\n"
-    "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
-    "                 diff -U0 does; write nothing\n"
-    "  --check DATA   show each line that a run would refuse, and why; write nothing\n"
-    "  --show EDIT    print EDIT's settings as a data file that reproduces them\n"
-    "  --codepage=list  list the code pages, and those this system cannot convert\n"
-    "  -h, --help     show this text and end\n"
-    "  -V, --version  show the version and end\n"
-    "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
-    "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
-    "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
-    "                 key of as it is\n"
-    "  -C, --codepage=CP  with EDIT DATA, --diff, --check or --show: key strings and\n"
-    "                 fkname are UTF-8 in DATA and stored in the DOS code page CP:\n"
-    "                 437, 850, 852, 857, 860, 863, 865, 866 or 932, or a name such\n"
-    "                 as cp850 or shift_jis (CUSTOMIZER_CODEPAGE when not given)\n"
-    "  --             end the options: what follows are names\n"
-    "\n"
-    "A name that is a file exactly as given is that file; otherwise the default\n"
-    "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
-    "standard input.\n"
-    "\n"
-    "Exit status: 0 done (--diff: no change); 1 --check or --show found a line it\n"
-    "cannot give, --diff a change, or the dialogue's input ended; 2 bad arguments,\n"
-    "a file not found, or trouble in --check, --show and --diff; 251 a Data error;\n"
-    "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n"
-    "\n"
-    "The data file's keywords: tab, insert, indent, blink, color, bcolor, ccolor,\n"
-    "fcolor, fkname, wwrap, f1 to f10, sf1 to sf10.\n"
-    "  tab takes 4 or 8\n"
-    "  insert takes 0 or 1\n"
-    "  indent takes 0 or 1\n"
-    "  blink takes 0 or 1\n"
-    "  fkname takes 60 characters after \"=\"\n"
-    "  wwrap takes 0 (off) or 32 to 255 (over 99 in hex: &78 for 120)\n"
-    "See customizer(1).\n";
+std::string usageText() {
+  return helpText().substr(0, helpText().find("\n\n") + 1);
+}
 
-std::string refused(const std::string& complaint) {
-  return "customizer: " + complaint + "\n" + kUsage;
+ExpectedErr refused(const std::string& complaint) {
+  return {"customizer: " + complaint + "\n", true};
 }
 
 // A directory with an edit file under two names and a data file.
@@ -97,7 +72,8 @@ TEST_P(Arguments, RunTheirModeOrAreRefused) {
   if (GetParam().outStart.empty()) {
     EXPECT_EQ(result.out, "");
   }
-  EXPECT_EQ(result.err, GetParam().err);
+  const ExpectedErr& err = GetParam().err;
+  EXPECT_EQ(result.err, err.text + (err.usageFollows ? usageText() : ""));
   EXPECT_EQ(result.status, GetParam().status);
 }
 
@@ -113,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Check", {"--check", "set"}, kChecked, "", 0},
         ArgumentCase{"CheckAfterItsName", {"set", "--check"}, kChecked, "", 0},
         ArgumentCase{"Show", {"--show", "ed"}, kShown, "", 1},
-        ArgumentCase{"Help", {"--help"}, kHelp, "", 0},
-        ArgumentCase{"HelpShort", {"-h"}, kUsage + "\nCustomises an installed copy", "", 0},
+        ArgumentCase{"Help", {"--help"}, "usage: customizer ", "", 0},
+        ArgumentCase{"HelpShort", {"-h"}, "usage: customizer ", "", 0},
         ArgumentCase{"Version", {"--version"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
         ArgumentCase{"VersionShort", {"-V"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
         ArgumentCase{"DoubleDashEndsTheOptions", {"--", "-ed", "set"}, kComplete, "", 0},
@@ -262,5 +238,154 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, OutputThatCannotBeWritten,
                                          FullOutputCase{"Apply", {"ed", "set"}, 1},
                                          FullOutputCase{"Diff", {"--diff", "ed", "set"}, 2}),
                          kCaseName);
+
+// The manual page's source, as lines.
+std::vector<std::string> manualPage() {
+  std::ifstream page(CUSTOMIZER_SOURCE_DIR "/customizer.1");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(page, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The lines of the manual page's section `title`.
+std::vector<std::string> section(const std::string& title) {
+  const std::vector<std::string> page = manualPage();
+  auto start = std::find(page.begin(), page.end(), ".SH " + title);
+  EXPECT_NE(start, page.end()) << title;
+  if (start == page.end()) return {};
+  auto end = std::find_if(start + 1, page.end(),
+                          [](const std::string& line) { return line.starts_with(".SH "); });
+  return {start + 1, end};
+}
+
+// The options ("--diff", "-h", "--") and operands ("EDIT") that `text` names, in
+// order: its runs of letters and dashes that start with a dash or are capitals;
+// in the manual page's source "\-" is a dash.
+std::vector<std::string> namedIn(const std::string& text) {
+  std::vector<std::string> words = {""};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] == '\\' && text.substr(i, 2) == "\\-" ? text[++i] : text[i];
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '-') {
+      words.back() += c;
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+  }
+  std::erase_if(words, [](const std::string& word) {
+    const bool option = word.starts_with('-') && word != "-";
+    const bool operand = word.size() >= 3 && std::all_of(word.begin(), word.end(), [](char c) {
+                           return c >= 'A' && c <= 'Z';
+                         });
+    return !option && !operand;
+  });
+  return words;
+}
+
+std::set<std::string> optionsIn(const std::string& text) {
+  std::set<std::string> options;
+  for (const std::string& word : namedIn(text))
+    if (word.starts_with('-')) options.insert(word);
+  return options;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The help's paragraph that starts with `start`, its lines joined by blanks.
+std::string paragraph(const std::string& start) {
+  const std::string& help = helpText();
+  const std::size_t at = help.find(start);
+  EXPECT_NE(at, std::string::npos) << start;
+  if (at == std::string::npos) return "";
+  std::string text = help.substr(at, help.find("\n\n", at) - at);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+TEST(Help, IsTheSameForTheShortOption) {
+  EXPECT_EQ(runCustomizer("", TempDir().path(), {"-h"}).out, helpText());
+}
+
+// Each line of the usage names the options and operands of a line of the
+// manual page's synopsis, and together they name all of them.
+TEST(Help, TheUsageIsTheManualPagesSynopsis) {
+  std::vector<std::vector<std::string>> synopsis = {{}};
+  for (const std::string& line : section("SYNOPSIS")) {
+    if (line == ".br") {
+      synopsis.emplace_back();
+    } else {
+      for (const std::string& word : namedIn(line.substr(line.find(' ') + 1)))
+        synopsis.back().push_back(word);
+    }
+  }
+  std::set<std::string> inSynopsis, inUsage;
+  for (const auto& words : synopsis)
+    inSynopsis.insert(words.begin(), words.end());
+  const std::vector<std::string> usage = linesOf(usageText());
+  ASSERT_FALSE(usage.empty());
+  for (std::size_t i = 0; i < usage.size(); ++i) {
+    const std::string& line = usage[i];
+    EXPECT_TRUE(line.starts_with(i == 0 ? "usage: customizer" : "       customizer")) << line;
+    const std::vector<std::string> words = namedIn(line);
+    EXPECT_NE(std::find(synopsis.begin(), synopsis.end(), words), synopsis.end()) << line;
+    inUsage.insert(words.begin(), words.end());
+  }
+  EXPECT_EQ(inUsage, inSynopsis);
+}
+
+// The options that the help explains, at the start of its lines, are those of
+// the manual page's list of options.
+TEST(Help, ExplainsEveryOptionOfTheManualPage) {
+  std::set<std::string> listed, explained;
+  const std::vector<std::string> options = section("OPTIONS");
+  for (std::size_t i = 0; i + 1 < options.size(); ++i) {
+    if (options[i] == ".TP") listed.merge(optionsIn(options[i + 1]));
+  }
+  for (const std::string& line : linesOf(helpText())) {
+    if (line.starts_with("  -")) explained.merge(optionsIn(line.substr(0, line.find("  ", 2))));
+  }
+  EXPECT_EQ(explained, listed);
+}
+
+TEST(Help, NamesEveryExitStatusOfTheManualPage) {
+  const std::vector<std::string> statuses = section("EXIT STATUS");
+  const std::string said = paragraph("Exit status:");
+  for (std::size_t i = 0; i + 1 < statuses.size(); ++i) {
+    if (statuses[i] != ".TP") continue;
+    const std::string status = statuses[i + 1].substr(statuses[i + 1].find(' ') + 1);
+    EXPECT_TRUE(said.find(": " + status + " ") != std::string::npos ||
+                said.find("; " + status + " ") != std::string::npos)
+        << status << " in " << said;
+  }
+}
+
+// The keywords of the keyword table, keys as the range of an area's keywords,
+// and what a value must be as an error line's note says it.
+TEST(Help, ListsEveryKeywordAndWhatItsValueMustBe) {
+  const std::string list = paragraph("The data file's keywords:");
+  for (const KeywordRow& row : keywordTable()) {
+    const std::string keyword = row.kind == KeywordKind::keys ? keyName(row.name, 1) + " to " +
+                                                                    keyName(row.name, kKeysPerArea)
+                                                              : std::string(row.name);
+    EXPECT_TRUE(list.find(" " + keyword + ", ") != std::string::npos ||
+                list.find(" " + keyword + ". ") != std::string::npos)
+        << keyword;
+    if (!row.takes.empty()) {
+      EXPECT_NE(list.find("  " + whatItTakes(row) + " "), std::string::npos) << row.name;
+    }
+  }
+  EXPECT_TRUE(helpText().ends_with("\nSee customizer(1).\n"));
+}
+
+TEST(Help, FitsATerminalOf80Columns) {
+  for (const std::string& line : linesOf(helpText()))
+    EXPECT_LE(line.size(), 79u) << line;
+}
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "console/console.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/system.h"
 #include "tests/edit_file_fixture.h"
@@ -116,7 +117,7 @@ class FaultRun {
     const std::vector<int> console = {in, out};
     int status;
     {
-      PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), in, out);
+      PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), makeConsole, in, out);
       if (fromTheShell) {
         std::ofstream shellOut(streams_ / "shell-out", std::ios::binary);
         status = runCommandLine(parseCommandLine({"ed", "set"}), system, shellOut, std::cerr);
@@ -160,7 +161,7 @@ class FaultRun {
           _exit(126);
         return real(folder, path, flags, mode);
       };
-      PosixSystem system(std::move(calls), in, out);
+      PosixSystem system(std::move(calls), makeConsole, in, out);
       _exit(runProgram(system));
     }
     close(ready[1]);

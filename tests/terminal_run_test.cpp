@@ -8,12 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ class TerminalSession {
   }
 
   // Reads the screen's bytes until `text` has appeared `count` times in all, or
-  // for at most ten seconds.
+  // for at most a minute: a guard against a hang, however busy the machine.
   bool waitFor(const std::string& text, int count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (occurrences(text) < count) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
@@ -117,208 +118,194 @@ class TerminalSession {
 
 constexpr const char* kF3 = "\x1bOR";
 
-// The program has ended with `status`, and the shell's `stty -a` shows the
-// terminal back in canonical mode with echo.
-void expectEndedAndRestored(const TerminalSession& session, int status) {
-  const std::string& screen = session.screen();
-  EXPECT_TRUE(session.shows("[status " + std::to_string(status) + "]")) << screen;
-  EXPECT_TRUE(session.shows(" icanon ")) << screen;
-  EXPECT_TRUE(session.shows(" echo ")) << screen;
-}
-
-TEST(TerminalRun, F3RecallsTheRejectedLineAndTheTerminalIsRestored) {
-  TempDir dir;
-  TerminalSession session = TerminalSession::program(dir.path());
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  session.type("'abc\r");
-  ASSERT_TRUE(session.waitFor("$ error Edit name: ")) << session.screen();
-  // The template is the rejected line: F3 brings it back, and we close the quote.
-  session.type(kF3);
-  session.type("'\r");
-  ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_TRUE(session.shows("$ error Edit name: 'abc'\r")) << session.screen();
-  // Esc abandons the line; then over the template "'abc'" a typed x stands for
-  // its first character, Del skips the second and Right copies the third.
-  session.type("zz\x1b");
-  ASSERT_TRUE(session.waitFor("\b \b\b \b")) << session.screen();
-  session.type("x\x1b[3~\x1b[C\r");
-  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_TRUE(session.shows("Data file: zz\b \b\b \bxb\r")) << session.screen();
-  // No edit file ABC.ARY exists here. The run ends in mid-line, after "E error ",
-  // so a line end follows for the shell's prompt.
-  EXPECT_TRUE(session.shows("\r\r\nE error \r\r\n[status 2]")) << session.screen();
-  expectEndedAndRestored(session, 2);
-}
-
-// A refused line's control bytes cannot rewrite the screen to look like a success.
-TEST(TerminalRun, ARefusedLinesControlBytesShowAsCharacters) {
-  struct Case {
-    const char* locale;
-    const char* shown;
-  };
-  for (const Case& c : {Case{"C.UTF-8", "6←[2K←[1GFunction complete!!"},
-                        Case{"C", "6?[2K?[1GFunction complete!!"}}) {
-    SCOPED_TRACE(c.locale);
-    TempDir dir;
-    writeFile(dir / "ED.ARY", toText(makeEditFile(4)));
-    writeFile(dir / "SET.DAT", "tab = 6\x1b[2K\x1b[1GFunction complete!!\n");
-    TerminalSession session = TerminalSession::program(dir.path(), c.locale);
-    ASSERT_TRUE(session.waitFor("Edit name: "));
-    session.type("ed\rset\r");
-    ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-    EXPECT_TRUE(session.shows(c.shown)) << session.screen();
-    EXPECT_FALSE(session.shows("\x1b[2K")) << session.screen();
-    EXPECT_TRUE(session.shows("[status 255]")) << session.screen();
-  }
-}
-
-TEST(TerminalRun, AnEscFollowedAtOnceByAKeyIsTheEscKeyAndThenThatKey) {
-  TempDir dir;
-  TerminalSession session = TerminalSession::program(dir.path());
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  // One write, as when pasting or typing over a slow link.
-  session.type(
-      "xyz\x1b"
-      "ed\x1b\x1b"
-      "\r");
-  ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_TRUE(session.shows("Edit name: xyz\b \b\b \b\b \bed\b \b\b \b\r")) << session.screen();
-}
-
-// A directory with an edit file and a data file, so that a run succeeds only when
-// the edit name comes out as "ed".
-struct EditFileDir {
-  TempDir dir;
-  EditFileDir() {
-    writeFile(dir / "ED.ARY", toText(makeEditFile(4)));
-    writeFile(dir / "SET.DAT", "tab = 8\n");
-  }
+// One step of a session: an action (keys typed, or a signal sent to the shell and
+// the program as a terminal's job control would), then the screen read until it
+// shows `until` `times` times in all, then perhaps the terminal's mode checked.
+struct Step {
+  std::string keys;
+  int signal = 0;
+  std::string until;
+  int times = 1;
+  enum class Mode { unchecked, canonicalWithEcho, raw } mode = Mode::unchecked;
 };
 
-// "é" is the two bytes C3 A9: one character where the locale is UTF-8.
-TEST(TerminalRun, BackspaceErasesAWholeCharacterWhereTheLocaleIsUtf8) {
-  struct LocaleCase {
-    const char* locale;
-    const char* ending;
-    int status;
-  };
-  const LocaleCase cases[] = {{"C.UTF-8", "Function complete!!", 0},
-                              // The line is C3 "ed": no such edit file.
-                              {"C", "E error ", 2}};
-  for (const LocaleCase& c : cases) {
-    SCOPED_TRACE(c.locale);
-    EditFileDir work;
-    TerminalSession session = TerminalSession::program(work.dir.path(), c.locale);
-    ASSERT_TRUE(session.waitFor("Edit name: "));
-    session.type(
-        "é\x7f"
-        "ed\r");
-    ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-    session.type("set\r");
-    ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-    EXPECT_TRUE(session.shows("Edit name: é\b \bed\r")) << session.screen();
-    EXPECT_TRUE(session.shows(c.ending)) << session.screen();
-    expectEndedAndRestored(session, c.status);
+Step type(std::string keys, std::string until, int times = 1) {
+  return {std::move(keys), 0, std::move(until), times};
+}
+
+struct TerminalCase : NamedCase {
+  std::vector<Step> steps;
+  // What the screen shows in the end, and what it never shows.
+  std::vector<std::string> shown;
+  std::vector<std::string> neverShown = {};
+  // The program's exit status, after which the terminal is back in canonical
+  // mode with echo; none for a session that is left in mid-run.
+  std::optional<int> status = std::nullopt;
+  const char* locale = "C";
+  // With a data file, the folder holds it as SET.DAT and an edit file ED.ARY, so
+  // that a run succeeds only when the edit name comes out as "ed".
+  std::optional<std::string> dataFile = std::nullopt;
+  // The program is typed into an interactive shell with job control, whose prompt
+  // is kShellPrompt, instead of started by a shell that reports its end.
+  bool atAShellPrompt = false;
+};
+
+class TerminalRun : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalRun, ShowsWhatIsTypedAndGivesTheTerminalBack) {
+  const TerminalCase& c = GetParam();
+  TempDir dir;
+  if (c.dataFile) {
+    writeFile(dir / "ED.ARY", toText(makeEditFile(4)));
+    writeFile(dir / "SET.DAT", *c.dataFile);
+  }
+  TerminalSession session = c.atAShellPrompt ? TerminalSession::interactiveShell(dir.path())
+                                             : TerminalSession::program(dir.path(), c.locale);
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const Step& step = c.steps[i];
+    SCOPED_TRACE(testing::Message() << "step " << i + 1 << ", until " << step.until);
+    if (!step.keys.empty()) session.type(step.keys);
+    if (step.signal != 0) session.signalAll(step.signal);
+    ASSERT_TRUE(session.waitFor(step.until, step.times)) << session.screen();
+    if (step.mode != Step::Mode::unchecked) {
+      EXPECT_EQ(session.canonicalWithEcho(), step.mode == Step::Mode::canonicalWithEcho);
+    }
+  }
+  const std::string& screen = session.screen();
+  for (const std::string& text : c.shown)
+    EXPECT_TRUE(session.shows(text)) << text << " is not on\n" << screen;
+  for (const std::string& text : c.neverShown)
+    EXPECT_FALSE(session.shows(text)) << text << " is on\n" << screen;
+  if (c.status) {
+    EXPECT_TRUE(session.shows("[status " + std::to_string(*c.status) + "]")) << screen;
+    EXPECT_TRUE(session.shows(" icanon ")) << screen;
+    EXPECT_TRUE(session.shows(" echo ")) << screen;
   }
 }
 
-TEST(TerminalRun, F1AndDelTakeWholeCharactersWhereTheLocaleIsUtf8) {
-  EditFileDir work;
-  TerminalSession session = TerminalSession::program(work.dir.path(), "C.UTF-8");
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  session.type("'éed\r");
-  ASSERT_TRUE(session.waitFor("$ error Edit name: ")) << session.screen();
-  // Over the template "'éed": F1 twice copies "'" and "é", Backspace erases "é",
-  // Del skips it in the template, F3 copies "ed"; then the closing quote.
-  session.type("\x1bOP\x1bOP\x7f\x1b[3~\x1bOR'\r");
-  ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_TRUE(session.shows("$ error Edit name: 'é\b \bed'\r")) << session.screen();
-  session.type("set\r");
-  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_TRUE(session.shows("Function complete!!")) << session.screen();
-  expectEndedAndRestored(session, 0);
-}
+constexpr const char* kEditPrompt = "Edit name: ";
+const Step kStart = type("", kEditPrompt);
+const std::string kInShell = TerminalSession::kShellPrompt;
 
-// After Ctrl-Z the shell gets the terminal as it was; after fg the prompt and
-// the text typed so far are shown again and editing goes on in the editor's mode.
-TEST(TerminalRun, CtrlZAndFgShowTheLineAgainAndEditingGoesOn) {
-  TempDir dir;
-  TerminalSession shell = TerminalSession::interactiveShell(dir.path());
-  ASSERT_TRUE(shell.waitFor(TerminalSession::kShellPrompt));
-  shell.type(std::string("'") + CUSTOMIZER_BINARY + "'\r");
-  ASSERT_TRUE(shell.waitFor("Edit name: ")) << shell.screen();
-  shell.type("ab");
-  ASSERT_TRUE(shell.waitFor("Edit name: ab")) << shell.screen();
-  shell.type("\x1a");
-  ASSERT_TRUE(shell.waitFor(TerminalSession::kShellPrompt, 2)) << shell.screen();
-  EXPECT_TRUE(shell.canonicalWithEcho());
-  shell.type("fg\r");
-  ASSERT_TRUE(shell.waitFor("\rEdit name: ab")) << shell.screen();
-  EXPECT_FALSE(shell.canonicalWithEcho());
-  shell.type("c\r");
-  ASSERT_TRUE(shell.waitFor("Data file: ")) << shell.screen();
-  EXPECT_TRUE(shell.shows("\rEdit name: abc\r")) << shell.screen();
-  shell.type("\x04");
-  ASSERT_TRUE(shell.waitFor(TerminalSession::kShellPrompt, 3)) << shell.screen();
-  EXPECT_TRUE(shell.canonicalWithEcho());
-  shell.type("echo \"[status $?]\"\r");
-  ASSERT_TRUE(shell.waitFor("[status 1]")) << shell.screen();
-}
+// A refused line's control bytes cannot rewrite the screen to look like a success.
+const std::string kMaskedSuccess = "tab = 6\x1b[2K\x1b[1GFunction complete!!\n";
 
-// A signal while a line is being typed ends the program by that signal and
-// gives the terminal its settings back.
-TEST(TerminalRun, ASignalAtAPromptRestoresTheTerminal) {
-  struct SignalCase {
-    const char* name;
-    std::function<void(TerminalSession&)> send;
-    int status;
-  };
-  const SignalCase cases[] = {
-      {"Ctrl-C", [](TerminalSession& s) { s.type("\x03"); }, 130},
-      {"SIGTERM", [](TerminalSession& s) { s.signalAll(SIGTERM); }, 143},
-  };
-  for (const SignalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    TerminalSession session = TerminalSession::program(dir.path());
-    ASSERT_TRUE(session.waitFor("Edit name: "));
-    session.type("ab");
-    ASSERT_TRUE(session.waitFor("Edit name: ab"));
-    c.send(session);
-    ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-    expectEndedAndRestored(session, c.status);
-  }
-}
-
-TEST(TerminalRun, The128thCharacterIsRefusedWithABell) {
-  TempDir dir;
-  TerminalSession session = TerminalSession::program(dir.path());
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  session.type(std::string(129, 'a') + "\r");
-  ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_TRUE(session.shows("Edit name: " + std::string(127, 'a') + "\a\a\r")) << session.screen();
-}
-
-TEST(TerminalRun, CtrlDOnAnEmptyLineEndsTheRun) {
-  TempDir dir;
-  TerminalSession session = TerminalSession::program(dir.path());
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  session.type("\x04");
-  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  EXPECT_TRUE(session.shows("Edit name: \r\r\n[status 1]")) << session.screen();
-}
-
-// The Left arrow erases as Backspace does, in its xterm and its VT forms.
-TEST(TerminalRun, LeftErasesTheLastCharacter) {
-  TempDir dir;
-  TerminalSession session = TerminalSession::program(dir.path());
-  ASSERT_TRUE(session.waitFor("Edit name: "));
-  session.type("abc\x1b[D\x1bODd\r");
-  ASSERT_TRUE(session.waitFor("Data file: ")) << session.screen();
-  EXPECT_TRUE(session.shows("Edit name: abc\b \b\b \bd\r")) << session.screen();
-  session.type("\x04");
-  ASSERT_TRUE(session.waitFor("[done]")) << session.screen();
-  expectEndedAndRestored(session, 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, TerminalRun,
+    testing::Values(TerminalCase{"F3RecallsTheRejectedLineAndTheTerminalIsRestored",
+                                 {kStart, type("'abc\r", "$ error Edit name: "),
+                                  // The template is the rejected line: F3 brings it back, and we
+                                  // close the quote.
+                                  type(std::string(kF3) + "'\r", "Data file: "),
+                                  // Esc abandons the line; then over the template "'abc'" a typed x
+                                  // stands for its first character, Del skips the second and Right
+                                  // copies the third.
+                                  type("zz\x1b", "\b \b\b \b"), type("x\x1b[3~\x1b[C\r", "[done]")},
+                                 {"$ error Edit name: 'abc'\r", "Data file: zz\b \b\b \bxb\r",
+                                  // No edit file ABC.ARY exists here. The run ends in mid-line,
+                                  // after "E error ", so a line end follows for the shell's prompt.
+                                  "\r\r\nE error \r\r\n[status 2]"},
+                                 {},
+                                 2},
+                    TerminalCase{"ARefusedLinesControlBytesShowAsCharactersInUtf8",
+                                 {kStart, type("ed\rset\r", "[done]")},
+                                 {"6←[2K←[1GFunction complete!!"},
+                                 {"\x1b[2K"},
+                                 255,
+                                 "C.UTF-8",
+                                 kMaskedSuccess},
+                    TerminalCase{"ARefusedLinesControlBytesShowAsCharactersInAscii",
+                                 {kStart, type("ed\rset\r", "[done]")},
+                                 {"6?[2K?[1GFunction complete!!"},
+                                 {"\x1b[2K"},
+                                 255,
+                                 "C",
+                                 kMaskedSuccess},
+                    // One write, as when pasting or typing over a slow link.
+                    TerminalCase{"AnEscFollowedAtOnceByAKeyIsTheEscKeyAndThenThatKey",
+                                 {kStart, type("xyz\x1b"
+                                               "ed\x1b\x1b"
+                                               "\r",
+                                               "Data file: ")},
+                                 {"Edit name: xyz\b \b\b \b\b \bed\b \b\b \b\r"}},
+                    // "é" is the two bytes C3 A9: one character where the locale is UTF-8.
+                    TerminalCase{"BackspaceErasesAWholeCharacterWhereTheLocaleIsUtf8",
+                                 {kStart,
+                                  type("é\x7f"
+                                       "ed\r",
+                                       "Data file: "),
+                                  type("set\r", "[done]")},
+                                 {"Edit name: é\b \bed\r", "Function complete!!"},
+                                 {},
+                                 0,
+                                 "C.UTF-8",
+                                 "tab = 8\n"},
+                    // The line is C3 "ed": no such edit file.
+                    TerminalCase{"BackspaceErasesOneByteWhereTheLocaleIsAscii",
+                                 {kStart,
+                                  type("é\x7f"
+                                       "ed\r",
+                                       "Data file: "),
+                                  type("set\r", "[done]")},
+                                 {"Edit name: é\b \bed\r", "E error "},
+                                 {},
+                                 2,
+                                 "C",
+                                 "tab = 8\n"},
+                    // Over the template "'éed": F1 twice copies "'" and "é", Backspace erases
+                    // "é", Del skips it in the template, F3 copies "ed"; then the closing quote.
+                    TerminalCase{"F1AndDelTakeWholeCharactersWhereTheLocaleIsUtf8",
+                                 {kStart, type("'éed\r", "$ error Edit name: "),
+                                  type("\x1bOP\x1bOP\x7f\x1b[3~\x1bOR'\r", "Data file: "),
+                                  type("set\r", "[done]")},
+                                 {"$ error Edit name: 'é\b \bed'\r", "Function complete!!"},
+                                 {},
+                                 0,
+                                 "C.UTF-8",
+                                 "tab = 8\n"},
+                    // After Ctrl-Z the shell gets the terminal as it was; after fg the prompt
+                    // and the text typed so far are shown again and editing goes on in the
+                    // editor's mode.
+                    TerminalCase{"CtrlZAndFgShowTheLineAgainAndEditingGoesOn",
+                                 {type("", kInShell),
+                                  type(std::string("'") + CUSTOMIZER_BINARY + "'\r", kEditPrompt),
+                                  type("ab", "Edit name: ab"),
+                                  {"\x1a", 0, kInShell, 2, Step::Mode::canonicalWithEcho},
+                                  {"fg\r", 0, "\rEdit name: ab", 1, Step::Mode::raw},
+                                  type("c\r", "Data file: "),
+                                  {"\x04", 0, kInShell, 3, Step::Mode::canonicalWithEcho},
+                                  type("echo \"[status $?]\"\r", "[status 1]")},
+                                 {"\rEdit name: abc\r"},
+                                 {},
+                                 std::nullopt,
+                                 "C",
+                                 std::nullopt,
+                                 true},
+                    // A signal while a line is being typed ends the program by that signal and
+                    // gives the terminal its settings back.
+                    TerminalCase{"CtrlCAtAPromptRestoresTheTerminal",
+                                 {kStart, type("ab", "Edit name: ab"), type("\x03", "[done]")},
+                                 {},
+                                 {},
+                                 130},
+                    TerminalCase{"SigtermAtAPromptRestoresTheTerminal",
+                                 {kStart, type("ab", "Edit name: ab"), {"", SIGTERM, "[done]"}},
+                                 {},
+                                 {},
+                                 143},
+                    TerminalCase{"The128thCharacterIsRefusedWithABell",
+                                 {kStart, type(std::string(129, 'a') + "\r", "Data file: ")},
+                                 {"Edit name: " + std::string(127, 'a') + "\a\a\r"}},
+                    TerminalCase{"CtrlDOnAnEmptyLineEndsTheRun",
+                                 {kStart, type("\x04", "[done]")},
+                                 {"Edit name: \r\r\n[status 1]"}},
+                    // The Left arrow erases as Backspace does, in its xterm and its VT forms.
+                    TerminalCase{
+                        "LeftErasesTheLastCharacter",
+                        {kStart, type("abc\x1b[D\x1bODd\r", "Data file: "), type("\x04", "[done]")},
+                        {"Edit name: abc\b \b\b \bd\r"},
+                        {},
+                        1}),
+    kCaseName);
 
 }  // namespace

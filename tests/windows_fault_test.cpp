@@ -15,6 +15,7 @@
 #include <random>
 
 #include "app/program.h"
+#include "console/console.h"
 #include "os/windows/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
@@ -89,8 +90,8 @@ class FaultRun {
                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     int status;
     {
-      WindowsSystem system(withFaults(withShortWrites(WinCalls::real(), kWritePiece), plan), in,
-                           out);
+      WindowsSystem system(withFaults(withShortWrites(WinCalls::real(), kWritePiece), plan),
+                           makeConsole, in, out);
       status = runProgram(system);
     }
     CloseHandle(in);

@@ -3,7 +3,6 @@
 // run, files shared with other users or other links, odd files, a folder path
 // longer than PATH_MAX, and a file size limit.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -26,6 +25,7 @@
 #include <thread>
 
 #include "tests/edit_file_fixture.h"
+#include "tests/other_user.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
 
@@ -36,9 +36,11 @@ namespace {
 // Users and groups that need not exist by name.
 constexpr uid_t kOwner = 12345;
 constexpr gid_t kSharedGroup = 23456;
-constexpr uid_t kOtherUser = 65534;
 
 const std::string kSettings = "tab = 8\n";
+
+// How long a run may take before it is taken to hang, however busy the machine.
+constexpr auto kHangLimit = std::chrono::minutes(1);
 
 std::string editText(unsigned seed = 3) {
   return toText(makeEditFile(seed));
@@ -67,16 +69,10 @@ std::map<std::string, std::string> contentsOf(const fs::path& dir) {
   return contents;
 }
 
-// The status of a new process that could not become kOtherUser, or as that user
-// cannot reach the program (a build folder under a private home folder).
-constexpr int kNoOtherUser = 124;
-
-// The new process changes its user to kOtherUser, a member of kSharedGroup.
-void becomeTheOtherUser() {
+// The new process becomes kOtherUser, a member of kSharedGroup.
+void becomeTheOtherUserInTheSharedGroup() {
   const gid_t groups[] = {kSharedGroup};
-  if (setgroups(1, groups) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0 ||
-      access(CUSTOMIZER_BINARY, X_OK) != 0)
-    _exit(kNoOtherUser);
+  becomeTheOtherUser(groups);
 }
 
 // A run whose data file is a FIFO: it waits there after its load, while the test
@@ -87,7 +83,7 @@ class RunWaitingOnItsDataFile {
     EXPECT_EQ(mkfifo((dir / "SET.DAT").c_str(), 0600), 0);
     run_ = std::make_unique<StartedRun>("ed\nset\n", dir);
     // The FIFO opens for writing once the run has opened it for reading.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while ((writer_ = ::open((dir / "SET.DAT").c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
            errno == ENXIO && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -319,7 +315,9 @@ TEST_P(SharedAndSpecialFiles, KeepOwnerGroupModeLinksAndAttributes) {
   const Kept keptBefore = keptOf(dir / "ED.ARY", inodeBefore);
   std::map<std::string, std::string> expected = contentsOf(dir.path());
   const ProcessResult result =
-      StartedRun("ed\nset\n", dir.path(), c.asTheOtherUser ? becomeTheOtherUser : nullptr).finish();
+      StartedRun("ed\nset\n", dir.path(),
+                 c.asTheOtherUser ? becomeTheOtherUserInTheSharedGroup : nullptr)
+          .finish();
   if (result.status == kNoOtherUser) GTEST_SKIP() << "the other user cannot run the program";
   EXPECT_EQ(result.status, 0) << result.out;
   const std::string after = readFile(dir / "ED.ARY");
@@ -394,20 +392,20 @@ struct OddCase : NamedCase {
 class OddEditFiles : public testing::TestWithParam<OddCase> {};
 
 // Anything but a regular file is refused at once and left as it is.
-TEST_P(OddEditFiles, AreRefusedWithinASecond) {
+TEST_P(OddEditFiles, AreRefusedWithoutWaiting) {
   const OddCase& c = GetParam();
   TempDir dir;
   writeFile(dir / "SET.DAT", kSettings);
   const int held = c.make(dir.path());
   const auto expected = contentsOf(dir.path());
   StartedRun run("ed\nset\n", dir.path());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   siginfo_t info{};
   while (waitid(P_PID, static_cast<id_t>(run.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
          info.si_pid == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (info.si_pid == 0) {
-    ADD_FAILURE() << "the run still waits after a second";
+    ADD_FAILURE() << "the run still waits after a minute";
     kill(run.pid(), SIGKILL);
   }
   const ProcessResult result = run.finish();

@@ -1,10 +1,10 @@
-// PosixConsoleDevice: the Console's device on a POSIX host. The output is the
+// PosixConsoleDevice: the console's device on a POSIX host. The output is the
 // output file (standard output), the input the input file (standard input); at a
 // terminal its keys come from a TerminalKeySource. Every call goes through the
 // OsCalls table given, which must outlive the device.
 #pragma once
 
-#include "os/console.h"
+#include "os/console_device.h"
 #include "os/posix/os_calls.h"
 
 class PosixConsoleDevice : public ConsoleDevice {

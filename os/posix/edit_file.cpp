@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "os/posix/owned_descriptor.h"
+
 namespace {
 
 // A folder is opened only to find names in it; where the system offers O_PATH
@@ -64,23 +66,23 @@ int followingRefused(const OsCalls& calls, int folder, const std::string& name) 
 // Opens the file that `path` names, with its folder. Returns 0 or the error number.
 int findFile(const OsCalls& calls, std::string path, EditFile& file) {
   errno = 0;
-  int folder = calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0);
-  if (folder < 0) return lastError();
+  OwnedDescriptor folder(
+      calls, calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0));
+  if (!folder.isOpen()) return lastError();
   for (int links = 0;; ++links) {
     const auto [folderPart, name] = splitPath(path);
     if (!folderPart.empty()) {
       errno = 0;
-      const int next = calls.openat(folder, folderPart.c_str(), kFolderFlags, 0);
+      OwnedDescriptor next(calls, calls.openat(folder.get(), folderPart.c_str(), kFolderFlags, 0));
       const int error = lastError();
-      calls.close(folder);
-      if (next < 0) return error;
-      folder = next;
+      folder = std::move(next);
+      if (!folder.isOpen()) return error;
     }
     path = name;
     errno = 0;
-    const int fd = calls.openat(folder, name.c_str(), kFileFlags, 0);
+    const int fd = calls.openat(folder.get(), name.c_str(), kFileFlags, 0);
     if (fd >= 0) {
-      file.folder = folder;
+      file.folder = folder.release();
       file.name = name;
       file.fd = fd;
       return 0;
@@ -88,22 +90,16 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
     const int error = lastError();
     // ENXIO: a socket, or a device without its driver; neither is a regular file.
     const int refused = error == ENXIO   ? EINVAL
-                        : error == ELOOP ? followingRefused(calls, folder, name)
+                        : error == ELOOP ? followingRefused(calls, folder.get(), name)
                                          : 0;
-    if (refused != 0) {
-      calls.close(folder);
-      return refused;
-    }
+    if (refused != 0) return refused;
     // ELOOP: the name is a symbolic link, which O_NOFOLLOW did not open.
     const CallResult<std::string> target = error == ELOOP && links < kMostLinks
-                                               ? readLink(calls, folder, name)
+                                               ? readLink(calls, folder.get(), name)
                                                : CallResult<std::string>{{}, error};
     // EINVAL: meanwhile the link gave way to a file, which is opened instead.
     if (target.error == EINVAL) continue;
-    if (!target.ok()) {
-      calls.close(folder);
-      return error;
-    }
+    if (!target.ok()) return error;
     path = target.value;
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/posix/owned_folder_listing.h"
 #include "text/ascii_case.h"
 
 namespace {
@@ -31,12 +32,14 @@ std::string join(const std::string& directory, std::string_view name) {
 std::vector<std::string> matchesIgnoringCase(const OsCalls& calls, const std::string& directory,
                                              std::string_view name) {
   std::vector<std::string> matches;
-  DIR* dir = calls.opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return matches;
-  while (dirent* entry = calls.readdir(dir)) {
-    if (text::equalButForAsciiCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+  {
+    const OwnedFolderListing listing(calls,
+                                     calls.opendir(directory.empty() ? "." : directory.c_str()));
+    if (!listing.isOpen()) return matches;
+    while (dirent* entry = listing.next()) {
+      if (text::equalButForAsciiCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    }
   }
-  calls.closedir(dir);
   std::sort(matches.begin(), matches.end());
   return matches;
 }

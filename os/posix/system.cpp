@@ -3,27 +3,26 @@
 #include <errno.h>
 #include <fcntl.h>
 
-
 #include "os/platform.h"
 #include "os/posix/backup_copy.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/locale_check.h"
 #include "os/posix/name_lookup.h"
 
-PosixSystem::PosixSystem(OsCalls calls, int inputFd, int outputFd)
+PosixSystem::PosixSystem(OsCalls calls, const ConsoleMaker& makeConsole, int inputFd, int outputFd)
     : calls_(std::move(calls)),
       inputFd_(inputFd),
       consoleDevice_(calls_, inputFd, outputFd),
-      console_(consoleDevice_) {}
+      console_(makeConsole(consoleDevice_)) {}
 
 PosixSystem::~PosixSystem() = default;
 
 void PosixSystem::putConsole(std::uint8_t byte) {
-  console_.put(byte);
+  console_->put(byte);
 }
 
 bool PosixSystem::consoleIsTerminal() {
-  return console_.isTerminal();
+  return console_->isTerminal();
 }
 
 bool PosixSystem::consoleIsUtf8() {
@@ -31,7 +30,7 @@ bool PosixSystem::consoleIsUtf8() {
 }
 
 std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::size_t maxChars) {
-  return console_.readLine(previous, maxChars);
+  return console_->readLine(previous, maxChars);
 }
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, NameMatch match) {
@@ -103,10 +102,10 @@ void PosixSystem::holdEndingSignals() {
 }
 
 void PosixSystem::releaseEndingSignals() {
-  console_.flush();
+  console_->flush();
   endingSignalsHeld_.reset();
 }
 
-std::unique_ptr<SystemServices> makeSystemServices() {
-  return std::make_unique<PosixSystem>(OsCalls::real());
+std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConsole) {
+  return std::make_unique<PosixSystem>(OsCalls::real(), makeConsole);
 }

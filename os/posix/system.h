@@ -1,7 +1,7 @@
 // PosixSystem: SystemServices on a POSIX host. The console and the keyboard are
-// a Console over a PosixConsoleDevice: the output file (standard output) and the
-// input file (standard input), on a terminal through the LineEditor fed by
-// TerminalKeySource, otherwise one line up to each LF. File names are found as
+// the LineConsole that the ConsoleMaker builds over a PosixConsoleDevice: the
+// output file (standard output) and the input file (standard input), on a
+// terminal with its keys from TerminalKeySource. File names are found as
 // lookUpName says; the edit file is opened as openEditFile says and its contents
 // are replaced as replaceFileContents says; the ending signals are held back
 // with a SignalBlock. Every call to the OS goes through the OsCalls table, but for
@@ -9,10 +9,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "os/console.h"
 #include "os/posix/console_device.h"
 #include "os/posix/edit_file.h"
 #include "os/posix/os_calls.h"
@@ -21,7 +21,7 @@
 
 class PosixSystem : public SystemServices {
  public:
-  explicit PosixSystem(OsCalls calls, int inputFd = 0, int outputFd = 1);
+  PosixSystem(OsCalls calls, const ConsoleMaker& makeConsole, int inputFd = 0, int outputFd = 1);
   ~PosixSystem() override;
 
   PosixSystem(const PosixSystem&) = delete;
@@ -49,7 +49,7 @@ class PosixSystem : public SystemServices {
   int inputFd_;
   PosixConsoleDevice consoleDevice_;
   // Ends before the device and the calls, sending out what it still holds.
-  Console console_;
+  std::unique_ptr<LineConsole> console_;
   // The edit files that are open, by their handle (their read descriptor).
   std::map<FileHandle, EditFile> editFiles_;
   // The ending signals, while they are held back.

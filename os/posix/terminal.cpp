@@ -4,10 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <iterator>
-#include <utility>
-#include <vector>
-
 #include "os/posix/locale_check.h"
 
 namespace {
@@ -64,6 +60,10 @@ constexpr int kNothing = -1;
 constexpr int kGone = -2;
 constexpr int kContinued = -3;
 
+KeySource::Event byteEvent(int byte) {
+  return {KeySource::Event::Kind::byte, {EditKey::enter}, static_cast<unsigned char>(byte)};
+}
+
 }  // namespace
 
 RawTerminal::RawTerminal(const OsCalls& calls, int inputFd) : calls_(calls) {
@@ -105,11 +105,7 @@ RawTerminal::~RawTerminal() {
 }
 
 TerminalKeySource::TerminalKeySource(const OsCalls& calls, int inputFd)
-    : calls_(calls),
-      inputFd_(inputFd),
-      utf8_(localeUsesUtf8()),
-      raw_(calls, inputFd),
-      decoder_(utf8_) {}
+    : calls_(calls), inputFd_(inputFd), utf8_(localeUsesUtf8()), raw_(calls, inputFd) {}
 
 int TerminalKeySource::readByte(int timeoutMs) {
   // Only a wait without limit listens for the wake-up, so that it is not lost
@@ -141,24 +137,17 @@ int TerminalKeySource::readByte(int timeoutMs) {
   }
 }
 
-KeySource::Event TerminalKeySource::next() {
-  while (ready_.empty()) {
-    std::vector<Key> keys;
-    if (decoder_.midSequence()) {
-      // What does not come within the wait (or cannot be read) ends the sequence.
-      const int byte = readByte(kSequenceWaitMs);
-      keys = byte >= 0 ? decoder_.feed(static_cast<unsigned char>(byte)) : decoder_.pause();
-    } else {
-      const int byte = readByte(kWaitWithoutLimit);
-      if (byte == kContinued) return {Event::Kind::continued};
-      if (byte == kGone) return {Event::Kind::inputGone};
-      if (byte < 0) continue;
-      keys = decoder_.feed(static_cast<unsigned char>(byte));
-    }
-    ready_.insert(ready_.end(), std::make_move_iterator(keys.begin()),
-                  std::make_move_iterator(keys.end()));
+KeySource::Event TerminalKeySource::next(Wait wait) {
+  if (wait == Wait::briefly) {
+    // What does not come within the wait, or cannot be read, ends the sequence.
+    const int byte = readByte(kSequenceWaitMs);
+    if (byte < 0) return {Event::Kind::quiet};
+    return byteEvent(byte);
   }
-  Event event{Event::Kind::key, std::move(ready_.front())};
-  ready_.pop_front();
-  return event;
+  for (;;) {
+    const int byte = readByte(kWaitWithoutLimit);
+    if (byte == kContinued) return {Event::Kind::continued};
+    if (byte == kGone) return {Event::Kind::inputGone};
+    if (byte >= 0) return byteEvent(byte);
+  }
 }

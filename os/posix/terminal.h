@@ -1,15 +1,13 @@
 // The keys typed at a POSIX terminal: RawTerminal, the terminal's mode for the
-// line editor, and TerminalKeySource, which reads the terminal's bytes and has
-// KeyDecoder turn them into keys.
+// line editor, and TerminalKeySource, which reads the terminal's bytes for the
+// console to decode.
 #pragma once
 
 #include <signal.h>
 
 #include <array>
-#include <deque>
 
-#include "os/console.h"
-#include "os/key_decoder.h"
+#include "os/console_device.h"
 #include "os/posix/os_calls.h"
 
 // While the object lives, the terminal runs without canonical mode and echo (its
@@ -41,19 +39,18 @@ class RawTerminal {
   std::array<int, 2> wakePipe_ = {-1, -1};
 };
 
-// The keys typed at a terminal for one line, for the Console: a RawTerminal while
-// it lives, and the terminal's bytes decoded as KeyDecoder says (UTF-8 sequences
-// as one character where the locale's character set is UTF-8, see
-// locale_check.h). Between keys it waits without limit, for a byte or for the
-// wake-up after a stop (then next() gives `continued`); inside a sequence it
-// waits at most 50 ms for each byte. A terminal that can no longer be read, or
-// polled, is `inputGone`.
+// The keys typed at a terminal for one line, for the console: a RawTerminal while
+// it lives, and the terminal's bytes, one event each (UTF-8 where the locale's
+// character set is UTF-8, see locale_check.h). Waiting without limit it waits
+// for a byte or for the wake-up after a stop (then next() gives `continued`); a
+// terminal that can no longer be read, or polled, is `inputGone`. A brief wait is
+// at most 50 ms, and ends in `quiet` when no byte can be read within it.
 class TerminalKeySource : public KeySource {
  public:
   TerminalKeySource(const OsCalls& calls, int inputFd);
 
   bool utf8() const override { return utf8_; }
-  Event next() override;
+  Event next(Wait wait) override;
 
  private:
   // The next byte; waiting at most timeoutMs for it, or without limit for -1.
@@ -65,7 +62,4 @@ class TerminalKeySource : public KeySource {
   int inputFd_;
   bool utf8_;
   RawTerminal raw_;
-  KeyDecoder decoder_;
-  // Keys decoded and not yet delivered.
-  std::deque<Key> ready_;
 };

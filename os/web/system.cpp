@@ -71,6 +71,7 @@ void WebSystem::close(FileHandle file) {
   files_.erase(file);
 }
 
-std::unique_ptr<SystemServices> makeSystemServices() {
+// The page is the console: no console device, no console made over one.
+std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker&) {
   return std::make_unique<WebSystem>();
 }

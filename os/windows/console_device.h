@@ -1,4 +1,4 @@
-// WindowsConsoleDevice: the Console's device on Windows. The output is the
+// WindowsConsoleDevice: the console's device on Windows. The output is the
 // standard output handle, written byte for byte; the input the standard input
 // handle. Either is a terminal when it is a console; at a console the keys come
 // from ConsoleKeys.
@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "os/console.h"
+#include "os/console_device.h"
 
 class WindowsConsoleDevice : public ConsoleDevice {
  public:

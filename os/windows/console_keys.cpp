@@ -52,7 +52,8 @@ std::optional<Key> ConsoleKeys::keyFor(const KEY_EVENT_RECORD& event) {
   return Key{EditKey::character, narrow(character, codePage_)};
 }
 
-KeySource::Event ConsoleKeys::next() {
+// A console gives whole keys, never bytes to decode: every wait is the same.
+KeySource::Event ConsoleKeys::next(Wait) {
   while (repeated_.empty()) {
     INPUT_RECORD record;
     DWORD count = 0;

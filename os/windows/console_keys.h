@@ -1,4 +1,4 @@
-// ConsoleKeys: the keys typed at a Windows console for one line, the Console's
+// ConsoleKeys: the keys typed at a Windows console for one line, the console's
 // KeySource on Windows.
 //
 // While the object lives, the console's input runs without its own line editing
@@ -18,8 +18,7 @@
 #include <deque>
 #include <optional>
 
-#include "os/console.h"
-#include "os/line_editor.h"
+#include "os/console_device.h"
 
 class ConsoleKeys : public KeySource {
  public:
@@ -32,7 +31,7 @@ class ConsoleKeys : public KeySource {
   // True when the console's input code page is UTF-8.
   bool utf8() const override { return codePage_ == CP_UTF8; }
 
-  Event next() override;
+  Event next(Wait wait) override;
 
  private:
   // The key of a key press, or nothing for one that is dropped.

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "os/windows/owned_handle.h"
+
 namespace {
 
 // Where the lock lies: far past the end of any file.
@@ -75,13 +77,14 @@ DWORD checkStillThere(const WinCalls& calls, const std::wstring& path,
                       const WindowsFileIdentity& identity) {
   // No access asked for: a program that holds the file without sharing does not
   // keep it from being looked at.
-  const HANDLE handle = calls.createFile(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return GetLastError();
   BY_HANDLE_FILE_INFORMATION info;
-  const bool known = calls.getFileInformationByHandle(handle, &info);
-  const DWORD error = known ? 0 : GetLastError();
-  calls.closeHandle(handle);
-  if (!known) return error;
+  {
+    const OwnedHandle handle(calls.closeHandle,
+                             calls.createFile(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.isOpen()) return GetLastError();
+    // The error is read before the close can set another.
+    if (!calls.getFileInformationByHandle(handle.get(), &info)) return GetLastError();
+  }
   return identityOf(info) == identity ? 0 : DWORD{kFileReplacedError};
 }

@@ -12,17 +12,20 @@
 #include "os/windows/file_replacement.h"
 #include "os/windows/text.h"
 
-WindowsSystem::WindowsSystem(WinCalls calls, HANDLE input, HANDLE output)
-    : calls_(std::move(calls)), consoleDevice_(input, output), console_(consoleDevice_) {}
+WindowsSystem::WindowsSystem(WinCalls calls, const ConsoleMaker& makeConsole, HANDLE input,
+                             HANDLE output)
+    : calls_(std::move(calls)),
+      consoleDevice_(input, output),
+      console_(makeConsole(consoleDevice_)) {}
 
 WindowsSystem::~WindowsSystem() = default;
 
 void WindowsSystem::putConsole(std::uint8_t byte) {
-  console_.put(byte);
+  console_->put(byte);
 }
 
 bool WindowsSystem::consoleIsTerminal() {
-  return console_.isTerminal();
+  return console_->isTerminal();
 }
 
 bool WindowsSystem::consoleIsUtf8() {
@@ -30,7 +33,7 @@ bool WindowsSystem::consoleIsUtf8() {
 }
 
 std::optional<TypedLine> WindowsSystem::readLine(std::string_view previous, std::size_t maxChars) {
-  return console_.readLine(previous, maxChars);
+  return console_->readLine(previous, maxChars);
 }
 
 // Windows finds every name without regard to case, whatever the match.
@@ -47,14 +50,14 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   const HANDLE file = calls_.createFile(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
-  readFiles_[handle] = file;
+  readFiles_.try_emplace(handle, calls_.closeHandle, file);
   return {handle, {}};
 }
 
 HANDLE WindowsSystem::handleOf(FileHandle file) const {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.handle;
   const auto read = readFiles_.find(file);
-  return read != readFiles_.end() ? read->second : INVALID_HANDLE_VALUE;
+  return read != readFiles_.end() ? read->second.get() : INVALID_HANDLE_VALUE;
 }
 
 SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -94,7 +97,7 @@ SysResult<FileHandle> WindowsSystem::openStandardInput() {
                        &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return {-1, systemError(static_cast<int>(GetLastError()))};
   const FileHandle handle = nextHandle_++;
-  readFiles_[handle] = copy;
+  readFiles_.try_emplace(handle, calls_.closeHandle, copy);
   return {handle, {}};
 }
 
@@ -102,18 +105,18 @@ void WindowsSystem::close(FileHandle file) {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
     closeWindowsEditFile(calls_, edit->second);
     editFiles_.erase(edit);
-  } else if (const auto read = readFiles_.find(file); read != readFiles_.end()) {
-    calls_.closeHandle(read->second);
-    readFiles_.erase(read);
+  } else {
+    readFiles_.erase(file);
   }
 }
 
-std::unique_ptr<SystemServices> makeSystemServices() {
+std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConsole) {
   // The C library's streams (the shell modes' output) as they are: no LF turned
   // into CR LF, as the console gets every byte as it is.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return std::make_unique<WindowsSystem>(WinCalls::real(), GetStdHandle(STD_INPUT_HANDLE),
+  return std::make_unique<WindowsSystem>(WinCalls::real(), makeConsole,
+                                         GetStdHandle(STD_INPUT_HANDLE),
                                          GetStdHandle(STD_OUTPUT_HANDLE));
 }
 

@@ -1,7 +1,7 @@
-// WindowsSystem: SystemServices on Windows. The console and the keyboard are a
-// Console over a WindowsConsoleDevice: the standard output handle, written byte
-// for byte, and the standard input, at a console through the LineEditor fed by
-// ConsoleKeys, otherwise lines as PipedLines cuts them. File names are the
+// WindowsSystem: SystemServices on Windows. The console and the keyboard are the
+// LineConsole that the ConsoleMaker builds over a WindowsConsoleDevice: the
+// standard output handle, written byte for byte, and the standard input, at a
+// console with its keys from ConsoleKeys. File names are the
 // program's bytes in its code page (see os/windows/text.h) made wide; Windows
 // finds them without regard to case. The edit file is opened as
 // openWindowsEditFile says and its contents are replaced as
@@ -12,17 +12,18 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
-#include "os/console.h"
 #include "os/system.h"
 #include "os/windows/console_device.h"
 #include "os/windows/edit_file.h"
+#include "os/windows/owned_handle.h"
 #include "os/windows/win_calls.h"
 
 class WindowsSystem : public SystemServices {
  public:
-  WindowsSystem(WinCalls calls, HANDLE input, HANDLE output);
+  WindowsSystem(WinCalls calls, const ConsoleMaker& makeConsole, HANDLE input, HANDLE output);
   ~WindowsSystem() override;
 
   WindowsSystem(const WindowsSystem&) = delete;
@@ -41,7 +42,7 @@ class WindowsSystem : public SystemServices {
   // Windows ends a process from outside without a signal it could hold back; what
   // the console holds is sent out all the same.
   void holdEndingSignals() override {}
-  void releaseEndingSignals() override { console_.flush(); }
+  void releaseEndingSignals() override { console_->flush(); }
   std::unique_ptr<CodePageConversion> openCodePage(int number) override {
     return openSystemCodePage(number);
   }
@@ -52,9 +53,10 @@ class WindowsSystem : public SystemServices {
   WinCalls calls_;
   WindowsConsoleDevice consoleDevice_;
   // Ends before the device, sending out what it still holds.
-  Console console_;
-  // The open files by their handle: edit files, and files opened for reading.
+  std::unique_ptr<LineConsole> console_;
+  // The open files by their handle: edit files, and files opened for reading,
+  // each closed when its entry goes.
   std::map<FileHandle, WindowsEditFile> editFiles_;
-  std::map<FileHandle, HANDLE> readFiles_;
+  std::map<FileHandle, OwnedHandle> readFiles_;
   FileHandle nextHandle_ = 0;
 };

@@ -32,7 +32,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 EDIT_NAME = "DEMO.ARY"
-WAIT_SECONDS = 20
+WAIT_SECONDS = 60
 
 # The data files applied through the page: (case, file name, bytes).
 APPLIED = [

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "os/system.h"
+#include "os/console_device.h"
 
 class PipedLines {
  public:

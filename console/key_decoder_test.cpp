@@ -1,5 +1,6 @@
-#include "os/key_decoder.h"
+#include "console/key_decoder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,8 +37,7 @@ std::string describe(const Key& key) {
     if (byte >= 0x20 && byte < 0x7F) {
       text += c;
     } else {
-      constexpr const char* kHex = "0123456789ABCDEF";
-      text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      text += fmt::format("\\x{:02X}", byte);
     }
   }
   return text + "]";

@@ -1,6 +1,8 @@
-#include "os/key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <utility>
+
+#include "text/utf8.h"
 
 namespace {
 constexpr unsigned char kEscape = 0x1B;
@@ -30,7 +32,7 @@ void KeyDecoder::start(unsigned char byte, std::vector<Key>& keys) {
       break;
   }
   if (byte < 0x20) return;
-  const std::size_t length = utf8_ ? utf8SequenceLength(byte) : 1;
+  const std::size_t length = utf8_ ? text::utf8SequenceLength(byte) : 1;
   if (length == 1) {
     keys.push_back({EditKey::character, std::string(1, static_cast<char>(byte))});
     return;
@@ -93,7 +95,7 @@ std::vector<Key> KeyDecoder::feed(unsigned char byte) {
       if (byte == 'C') keys.push_back({EditKey::copyRest});
       break;
     case State::character:
-      if (!isUtf8Continuation(byte)) {
+      if (!text::isUtf8Continuation(byte)) {
         // The character ends early; the byte is a key of its own.
         keys.push_back({EditKey::character, std::move(gathered_)});
         start(byte, keys);

@@ -1,4 +1,4 @@
-#include "os/piped_lines.h"
+#include "console/piped_lines.h"
 
 #include <string>
 

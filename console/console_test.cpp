@@ -1,4 +1,4 @@
-#include "os/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,15 @@ struct FakeDevice : ConsoleDevice {
   std::string piped;
   std::deque<Event> events;
   std::vector<std::string> log;
+  // How long each call of the key source's next() was asked to wait.
+  std::vector<KeySource::Wait> waits;
 
   struct Keys : KeySource {
     explicit Keys(FakeDevice& device) : device(device) { device.log.push_back("keys"); }
     ~Keys() override { device.log.push_back("end keys"); }
     bool utf8() const override { return true; }
-    Event next() override {
+    Event next(Wait wait) override {
+      device.waits.push_back(wait);
       if (device.events.empty()) return {Event::Kind::inputGone};
       Event event = device.events.front();
       device.events.pop_front();
@@ -49,6 +52,11 @@ Event key(EditKey kind, std::string character = {}) {
   return {Event::Kind::key, {kind, std::move(character)}};
 }
 const Event kContinued{Event::Kind::continued};
+const Event kQuiet{Event::Kind::quiet};
+
+Event byte(char sent) {
+  return {Event::Kind::byte, {EditKey::enter}, static_cast<unsigned char>(sent)};
+}
 
 void show(Console& console, std::string_view text) {
   for (const char c : text)
@@ -75,6 +83,35 @@ TEST(Console, ShowsThePromptLineAndTheTextAgainAfterAContinue) {
   console.readLine("", 10);
   EXPECT_EQ(device.log, (std::vector<std::string>{"keys", "write Intro\r\nName: ", "write a",
                                                   "write \rName: a", "write \r", "end keys"}));
+}
+
+// A terminal's bytes become keys, and inside a key's sequence the console waits
+// only briefly: Esc and the byte after it are two keys, as is an Esc that
+// nothing follows within the wait.
+TEST(Console, DecodesATerminalsBytesWaitingBrieflyInsideASequence) {
+  using enum KeySource::Wait;
+  const struct {
+    const char* name;
+    std::deque<Event> events;
+    std::vector<KeySource::Wait> waits;
+  } cases[] = {
+      {"Esc then a byte",
+       {byte('a'), byte('\x1b'), byte('b'), byte('\r')},
+       {withoutLimit, withoutLimit, briefly, withoutLimit}},
+      {"Esc then the wait",
+       {byte('a'), byte('\x1b'), kQuiet, byte('b'), byte('\r')},
+       {withoutLimit, withoutLimit, briefly, withoutLimit, withoutLimit}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDevice device;
+    device.events = c.events;
+    Console console(device);
+    const std::optional<TypedLine> line = console.readLine("", 10);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->text, "b");
+    EXPECT_EQ(device.waits, c.waits);
+  }
 }
 
 TEST(Console, GivesNothingWhenTheInputIsGoneOrEnded) {

@@ -18,13 +18,7 @@
 #include <string_view>
 #include <vector>
 
-enum class EditKey { character, enter, erase, escape, copyOne, copyRest, skipOne, endOfInput };
-
-struct Key {
-  EditKey kind;
-  // The bytes of the character, for EditKey::character.
-  std::string character = {};
-};
+#include "os/console_device.h"
 
 // Where the editor's echo goes: the screen.
 class EchoOutput {
@@ -32,14 +26,6 @@ class EchoOutput {
   virtual ~EchoOutput() = default;
   virtual void echo(std::string_view bytes) = 0;
 };
-
-// The number of bytes of a UTF-8 sequence that starts with `lead`: 2 to 4 for a
-// lead byte, 1 for any other byte.
-std::size_t utf8SequenceLength(unsigned char lead);
-// True for the bytes 0x80 to 0xBF, which continue a UTF-8 sequence.
-inline bool isUtf8Continuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
 
 // The characters of `text`: its bytes one by one, or where `utf8`, each lead
 // byte with the continuation bytes that follow it, up to the sequence's length.

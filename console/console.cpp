@@ -1,4 +1,8 @@
-#include "os/console.h"
+#include "console/console.h"
+
+#include <vector>
+
+#include "console/key_decoder.h"
 
 namespace {
 constexpr std::size_t kOutputChunk = 4096;
@@ -19,6 +23,10 @@ class DeviceEcho : public EchoOutput {
 Console::Console(ConsoleDevice& device)
     : device_(device),
       pipedLines_([this](std::span<char> buffer) { return device_.readPiped(buffer); }) {}
+
+std::unique_ptr<LineConsole> makeConsole(ConsoleDevice& device) {
+  return std::make_unique<Console>(device);
+}
 
 Console::~Console() {
   flush();
@@ -53,8 +61,11 @@ std::optional<TypedLine> Console::readTerminalLine(std::string_view previous,
   flush();
   DeviceEcho echo(device_);
   LineEditor editor(previous, maxChars, keys->utf8(), echo);
+  KeyDecoder decoder(keys->utf8());
   for (;;) {
-    const KeySource::Event event = keys->next();
+    const KeySource::Event event = keys->next(
+        decoder.midSequence() ? KeySource::Wait::briefly : KeySource::Wait::withoutLimit);
+    std::vector<Key> pressed;
     switch (event.kind) {
       case KeySource::Event::Kind::continued:
         // The shell has used the screen while the program was stopped.
@@ -63,15 +74,25 @@ std::optional<TypedLine> Console::readTerminalLine(std::string_view previous,
       case KeySource::Event::Kind::inputGone:
         return std::nullopt;
       case KeySource::Event::Kind::key:
-        switch (editor.press(event.key)) {
-          case LineEditor::State::lineDone:
-            return TypedLine{editor.line()};
-          case LineEditor::State::inputEnded:
-            return std::nullopt;
-          case LineEditor::State::editing:
-            break;
-        }
+        pressed.push_back(event.key);
         break;
+      case KeySource::Event::Kind::byte:
+        pressed = decoder.feed(event.byte);
+        break;
+      case KeySource::Event::Kind::quiet:
+        pressed = decoder.pause();
+        break;
+    }
+    // Keys that come after the line's end are not the line's.
+    for (const Key& key : pressed) {
+      switch (editor.press(key)) {
+        case LineEditor::State::lineDone:
+          return TypedLine{editor.line()};
+        case LineEditor::State::inputEnded:
+          return std::nullopt;
+        case LineEditor::State::editing:
+          break;
+      }
     }
   }
 }

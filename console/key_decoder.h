@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "os/line_editor.h"
+#include "console/line_editor.h"
 
 class KeyDecoder {
  public:

@@ -1,25 +1,20 @@
-#include "os/line_editor.h"
+#include "console/line_editor.h"
+
+#include "text/utf8.h"
 
 namespace {
 constexpr std::string_view kBell = "\a";
 constexpr std::string_view kEraseOne = "\b \b";
 }  // namespace
 
-std::size_t utf8SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
-
 std::vector<std::string> splitCharacters(std::string_view text, bool utf8) {
   std::vector<std::string> characters;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = at + 1;
     if (utf8) {
-      const std::size_t limit = at + utf8SequenceLength(static_cast<unsigned char>(text[at]));
+      const std::size_t limit = at + text::utf8SequenceLength(static_cast<unsigned char>(text[at]));
       while (end < limit && end < text.size() &&
-             isUtf8Continuation(static_cast<unsigned char>(text[end]))) {
+             text::isUtf8Continuation(static_cast<unsigned char>(text[end]))) {
         ++end;
       }
     }
