@@ -34,8 +34,9 @@ constexpr std::string_view kOneMoreCharacterNotStored =
 constexpr std::string_view kMoreCharactersNotStored =
     "only the first {} characters are stored; {} more are not";
 constexpr std::string_view kCharacterLeftOut =
-    "\"{}\" takes two bytes and only one is left: a blank stands in its place, and the field "
-    "has {} characters in {} bytes";
+    "\"{}\" takes two bytes and only one is left: a blank stands in its place, and {} has {} "
+    "characters in {} bytes";
+constexpr std::string_view kCharactersInBytes = "{} has {} characters in {} bytes";
 constexpr std::string_view kHighBytes =
     "bytes above &7F are shown by the editor as one character each of its DOS code page "
     "(UTF-8 \"\xC3\xA9\" is two there)";
@@ -73,12 +74,13 @@ std::string keyWarning(const KeyString& key, const KeyText& text) {
   return {};
 }
 
-// The note of a key-name field that is stored.
-std::string keyNamesNote(const FieldText& names, std::string_view value, std::size_t more,
-                         const KeyText& text) {
+// The note of the key-name field `row` that is stored.
+std::string keyNamesNote(const KeywordRow& row, const FieldText& names, std::string_view value,
+                         std::size_t more, const KeyText& text) {
   const bool apart = text.countsBytesApart();
   if (!names.cutCharacter.empty()) {
-    return fmt::format(kCharacterLeftOut, names.cutCharacter, names.characters, names.bytes.size());
+    return fmt::format(kCharacterLeftOut, names.cutCharacter, row.name, names.characters,
+                       names.bytes.size());
   }
   if (more > 0) {
     if (apart && more == 1) return fmt::format(kOneMoreCharacterNotStored, names.characters);
@@ -87,6 +89,10 @@ std::string keyNamesNote(const FieldText& names, std::string_view value, std::si
   }
   if (endsInBlank(value)) return std::string(kValueEndsInBlanks);
   if (!text.codePage() && holdsHighBytes(names.bytes)) return std::string(kHighBytes);
+  // Where a character may take two bytes, the editor's bar shows fewer than 60.
+  if (apart && names.characters != names.bytes.size()) {
+    return fmt::format(kCharactersInBytes, row.name, names.characters, names.bytes.size());
+  }
   return {};
 }
 
@@ -154,5 +160,5 @@ LineResult setKeyNames(const KeywordRow& row, std::string_view, std::string_view
   for (std::size_t i = 0; i < place.size; ++i) {
     image.put(place, static_cast<std::uint8_t>(names.bytes[i]), i);
   }
-  return accepted(keyNamesNote(names, *value, names.charactersLeft + unstored, keys.text));
+  return accepted(keyNamesNote(row, names, *value, names.charactersLeft + unstored, keys.text));
 }

@@ -215,11 +215,13 @@ TEST(KeyStringsInACodePage, StoreTheCodePagesBytesAndSayWhatCannotBe) {
       {932, "fkname =" + k59 + ta, kAccepted,
        "\"" + ta +
            "\" takes two bytes and only one is left: a blank stands in its place, and "
-           "the field has 60 characters in 60 bytes",
+           "fkname has 60 characters in 60 bytes",
        "", k59 + " "},
       {932, "fkname =" + k59.substr(0, 58) + ta + "x", kAccepted,
        "only the first 59 characters are stored; 1 more is not", "",
        k59.substr(0, 58) + "\x83\x5E"},
+      {932, "fkname =" + ta + k59.substr(0, 58), kAccepted, "fkname has 59 characters in 60 bytes",
+       "", "\x83\x5E" + k59.substr(0, 58)},
       {932, "fkname =" + ta + ta + k59.substr(0, 50), kError,
        "fkname takes 60 bytes after \"=\" in code page 932; this line has 52 characters in 54 "
        "bytes",
