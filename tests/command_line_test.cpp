@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -386,6 +387,55 @@ TEST(Help, ListsEveryKeywordAndWhatItsValueMustBe) {
 TEST(Help, FitsATerminalOf80Columns) {
   for (const std::string& line : linesOf(helpText()))
     EXPECT_LE(line.size(), 79u) << line;
+}
+
+// CUSTOMIZER_CODEPAGE, as the program reads it from its environment: a code page
+// for --check where no option gives one, and an unknown one refused.
+TEST(CodePageVariable, GivesTheCodePageWhereNoOptionDoes) {
+  TempDir dir;
+  writeFile(dir / "SET.DAT", "f1 =\xC3\x98\n");
+  const struct {
+    const char* value;  // none: not set
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {nullptr,
+       {"--check", "SET.DAT"},
+       "SET.DAT:1: warning: bytes above &7F are shown by the editor as one character each of its "
+       "DOS code page (UTF-8 \"\xC3\xA9\" is two there): f1 =\xC3\x98\n",
+       "",
+       0},
+      {"850", {"--check", "SET.DAT"}, "", "", 0},
+      {"866", {"--check", "-C", "850", "SET.DAT"}, "", "", 0},
+      {"866",
+       {"--check", "SET.DAT"},
+       "SET.DAT:1: error: \"\xC3\x98\" is not in code page 866; f1 counts as given: f1 "
+       "=\xC3\x98\n",
+       "",
+       1},
+      {"latin1",
+       {"--check", "SET.DAT"},
+       "",
+       "customizer: CUSTOMIZER_CODEPAGE holds 'latin1', which is no code page; --codepage=list "
+       "lists them\n" +
+           usageText(),
+       2},
+  };
+  for (const auto& c : cases) {
+    if (c.value != nullptr) {
+      setenv("CUSTOMIZER_CODEPAGE", c.value, 1);
+    } else {
+      unsetenv("CUSTOMIZER_CODEPAGE");
+    }
+    const ProcessResult result = runCustomizer("", dir.path(), c.args);
+    unsetenv("CUSTOMIZER_CODEPAGE");
+    const std::string summary = result.out.substr(0, result.out.find("SET.DAT: 1 setting line"));
+    EXPECT_EQ(summary, c.out) << (c.value ? c.value : "(not set)");
+    EXPECT_EQ(result.err, c.err) << (c.value ? c.value : "(not set)");
+    EXPECT_EQ(result.status, c.status) << (c.value ? c.value : "(not set)");
+  }
 }
 
 }  // namespace
