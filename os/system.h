@@ -62,6 +62,18 @@ inline constexpr int kFileReplacedError = 34;
 inline constexpr int kFileReplacedError = ESTALE;
 #endif
 
+// ---- Reading in place (see SystemServices::mapWindow) ----
+
+// Bytes of a file mapped into memory for reading.
+struct MappedWindow {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  // What unmapWindow releases: the system's own.
+  std::uintptr_t mapping = 0;
+};
+
+// ---- end of reading in place ----
+
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
@@ -116,6 +128,26 @@ class SystemServices {
   // Closes a file (and releases an edit file's lock); the outcome is of no interest
   // to the program.
   virtual void close(FileHandle file) = 0;
+
+  // ---- Reading in place: a regular file is read where it lies, mapped a
+  // window at a time, which no read copies. A file that cannot be mapped is read.
+
+  // The size of `file`, open for reading, when mapWindow can map it (a regular
+  // file); nothing when it must be read (a pipe, a terminal, a device).
+  virtual std::optional<std::uint64_t> mappableSize(FileHandle file) = 0;
+
+  // Maps bytes [offset, offset + size) of `file`, open for reading, into memory:
+  // `size` is at least 1 and the bytes lie within the size mappableSize gave.
+  // Only those bytes may be read, until unmapWindow. Where another program cuts
+  // the file short meanwhile, the bytes past its new end read as 0, and the run
+  // goes on.
+  virtual SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                            std::size_t size) = 0;
+
+  // Releases a window that mapWindow gave.
+  virtual void unmapWindow(const MappedWindow& window) = 0;
+
+  // ---- end of reading in place
 
   // Holds back the signals by which a run is ended from outside, where the system
   // has them, until releaseEndingSignals: from the write-back's start until its

@@ -113,3 +113,31 @@ void MemorySystem::close(FileHandle file) {
   nextFileCall(FileOp::close, handle == handles_.end() ? "" : handle->second.name);
   handles_.erase(file);
 }
+
+std::optional<std::uint64_t> MemorySystem::mappableSize(FileHandle file) {
+  const auto handle = handles_.find(file);
+  if (!mapsFiles || readLimit != SIZE_MAX || handle == handles_.end() ||
+      handle->second.name == kStandardInput)
+    return std::nullopt;
+  return files[handle->second.name].size();
+}
+
+SysResult<MappedWindow> MemorySystem::mapWindow(FileHandle file, std::uint64_t offset,
+                                                std::size_t size) {
+  const auto handle = handles_.find(file);
+  if (handle == handles_.end()) return {{}, systemError(EBADF)};
+  if (const int error = nextFileCall(FileOp::map, handle->second.name))
+    return {{}, systemError(error)};
+  const Bytes& contents = files[handle->second.name];
+  auto window = std::make_unique<std::uint8_t[]>(size);
+  for (std::size_t i = 0; i < size; ++i)
+    window[i] = offset + i < contents.size() ? contents[offset + i] : 0;
+  const MappedWindow mapped{window.get(), size, reinterpret_cast<std::uintptr_t>(window.get())};
+  windows_[mapped.mapping] = std::move(window);
+  ++windowsMapped;
+  return {mapped, {}};
+}
+
+void MemorySystem::unmapWindow(const MappedWindow& window) {
+  windows_.erase(window.mapping);
+}

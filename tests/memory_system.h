@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class MemorySystem : public SystemServices {
   std::vector<std::string> opened;
   // The most bytes one read delivers, as from a pipe that brings data in pieces.
   std::size_t readLimit = SIZE_MAX;
+  // Whether a file opened for reading that holds all its bytes at once (not
+  // standard input, nor one read in pieces) can be mapped.
+  bool mapsFiles = true;
   // Whether the console counts as a terminal, and one whose characters are UTF-8.
   bool terminalConsole = false;
   bool utf8Console = false;
@@ -64,6 +68,8 @@ class MemorySystem : public SystemServices {
     restore,
     // The backup kept beside the edit file.
     backup,
+    // A window of a file mapped for reading.
+    map,
     close,
   };
 
@@ -88,6 +94,9 @@ class MemorySystem : public SystemServices {
   }
   // The files that are open now.
   std::size_t openFiles() const { return handles_.size(); }
+  // The windows mapped now, and how many were mapped in all.
+  std::size_t mappedWindows() const { return windows_.size(); }
+  std::size_t windowsMapped = 0;
 
   // Which file `name` holds: the same number as long as it is the same file.
   int identity(const std::string& name) const;
@@ -104,6 +113,12 @@ class MemorySystem : public SystemServices {
   SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
   SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
+  // A window is a copy of exactly its bytes, so that a read beyond them is found
+  // by the sanitizers; the bytes past the end of a file that was cut short are 0.
+  std::optional<std::uint64_t> mappableSize(FileHandle file) override;
+  SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                    std::size_t size) override;
+  void unmapWindow(const MappedWindow& window) override;
   // No signals in memory.
   void holdEndingSignals() override {}
   void releaseEndingSignals() override {}
@@ -130,6 +145,7 @@ class MemorySystem : public SystemServices {
   std::map<int, int> numberedFailures_;
   int fileCalls_ = 0;
   std::map<FileHandle, OpenFile> handles_;
+  std::map<std::uintptr_t, std::unique_ptr<std::uint8_t[]>> windows_;
   FileHandle nextHandle_ = 5;
   // Files that were replaced by new ones; a name without an entry holds file 0.
   std::map<std::string, int> identities_;

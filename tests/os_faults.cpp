@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,8 @@ OsCalls withFaults(OsCalls real, FaultPlan& plan, const std::vector<int>& consol
   wrap<Posix>(calls.opendir, "opendir", plan, static_cast<DIR*>(nullptr));
   wrap<Posix>(calls.fdopendir, "fdopendir", plan, static_cast<DIR*>(nullptr));
   wrap<Posix>(calls.readdir, "readdir", plan, static_cast<dirent*>(nullptr));
+  wrap<Posix>(calls.mmap, "mmap", plan, MAP_FAILED);
+  wrap<Posix>(calls.munmap, "munmap", plan, -1);
   return calls;
 }
 

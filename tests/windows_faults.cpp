@@ -46,6 +46,9 @@ WinCalls withFaults(WinCalls real, FaultPlan& plan) {
   wrap<Windows>(calls.deleteFile, "deleteFile", plan, FALSE);
   wrap<Windows>(calls.replaceFile, "replaceFile", plan, FALSE);
   wrap<Windows>(calls.moveFileEx, "moveFileEx", plan, FALSE);
+  wrap<Windows>(calls.createFileMapping, "createFileMapping", plan, static_cast<HANDLE>(nullptr));
+  wrap<Windows>(calls.mapViewOfFile, "mapViewOfFile", plan, static_cast<LPVOID>(nullptr));
+  wrap<Windows>(calls.unmapViewOfFile, "unmapViewOfFile", plan, FALSE);
   return calls;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ OsCalls OsCalls::real() {
   calls.tcgetattr = ::tcgetattr;
   calls.tcsetattr = ::tcsetattr;
   calls.poll = ::poll;
+  calls.mmap = ::mmap;
+  calls.munmap = ::munmap;
   calls.geteuid = ::geteuid;
   return calls;
 }

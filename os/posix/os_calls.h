@@ -10,7 +10,8 @@
 // write-back's signal calls (sigprocmask, sigaction for SIGXFSZ, see
 // signal_block.h): they touch no file and cannot fail with the arguments they
 // are given, so a fault in them would prove nothing. Nor the clock that seeds the
-// random part of temporary names, which cannot fail.
+// random part of temporary names, which cannot fail. Nor the SIGBUS guard of mapped
+// windows (see mapped_windows.h).
 #pragma once
 
 #include <dirent.h>
@@ -64,6 +65,9 @@ struct OsCalls {
   std::function<int(int fd, termios* settings)> tcgetattr;
   std::function<int(int fd, int when, const termios* settings)> tcsetattr;
   std::function<int(pollfd* fds, nfds_t count, int timeoutMs)> poll;
+  std::function<void*(void* at, size_t length, int protection, int flags, int fd, off_t offset)>
+      mmap;
+  std::function<int(void* at, size_t length)> munmap;
   // Cannot fail; in the table so that a test can be another user.
   std::function<uid_t()> geteuid;
 

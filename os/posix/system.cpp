@@ -7,6 +7,7 @@
 #include "os/posix/backup_copy.h"
 #include "os/posix/file_replacement.h"
 #include "os/posix/locale_check.h"
+#include "os/posix/mapped_windows.h"
 #include "os/posix/name_lookup.h"
 
 PosixSystem::PosixSystem(OsCalls calls, const ConsoleMaker& makeConsole, int inputFd, int outputFd)
@@ -95,6 +96,23 @@ void PosixSystem::close(FileHandle file) {
     return;
   }
   calls_.close(file);
+}
+
+std::optional<std::uint64_t> PosixSystem::mappableSize(FileHandle file) {
+  struct stat info {};
+  if (calls_.fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+SysResult<MappedWindow> PosixSystem::mapWindow(FileHandle file, std::uint64_t offset,
+                                               std::size_t size) {
+  const CallResult<MappedWindow> mapped = mapFileWindow(calls_, file, offset, size);
+  if (!mapped.ok()) return {{}, systemError(mapped.error)};
+  return {mapped.value, {}};
+}
+
+void PosixSystem::unmapWindow(const MappedWindow& window) {
+  unmapFileWindow(calls_, window);
 }
 
 void PosixSystem::holdEndingSignals() {

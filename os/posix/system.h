@@ -37,6 +37,12 @@ class PosixSystem : public SystemServices {
   SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
   SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
+  // Reading in place.
+  std::optional<std::uint64_t> mappableSize(FileHandle file) override;
+  SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                    std::size_t size) override;
+  void unmapWindow(const MappedWindow& window) override;
+
   void holdEndingSignals() override;
   void releaseEndingSignals() override;
   std::unique_ptr<CodePageConversion> openCodePage(int number) override {

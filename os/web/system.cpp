@@ -71,6 +71,21 @@ void WebSystem::close(FileHandle file) {
   files_.erase(file);
 }
 
+std::optional<std::uint64_t> WebSystem::mappableSize(FileHandle file) {
+  const auto open = files_.find(file);
+  if (open == files_.end()) return std::nullopt;
+  return open->second.bytes->size();
+}
+
+SysResult<MappedWindow> WebSystem::mapWindow(FileHandle file, std::uint64_t offset,
+                                             std::size_t size) {
+  const auto open = files_.find(file);
+  if (open == files_.end() || offset + size > open->second.bytes->size())
+    return {{}, systemError(EINVAL)};
+  const std::uint8_t* bytes = open->second.bytes->data() + offset;
+  return {{bytes, size, reinterpret_cast<std::uintptr_t>(bytes)}, {}};
+}
+
 // The page is the console: no console device, no console made over one.
 std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker&) {
   return std::make_unique<WebSystem>();

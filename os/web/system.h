@@ -31,6 +31,11 @@ class WebSystem : public SystemServices {
   SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
   SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
+  // A file is mapped where the page's bytes lie; nothing changes them during a run.
+  std::optional<std::uint64_t> mappableSize(FileHandle file) override;
+  SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                    std::size_t size) override;
+  void unmapWindow(const MappedWindow&) override {}
   void holdEndingSignals() override {}
   void releaseEndingSignals() override { flushConsole(); }
   std::unique_ptr<CodePageConversion> openCodePage(int number) override {

@@ -10,6 +10,7 @@
 #include "os/platform.h"
 #include "os/windows/backup_copy.h"
 #include "os/windows/file_replacement.h"
+#include "os/windows/mapped_windows.h"
 #include "os/windows/text.h"
 
 WindowsSystem::WindowsSystem(WinCalls calls, const ConsoleMaker& makeConsole, HANDLE input,
@@ -89,6 +90,24 @@ SysResult<> WindowsSystem::keepCopy(FileHandle file, const std::string& suffix) 
           keepWindowsBackupCopy(calls_, edit->second, widen(suffix, programCodePage())))
     return {{}, systemError(static_cast<int>(error))};
   return {};
+}
+
+std::optional<std::uint64_t> WindowsSystem::mappableSize(FileHandle file) {
+  std::uint64_t size = 0;
+  if (!isMappableFile(calls_, handleOf(file), size)) return std::nullopt;
+  return size;
+}
+
+SysResult<MappedWindow> WindowsSystem::mapWindow(FileHandle file, std::uint64_t offset,
+                                                 std::size_t size) {
+  MappedWindow window;
+  if (const DWORD error = mapFileWindow(calls_, handleOf(file), offset, size, window))
+    return {{}, systemError(static_cast<int>(error))};
+  return {window, {}};
+}
+
+void WindowsSystem::unmapWindow(const MappedWindow& window) {
+  unmapFileWindow(calls_, window);
 }
 
 SysResult<FileHandle> WindowsSystem::openStandardInput() {

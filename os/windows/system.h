@@ -39,6 +39,11 @@ class WindowsSystem : public SystemServices {
   SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
   SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
+  // Reading in place.
+  std::optional<std::uint64_t> mappableSize(FileHandle file) override;
+  SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                    std::size_t size) override;
+  void unmapWindow(const MappedWindow& window) override;
   // Windows ends a process from outside without a signal it could hold back; what
   // the console holds is sent out all the same.
   void holdEndingSignals() override {}

@@ -19,5 +19,8 @@ WinCalls WinCalls::real() {
   calls.deleteFile = DeleteFileW;
   calls.replaceFile = ReplaceFileW;
   calls.moveFileEx = MoveFileExW;
+  calls.createFileMapping = CreateFileMappingW;
+  calls.mapViewOfFile = MapViewOfFile;
+  calls.unmapViewOfFile = UnmapViewOfFile;
   return calls;
 }

@@ -5,7 +5,8 @@
 //
 // Not in the table: the console's calls (see console_device.h and console_keys.h),
 // which touch no file; GetLastError and SetLastError, which only read and set the
-// thread's error; and the code page conversions and the clock, which cannot fail.
+// thread's error; and the code page conversions, the clock and the granularity at
+// which views of a file start (GetSystemInfo), which cannot fail.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +40,13 @@ struct WinCalls {
                      LPVOID exclude, LPVOID reserved)>
       replaceFile;
   std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)> moveFileEx;
+  std::function<HANDLE(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
+                       DWORD sizeHigh, DWORD sizeLow, LPCWSTR name)>
+      createFileMapping;
+  std::function<LPVOID(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                       SIZE_T size)>
+      mapViewOfFile;
+  std::function<BOOL(LPCVOID view)> unmapViewOfFile;
 
   static WinCalls real();
 };
