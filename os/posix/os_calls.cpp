@@ -26,6 +26,7 @@ OsCalls OsCalls::real() {
   calls.fsync = ::fsync;
   calls.fchmod = ::fchmod;
   calls.fchown = ::fchown;
+  calls.futimens = ::futimens;
 #ifdef __APPLE__
   calls.flistxattr = [](int fd, char* names, size_t size) {
     return ::flistxattr(fd, names, size, 0);
@@ -41,7 +42,6 @@ OsCalls OsCalls::real() {
   calls.fgetxattr = ::fgetxattr;
   calls.fsetxattr = ::fsetxattr;
 #endif
-  calls.linkat = ::linkat;
   calls.renameat = ::renameat;
 #ifdef __linux__
   calls.renameat2 = ::renameat2;

@@ -4,8 +4,6 @@
 #include <fcntl.h>
 
 #include "os/platform.h"
-#include "os/posix/backup_copy.h"
-#include "os/posix/file_replacement.h"
 #include "os/posix/locale_check.h"
 #include "os/posix/mapped_windows.h"
 #include "os/posix/name_lookup.h"
@@ -66,22 +64,6 @@ SysResult<std::size_t> PosixSystem::read(FileHandle file, std::span<std::uint8_t
   }
 }
 
-SysResult<> PosixSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(EBADF)};
-  if (const int error = replaceFileContents(calls_, edit->second, bytes))
-    return {{}, systemError(error)};
-  return {};
-}
-
-SysResult<> PosixSystem::keepCopy(FileHandle file, const std::string& suffix) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(EBADF)};
-  if (const int error = keepBackupCopy(calls_, edit->second, suffix))
-    return {{}, systemError(error)};
-  return {};
-}
-
 SysResult<FileHandle> PosixSystem::openStandardInput() {
   errno = 0;
   const int fd = calls_.fcntl(inputFd_, F_DUPFD_CLOEXEC, 0);
@@ -116,7 +98,7 @@ void PosixSystem::unmapWindow(const MappedWindow& window) {
 }
 
 void PosixSystem::holdEndingSignals() {
-  endingSignalsHeld_.emplace(SignalBlock::Signals::ending);
+  endingSignalsHeld_.emplace();
 }
 
 void PosixSystem::releaseEndingSignals() {
