@@ -13,6 +13,7 @@
 #include "app/apply_mode.h"
 #include "app/check_mode.h"
 #include "app/diff_mode.h"
+#include "app/get_mode.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
 #include "app/show_mode.h"
@@ -31,24 +32,30 @@ constexpr std::string_view kAbout =
     "default extension .DAT). It checks every line, and only when all of them are\n"
     "sound does it rewrite the settings' places in the edit file, nothing else.\n";
 constexpr std::string_view kOptionsHelp =
-    "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
-    "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
-    "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
-    "                 key of as it is\n"
-    "  -C, --codepage=CP  with EDIT DATA, --diff, --check or --show: key strings and\n"
-    "                 fkname are UTF-8 in DATA and stored in the DOS code page CP:\n"
-    "                 437, 850, 852, 857, 860, 863, 865, 866 or 932, or a name such\n"
-    "                 as cp850 or shift_jis (CUSTOMIZER_CODEPAGE when not given)\n"
+    "  --backup[=SUFFIX]  with EDIT DATA, --set or the dialogue: keep EDIT's old\n"
+    "                 contents as EDIT and SUFFIX (\"~\" when none is given) before\n"
+    "                 writing it\n"
+    "  --keep-keys    with EDIT DATA, --diff or --check: keep every key that DATA\n"
+    "                 does not name, and take key lines in any order\n"
+    "  --clear-keys   with EDIT DATA or --diff: empty every key that DATA does not\n"
+    "                 name, as the dialogue does; without either option a run that\n"
+    "                 would empty a key that holds text is refused\n"
+    "  -C, --codepage=CP  with EDIT DATA, --set, --get, --diff, --check or --show:\n"
+    "                 key strings and fkname are UTF-8 in DATA and stored in the\n"
+    "                 DOS code page CP: 437, 850, 852, 857, 860, 863, 865, 866 or\n"
+    "                 932, or a name such as cp850 or shift_jis (CUSTOMIZER_CODEPAGE\n"
+    "                 when not given)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
     "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
     "standard input.\n"
     "\n"
-    "Exit status: 0 done (--diff: no change); 1 --check or --show found a line it\n"
-    "cannot give, --diff a change, or the dialogue's input ended; 2 bad arguments,\n"
-    "a file not found, or trouble in --check, --show and --diff; 251 a Data error;\n"
-    "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n";
+    "Exit status: 0 done (--diff: no change); 1 --check, --show or --get found a\n"
+    "line it cannot give, --diff a change, or the dialogue's input ended; 2 bad\n"
+    "arguments, a file not found, or trouble in --check, --show, --get and --diff;\n"
+    "251 a Data error; 255 refused setting lines or a key string a run would lose;\n"
+    "otherwise the system's error number; 130 Ctrl-C.\n";
 constexpr std::string_view kKeywordsStart = "The data file's keywords:";
 constexpr std::string_view kKeywordsEnd = "See customizer(1).";
 // The help's list of keywords is filled with words up to this width.
@@ -62,8 +69,17 @@ constexpr std::string_view kCannotBeCombined = "{} and {} cannot be combined";
 constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
-constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
-constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
+constexpr std::string_view kBackupOnlyWith =
+    "--backup works only with EDIT DATA, --set or the dialogue";
+constexpr std::string_view kClearKeysOption = "--clear-keys";
+constexpr std::string_view kKeysOptionOnlyWith = "{} works only with EDIT DATA, --diff or --check";
+constexpr std::string_view kSetOption = "--set";
+constexpr std::string_view kGetOption = "--get";
+constexpr std::string_view kNeedsValue = "{} needs {}";
+constexpr std::string_view kSetValue = "a setting line";
+constexpr std::string_view kGetValue = "a keyword";
+constexpr std::string_view kSetOnlyWith = "--set works only with EDIT or --diff";
+constexpr std::string_view kOneLine = "--set takes one line, without line ends";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 constexpr std::string_view kCodePageOption = "--codepage";
 constexpr std::string_view kCodePageShort = "-C";
@@ -73,7 +89,7 @@ constexpr std::string_view kUnknownCodePage = "unknown code page '{}'; --codepag
 constexpr std::string_view kUnknownCodePageIn =
     "{} holds '{}', which is no code page; --codepage=list lists them";
 constexpr std::string_view kCodePageOnlyWith =
-    "--codepage works only with EDIT DATA, --diff, --check or --show";
+    "--codepage works only with EDIT DATA, --set, --get, --diff, --check or --show";
 constexpr std::string_view kCodePageMissing =
     "this system cannot convert code page {}; --codepage=list says which it can";
 // The lines of --codepage=list.
@@ -81,7 +97,7 @@ constexpr std::string_view kCodePageLine = "{:<4} {}\n";
 constexpr std::string_view kMissingCodePageLine = "{:<4} {} (this system cannot convert it)\n";
 
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}, nullptr};
+  return {Mode::badArguments, {}, std::move(complaint), {}, {}, nullptr};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -108,12 +124,25 @@ int runApply(const CommandLine& command, SystemServices& system, std::ostream& o
 
 int runDiff(const CommandLine& command, SystemServices& system, std::ostream& out,
             std::ostream& err) {
-  return diffDataFile(system, command.options, command.names[0], command.names[1], out, err);
+  const std::string_view dataName =
+      command.options.givenLines.empty() ? std::string_view(command.names[1]) : kSetOption;
+  return diffDataFile(system, command.options, command.names[0], dataName, out, err);
 }
 
 int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
-  return checkDataFile(system, command.names[0], out, err, command.options);
+  return checkDataFile(system, command.options, command.names[0], out, err);
+}
+
+// --set: apply with the lines given, which messages call "--set".
+int runSet(const CommandLine& command, SystemServices& system, std::ostream& out,
+           std::ostream& err) {
+  return applyDataFile(system, command.options, command.names[0], kSetOption, out, err);
+}
+
+int runGet(const CommandLine& command, SystemServices& system, std::ostream& out,
+           std::ostream& err) {
+  return getSetting(system, command.keyword, command.names[0], out, err, command.options.keyText);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
@@ -151,16 +180,18 @@ struct ModeRow {
   // The options of a run that it takes.
   bool takesBackup = false;
   bool takesKeepKeys = false;
+  // --set's lines, which then take the place of its last name.
+  bool takesSet = false;
   bool takesCodePage = false;
 };
 
-constexpr std::array<ModeRow, 8> kModes = {{
+constexpr std::array<ModeRow, 10> kModes = {{
     {Mode::dialogue,
      {},
      0,
      {},
      runDialogue,
-     "customizer [--backup[=SUFFIX]] [[--keep-keys] [-C CP] EDIT DATA]",
+     "customizer [--backup[=SUFFIX]] [[--keep-keys | --clear-keys] EDIT DATA]",
      {},
      true},
     {Mode::apply,
@@ -173,16 +204,18 @@ constexpr std::array<ModeRow, 8> kModes = {{
      "                 error as FILE:LINE: error: reason: text\n",
      true,
      true,
+     false,
      true},
     {Mode::diff,
      {"--diff"},
      2,
      "--diff needs the edit file's and the data file's names",
      runDiff,
-     "customizer --diff [--keep-keys] [-C CP] EDIT DATA",
+     "customizer --diff [--keep-keys | --clear-keys] [-C CP] EDIT DATA",
      "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
-     "                 diff -U0 does; write nothing\n",
+     "                 diff -U0 does; write nothing; with --set, EDIT alone\n",
      false,
+     true,
      true,
      true},
     {Mode::check,
@@ -190,9 +223,10 @@ constexpr std::array<ModeRow, 8> kModes = {{
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check [-C CP] DATA",
+     "customizer --check [--keep-keys] [-C CP] DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
      false,
+     true,
      false,
      true},
     {Mode::show,
@@ -202,6 +236,7 @@ constexpr std::array<ModeRow, 8> kModes = {{
      runShow,
      "customizer --show [-C CP] EDIT",
      "  --show EDIT    print EDIT's settings as a data file that reproduces them\n",
+     false,
      false,
      false,
      true},
@@ -226,6 +261,29 @@ constexpr std::array<ModeRow, 8> kModes = {{
      runVersion,
      {},
      "  -V, --version  show the version and end\n"},
+    {Mode::set,
+     {},
+     1,
+     "--set needs the edit file's name",
+     runSet,
+     "customizer [--backup[=SUFFIX]] --set 'LINE' [--set 'LINE'...] EDIT",
+     "  --set 'LINE'   apply LINE (a setting line, such as 'tab = 4') to EDIT,\n"
+     "                 keeping every key it does not name; may be given again\n",
+     true,
+     false,
+     false,
+     true},
+    {Mode::get,
+     {"--get"},
+     1,
+     "--get needs the edit file's name",
+     runGet,
+     "customizer --get KEYWORD EDIT",
+     "  --get KEYWORD EDIT  print EDIT's setting of KEYWORD as --show prints it\n",
+     false,
+     false,
+     false,
+     true},
 }};
 
 const ModeRow& rowOf(Mode mode) {
@@ -311,33 +369,53 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   std::optional<Mode> option;
   std::string optionGiven;
   RunOptions options;
-  bool keepKeysGiven = false;
+  std::optional<std::string_view> keysOption;
+  std::string keyword;
   const CodePage* codePage = nullptr;
   std::vector<std::string> names;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    std::string arg = args[i];
+    // The options that take a value, as "--set LINE" or "--set=LINE".
+    std::optional<std::string> value;
+    for (const std::string_view valued : {kSetOption, kGetOption}) {
+      if (optionsEnded || !arg.starts_with(valued)) continue;
+      if (arg.size() > valued.size() && arg[valued.size()] == '=') {
+        value = arg.substr(valued.size() + 1);
+        arg = std::string(valued);
+      } else if (arg == valued) {
+        if (i + 1 == args.size())
+          return bad(
+              fmt::format(kNeedsValue, valued, valued == kSetOption ? kSetValue : kGetValue));
+        value = args[++i];
+      }
+    }
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == kSetOption && value) {
+      if (value->find_first_of("\r\n") != std::string::npos) return bad(std::string(kOneLine));
+      options.givenLines.push_back(*value);
     } else if (arg == kBackupOption) {
       options.backupSuffix = std::string(kDefaultBackupSuffix);
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
-    } else if (arg == kKeepKeysOption) {
-      keepKeysGiven = true;
-      options.unnamedKeyAreas = UnnamedKeyAreas::kept;
-    } else if (std::optional<std::string_view> value = codePageValue(arg)) {
-      if (value->empty() && (arg == kCodePageOption || arg == kCodePageShort) &&
+    } else if (arg == kKeepKeysOption || arg == kClearKeysOption) {
+      if (keysOption && *keysOption != arg)
+        return bad(fmt::format(kCannotBeCombined, *keysOption, arg));
+      keysOption = arg == kKeepKeysOption ? kKeepKeysOption : kClearKeysOption;
+      options.unnamedKeys = arg == kKeepKeysOption ? UnnamedKeys::kept : UnnamedKeys::emptied;
+    } else if (std::optional<std::string_view> page = codePageValue(arg)) {
+      if (page->empty() && (arg == kCodePageOption || arg == kCodePageShort) &&
           i + 1 < args.size()) {
-        value = args[++i];
+        page = args[++i];
       }
-      if (value->empty()) return bad(fmt::format(kNeedsCodePage, arg));
-      if (*value != kListCodePages) {
-        codePage = findCodePage(*value);
-        if (codePage == nullptr) return bad(fmt::format(kUnknownCodePage, *value));
+      if (page->empty()) return bad(fmt::format(kNeedsCodePage, arg));
+      if (*page != kListCodePages) {
+        codePage = findCodePage(*page);
+        if (codePage == nullptr) return bad(fmt::format(kUnknownCodePage, *page));
       } else if (option && *option != Mode::codePageList) {
         return bad(fmt::format(kCannotBeCombined, optionGiven, arg));
       } else {
@@ -351,12 +429,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     } else {
       option = mode;
       optionGiven = arg;
+      if (value) keyword = *value;
     }
   }
-  const Mode mode = option ? *option : names.empty() ? Mode::dialogue : Mode::apply;
+  const bool linesGiven = !options.givenLines.empty();
+  const Mode mode = option          ? *option
+                    : linesGiven    ? Mode::set
+                    : names.empty() ? Mode::dialogue
+                                    : Mode::apply;
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
-  if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
+  if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
+  if (linesGiven && mode != Mode::set && !row.takesSet) return bad(std::string(kSetOnlyWith));
+  // Lines given keep every key they do not name, unless asked otherwise.
+  if (linesGiven && !keysOption) options.unnamedKeys = UnnamedKeys::kept;
   if (codePage != nullptr && !row.takesCodePage) return bad(std::string(kCodePageOnlyWith));
   if (codePage == nullptr && row.takesCodePage && environmentCodePage &&
       !environmentCodePage->empty()) {
@@ -365,10 +451,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
       return bad(fmt::format(kUnknownCodePageIn, kCodePageVariable, *environmentCodePage));
     }
   }
-  const std::size_t wanted = row.names;
+  const std::size_t wanted = linesGiven && row.takesSet ? row.names - 1 : row.names;
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
-  return {mode, std::move(names), {}, std::move(options), codePage};
+  return {mode, std::move(names), {}, std::move(options), std::move(keyword), codePage};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,

@@ -7,12 +7,17 @@
 //   customizer --show EDIT          print EDIT's settings as a data file
 //   customizer --codepage=list      list the code pages
 //   customizer --help | --version   (also -h, -V)
+//   customizer --set LINE... EDIT   apply the lines given to EDIT
+//   customizer --get KEYWORD EDIT   print one setting of EDIT
 //
-// with --backup[=SUFFIX] (apply and the dialogue), --keep-keys (apply and
-// --diff) and --codepage=CP or -C CP (apply, --diff, --check and --show, which
-// else take the environment's CUSTOMIZER_CODEPAGE). Options may stand anywhere
-// before "--", which ends them; every other argument is a name, taken whole. Two
-// modes, or an option with a mode that does not take it, are bad arguments.
+// with --backup[=SUFFIX] (apply, --set and the dialogue), --keep-keys or
+// --clear-keys (apply, --diff and --check), --set with --diff, which then takes
+// EDIT alone, and --codepage=CP or -C CP (apply, --set, --get, --diff, --check
+// and --show, which else take the environment's CUSTOMIZER_CODEPAGE). --set and
+// --get take their value as the next argument or after "=". Options may stand
+// anywhere before "--", which ends them; every other argument is a name, taken
+// whole. Two modes, or an option with a mode that does not take it, are bad
+// arguments.
 #pragma once
 
 #include <optional>
@@ -28,7 +33,19 @@
 // The environment variable that gives the code page where no option does.
 inline constexpr std::string_view kCodePageVariable = "CUSTOMIZER_CODEPAGE";
 
-enum class Mode { dialogue, apply, diff, check, show, codePageList, help, version, badArguments };
+enum class Mode {
+  dialogue,
+  apply,
+  diff,
+  check,
+  show,
+  codePageList,
+  help,
+  version,
+  set,
+  get,
+  badArguments
+};
 
 struct CommandLine {
   Mode mode = Mode::dialogue;
@@ -38,6 +55,8 @@ struct CommandLine {
   // badArguments: what is wrong, as "unrecognized option '--x'".
   std::string complaint;
   RunOptions options;
+  // get: the keyword asked for.
+  std::string keyword;
   // The code page that key text is stored in, if one is asked for; the run opens
   // its conversion (options.keyText).
   const CodePage* codePage = nullptr;

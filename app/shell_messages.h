@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "customizer: ", the message and a line end.
 void reportFailure(std::ostream& err, std::string_view message);
@@ -24,6 +25,9 @@ int writeResults(const std::string& results, int status, int failed, std::ostrea
 // The keys `first` to `last` of the area whose keywords start with `prefix`, as
 // the help and --check name them: "f1 to f10".
 std::string keyRange(std::string_view prefix, int first, int last);
+
+// `items` as a list in words: "f1", "f1 and f2", "f1, f2 and f3".
+std::string inWords(const std::vector<std::string>& items);
 
 // Why a file whose load came to the Data error `code` is no edit file.
 std::string notAnEditFile(std::uint16_t code);

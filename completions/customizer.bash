@@ -8,10 +8,10 @@ _customizer_code_pages='437 850 852 857 860 863 865 866 932 cp437 ibm437 cp850 i
   shift_jis sjis ms932 windows-31j list'
 
 # The kind of name the word at COMP_CWORD is: "edit" or "data", as the program
-# takes its names: --check names a data file, --show an edit file, and the first
-# and second names of a run are the edit file and the data file. Prints "option"
-# for an option, "codepage" for the value of --codepage or -C, "none" for the
-# value of --backup=.
+# takes its names: --check names a data file, --show, --set and --get an edit
+# file, and the first and second names of a run are the edit file and the data
+# file. Prints "option" for an option, "codepage" for the value of --codepage or
+# -C, "none" for the value of --backup=, of --set and of --get.
 _customizer_word_kind() {
   local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -26,16 +26,22 @@ _customizer_word_kind() {
         # The code page is the next word, or follows an "=".
         -C) ((i++)) ;;
         --codepage) [[ ${COMP_WORDS[i + 1]} == = ]] || ((i++)) ;;
+        --set | --get)
+          mode=show
+          # The next word is the option's value, unless it follows "=".
+          [[ ${COMP_WORDS[i + 1]} == = ]] || ((i++))
+          ;;
         -?* | =) ;;
         *) [[ ${COMP_WORDS[i - 1]} == = ]] || ((names++)) ;;
       esac
     fi
   done
-  local cur=${COMP_WORDS[COMP_CWORD]} before=${COMP_WORDS[COMP_CWORD - 1]}
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local previous=${COMP_WORDS[COMP_CWORD - 1]} before=${COMP_WORDS[COMP_CWORD - 1]}
   [[ $before == = ]] && before=${COMP_WORDS[COMP_CWORD - 2]}
   if [[ $options == yes && ($before == -C || $before == --codepage) ]]; then
     echo codepage
-  elif [[ $cur == = || ${COMP_WORDS[COMP_CWORD - 1]} == = ]]; then
+  elif [[ $cur == = || $previous == = || $previous == --set || $previous == --get ]]; then
     echo none
   elif [[ $options == yes && $cur == -* ]]; then
     echo option
@@ -60,7 +66,7 @@ _customizer() {
       ;;
     option)
       mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
-        --codepage -C --help -h --version -V --' -- "$cur")
+        --clear-keys --set --get --codepage -C --help -h --version -V --' -- "$cur")
       return
       ;;
   esac

@@ -37,7 +37,8 @@ class BackupFolder {
   fs::path operator/(const std::string& name) const { return dir_ / name; }
   const fs::path& path() const { return dir_.path(); }
   ProcessResult apply(const std::function<void()>& inChild = {}) const {
-    return StartedRun("", dir_.path(), inChild, {"--backup", "ed", "set"}, true).finish();
+    return StartedRun("", dir_.path(), inChild, {"--backup", "--clear-keys", "ed", "set"}, true)
+        .finish();
   }
 
  private:
@@ -141,7 +142,7 @@ TEST(ClosedOutputPipe, IsAWriteErrorAfterTheWriteBack) {
                                    [&] {
                                      if (dup2(pipeEnds[1], 1) != 1) _exit(126);
                                    },
-                                   {"ed", "set"}, true)
+                                   {"--clear-keys", "ed", "set"}, true)
                                    .finish();
   close(pipeEnds[1]);
   EXPECT_EQ(result.status, 1);

@@ -128,7 +128,8 @@ TEST(CodePageRuns, StoreEveryCharacterAsItsBytesAndShowItBackAsUtf8) {
       TempDir dir;
       writeFile(dir / "ED.ARY", toText(makeEditFile(5)));
       writeFile(dir / "SET.DAT", lines.dataFile);
-      const ProcessResult applied = runCustomizer("", dir.path(), {"-C", cp, "ED.ARY", "SET.DAT"});
+      const ProcessResult applied =
+          runCustomizer("", dir.path(), {"--clear-keys", "-C", cp, "ED.ARY", "SET.DAT"});
       const std::size_t sfFree = field::sfKeys.size - lines.sfKeys.size();
       EXPECT_EQ(applied.out, "Sf-key: " + std::to_string(sfFree) + " bytes free" + kEnd +
                                  "Function complete!!" + kEnd)
@@ -171,7 +172,7 @@ TEST(CodePageRuns, ACharacterTheCodePageLacksIsAnErrorLineAndNothingIsWritten) {
     writeFile(dir / "ED.ARY", edit);
     writeFile(dir / "SET.DAT", "tab = 4\n" + c.line + "\n");
     const ProcessResult result =
-        runCustomizer("", dir.path(), {"-C", c.codePage, "ED.ARY", "SET.DAT"});
+        runCustomizer("", dir.path(), {"--clear-keys", "-C", c.codePage, "ED.ARY", "SET.DAT"});
     EXPECT_EQ(result.out, "") << c.line;
     EXPECT_EQ(result.err, c.err) << c.line;
     EXPECT_EQ(result.status, 255) << c.line;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, Arguments,
     testing::Values(
         ArgumentCase{"Dialogue", {}, "\r\n" + std::string(kBanner) + "\r\nEdit name: ed", "", 0},
-        ArgumentCase{"Apply", {"ed", "set"}, kComplete, "", 0},
+        ArgumentCase{"Apply", {"--clear-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"Check", {"--check", "set"}, kChecked, "", 0},
         ArgumentCase{"CheckAfterItsName", {"set", "--check"}, kChecked, "", 0},
         ArgumentCase{"Show", {"--show", "ed"}, kShown, "", 1},
@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"HelpShort", {"-h"}, "usage: customizer ", "", 0},
         ArgumentCase{"Version", {"--version"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
         ArgumentCase{"VersionShort", {"-V"}, "customizer " CUSTOMIZER_VERSION "\n", "", 0},
-        ArgumentCase{"DoubleDashEndsTheOptions", {"--", "-ed", "set"}, kComplete, "", 0},
+        ArgumentCase{
+            "DoubleDashEndsTheOptions", {"--clear-keys", "--", "-ed", "set"}, kComplete, "", 0},
         ArgumentCase{"OptionAfterTheDoubleDashIsAName",
                      {"--", "--check", "set"},
                      "",
@@ -107,8 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                      2},
         ArgumentCase{
             "DashIsAName", {"-", "set"}, "", "customizer: -: No such file or directory\n", 2},
-        ArgumentCase{
-            "Diff", {"--diff", "ed", "set"}, "--- ed\n+++ ed after set\n@@ -1 +1 @@\n", "", 1},
+        ArgumentCase{"Diff",
+                     {"--diff", "--clear-keys", "ed", "set"},
+                     "--- ed\n+++ ed after set\n@@ -1 +1 @@\n",
+                     "",
+                     1},
         ArgumentCase{
             "ApplyWithOptions", {"--backup=.old", "--keep-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 2},
@@ -149,12 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"BackupWithCheck",
                      {"--backup", "--check", "set"},
                      "",
-                     refused("--backup works only with EDIT DATA or the dialogue"),
+                     refused("--backup works only with EDIT DATA, --set or the dialogue"),
                      2},
         ArgumentCase{"BackupWithDiff",
                      {"--backup", "--diff", "ed", "set"},
                      "",
-                     refused("--backup works only with EDIT DATA or the dialogue"),
+                     refused("--backup works only with EDIT DATA, --set or the dialogue"),
                      2},
         ArgumentCase{"EmptyBackupSuffix",
                      {"--backup=", "ed", "set"},
@@ -164,7 +168,75 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"KeepKeysWithTheDialogue",
                      {"--keep-keys"},
                      "",
-                     refused("--keep-keys works only with EDIT DATA or --diff"),
+                     refused("--keep-keys works only with EDIT DATA, --diff or --check"),
+                     2},
+        ArgumentCase{"KeyLossRefused",
+                     {"ed", "set"},
+                     "",
+                     "customizer: ed: the F-key area and the Sf-key area hold text that set does "
+                     "not name\ncustomizer: ed: --keep-keys keeps every key that set does not "
+                     "name, --clear-keys empties them\n",
+                     255},
+        ArgumentCase{"KeepKeysAndClearKeys",
+                     {"--keep-keys", "--clear-keys", "ed", "set"},
+                     "",
+                     refused("--keep-keys and --clear-keys cannot be combined"),
+                     2},
+        ArgumentCase{"ClearKeysWithShow",
+                     {"--clear-keys", "--show", "ed"},
+                     "",
+                     refused("--clear-keys works only with EDIT DATA, --diff or --check"),
+                     2},
+        ArgumentCase{"Set", {"--set", "tab = 4", "ed"}, "Sf-key: ", "", 0},
+        ArgumentCase{"SetWithItsValueAfterEquals", {"--set=tab = 4", "ed"}, "Sf-key: ", "", 0},
+        ArgumentCase{"SetALineThatLooksLikeAnOption",
+                     {"--set", "-x", "ed"},
+                     "",
+                     "--set:1: error: no keyword; a comment starts with \";\": -x\n",
+                     255},
+        ArgumentCase{"SetWithDiff",
+                     {"--diff", "--set", "tab = 4", "ed"},
+                     "--- ed\n+++ ed after --set\n@@ -1 +1 @@\n",
+                     "",
+                     1},
+        ArgumentCase{"SetWithoutALine", {"--set"}, "", refused("--set needs a setting line"), 2},
+        ArgumentCase{"SetWithoutAName",
+                     {"--set", "tab = 4"},
+                     "",
+                     refused("--set needs the edit file's name"),
+                     2},
+        ArgumentCase{"SetWithTwoNames",
+                     {"--set", "tab = 4", "ed", "set"},
+                     "",
+                     refused("unexpected argument 'set'"),
+                     2},
+        ArgumentCase{"SetWithCheck",
+                     {"--set", "tab = 4", "--check", "set"},
+                     "",
+                     refused("--set works only with EDIT or --diff"),
+                     2},
+        ArgumentCase{"SetWithKeepKeys",
+                     {"--keep-keys", "--set", "tab = 4", "ed"},
+                     "",
+                     refused("--keep-keys works only with EDIT DATA, --diff or --check"),
+                     2},
+        ArgumentCase{"SetOfTwoLines",
+                     {"--set", "tab = 4\ninsert = 1", "ed"},
+                     "",
+                     refused("--set takes one line, without line ends"),
+                     2},
+        ArgumentCase{"Get", {"--get", "bcolor", "ed"}, "bcolor = &", "", 0},
+        ArgumentCase{"GetWithItsValueAfterEquals", {"--get=bcolor", "ed"}, "bcolor = &", "", 0},
+        ArgumentCase{"GetWithoutAKeyword", {"--get"}, "", refused("--get needs a keyword"), 2},
+        ArgumentCase{"GetWithoutAName",
+                     {"--get", "tab"},
+                     "",
+                     refused("--get needs the edit file's name"),
+                     2},
+        ArgumentCase{"GetWithShow",
+                     {"--get", "tab", "--show", "ed"},
+                     "",
+                     refused("--get and --show cannot be combined"),
                      2},
         ArgumentCase{"DiffWithOneName",
                      {"--diff", "ed"},
@@ -180,8 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"CodePageListShort", {"-C", "list"}, "437  cp437 ibm437\n850 ", "", 0},
         ArgumentCase{"CodePageAfterC", {"-C", "850", "--check", "set"}, kChecked, "", 0},
         ArgumentCase{"CodePageJoinedToC", {"--check", "set", "-Cibm850"}, kChecked, "", 0},
-        ArgumentCase{
-            "CodePageAfterEquals", {"--codepage=Shift-JIS", "ed", "set"}, kComplete, "", 0},
+        ArgumentCase{"CodePageAfterEquals",
+                     {"--codepage=Shift-JIS", "--clear-keys", "ed", "set"},
+                     kComplete,
+                     "",
+                     0},
         ArgumentCase{
             "CodePageAfterTheLongOption", {"--codepage", "932", "--show", "ed"}, kShown, "", 1},
         ArgumentCase{"UnknownCodePage",
@@ -199,11 +274,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      refused("--codepage= needs a code page; --codepage=list lists them"),
                      2},
-        ArgumentCase{"CodePageWithTheDialogue",
-                     {"-C", "437"},
-                     "",
-                     refused("--codepage works only with EDIT DATA, --diff, --check or --show"),
-                     2},
+        ArgumentCase{
+            "CodePageWithTheDialogue",
+            {"-C", "437"},
+            "",
+            refused(
+                "--codepage works only with EDIT DATA, --set, --get, --diff, --check or --show"),
+            2},
         ArgumentCase{"CodePageListWithAMode",
                      {"--codepage=list", "--show", "ed"},
                      "",
@@ -236,8 +313,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, OutputThatCannotBeWritten,
                                          FullOutputCase{"Version", {"--version"}, 1},
                                          FullOutputCase{"Check", {"--check", "set"}, 2},
                                          FullOutputCase{"Show", {"--show", "ed"}, 2},
-                                         FullOutputCase{"Apply", {"ed", "set"}, 1},
-                                         FullOutputCase{"Diff", {"--diff", "ed", "set"}, 2}),
+                                         FullOutputCase{"Apply", {"--clear-keys", "ed", "set"}, 1},
+                                         FullOutputCase{
+                                             "Diff", {"--diff", "--clear-keys", "ed", "set"}, 2},
+                                         FullOutputCase{"Set", {"--set", "tab = 4", "ed"}, 1},
+                                         FullOutputCase{"Get", {"--get", "bcolor", "ed"}, 2}),
                          kCaseName);
 
 // The manual page's source, as lines.
@@ -436,6 +516,43 @@ TEST(CodePageVariable, GivesTheCodePageWhereNoOptionDoes) {
     EXPECT_EQ(result.err, c.err) << (c.value ? c.value : "(not set)");
     EXPECT_EQ(result.status, c.status) << (c.value ? c.value : "(not set)");
   }
+}
+
+// --set's lines and --get's line in a code page: UTF-8 on the command line,
+// the code page's bytes in the edit file.
+TEST(CodePageOption, GoesWithSetAndGet) {
+  TempDir dir;
+  writeFile(dir / "ED.ARY", toText(makeEditFile()));
+  writeFile(dir / "SET.DAT", "tab = 4\n");
+  // Key areas as a run leaves them, whose keys --set can change one by one.
+  ASSERT_EQ(runCustomizer("", dir.path(), {"--clear-keys", "ED.ARY", "SET.DAT"}).status, 0);
+  const std::string names = "Hilfe \xC3\x84ndern" + std::string(48, '.');
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"-C", "850", "--set", "fkname =" + names, "--set", "f1 =\xC3\x98^M", "ED.ARY"},
+       "Sf-key: 188 bytes free\nFunction complete!!\n",
+       "",
+       0},
+      {{"--get", "fkname", "-C", "850", "ED.ARY"}, "fkname =" + names + "\n", "", 0},
+      {{"--get", "f1", "--codepage=ibm850", "ED.ARY"}, "f1 =\xC3\x98^M\n", "", 0},
+      {{"-C", "437", "--set", "f2 =\xE2\x82\xAC", "ED.ARY"},
+       "",
+       "--set:1: error: \"\xE2\x82\xAC\" is not in code page 437: f2 =\xE2\x82\xAC\n",
+       255},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = runCustomizer("", dir.path(), c.args);
+    EXPECT_EQ(result.out, c.out) << c.args[1];
+    EXPECT_EQ(result.err, c.err) << c.args[1];
+    EXPECT_EQ(result.status, c.status) << c.args[1];
+  }
+  const std::string edit = readFile(dir / "ED.ARY");
+  EXPECT_EQ(edit.substr(0x26EA, 12), "Hilfe \x8Endern");
+  EXPECT_EQ(edit.substr(0x2726, 3), std::string("\x9D\r\0", 3));
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ class FaultRun {
   ~FaultRun() { fs::current_path(previous_); }
 
   // The whole program in this process, with the calls of `plan`: the dialogue, or
-  // `customizer ed set` from the shell with its standard output in a file.
+  // `customizer --clear-keys ed set` from the shell, which writes what the
+  // dialogue writes, with its standard output in a file.
   int run(FaultPlan& plan, bool fromTheShell = false) {
     const int in = ::open((streams_ / "answers").c_str(), O_RDONLY);
     const int out = ::open((streams_ / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -106,7 +107,8 @@ class FaultRun {
       PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), makeConsole, in, out);
       if (fromTheShell) {
         std::ofstream shellOut(streams_ / "shell-out", std::ios::binary);
-        status = runCommandLine(parseCommandLine({"ed", "set"}), system, shellOut, std::cerr);
+        status = runCommandLine(parseCommandLine({"--clear-keys", "ed", "set"}), system, shellOut,
+                                std::cerr);
       } else {
         status = runProgram(system);
       }

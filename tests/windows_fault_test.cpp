@@ -206,7 +206,7 @@ class PipedRun {
               std::to_wstring(number)),
         pipe_(CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
                                0, nullptr)),
-        program_(dir, {"ed", fs::path(name_).string()}) {
+        program_(dir, {"--clear-keys", "ed", fs::path(name_).string()}) {
     ConnectNamedPipe(pipe_, nullptr);
   }
   ~PipedRun() { CloseHandle(pipe_); }
@@ -268,7 +268,7 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
     temporaryLeft += files != folder.usersFiles();
   }
   folder.restore(clean.old);
-  const ProcessResult again = runCustomizer("", folder.path(), {"ed", "set"}, true);
+  const ProcessResult again = runCustomizer("", folder.path(), {"--clear-keys", "ed", "set"}, true);
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_EQ(folder.files(), folder.usersFiles());
   std::cout << GetParam().name << ": TerminateProcess at random moments of a "

@@ -38,7 +38,9 @@ class WindowsWriteBack : public testing::Test {
     writeFile(dir_ / "SET.DAT", kData);
     ASSERT_TRUE(SetFileAttributesW(path_.c_str(), attributes));
   }
-  ProcessResult apply() { return runCustomizer("", dir_.path(), {"ed", "set"}, true); }
+  ProcessResult apply() {
+    return runCustomizer("", dir_.path(), {"--clear-keys", "ed", "set"}, true);
+  }
   // The names in the folder: the edit file's and the data file's, nothing left
   // beside; but for the lock file by which runs on the edit file take turns, which
   // stays for the next run.
@@ -109,7 +111,7 @@ TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
   const std::pair<const char*, int> cases[] = {{"folder", ERROR_ACCESS_DENIED},
                                                {"nul.", ERROR_INVALID_PARAMETER}};
   for (const auto& [name, status] : cases) {
-    const ProcessResult result = runCustomizer("", dir.path(), {name, "set"}, true);
+    const ProcessResult result = runCustomizer("", dir.path(), {"--clear-keys", name, "set"}, true);
     EXPECT_EQ(result.out, "") << name;
     EXPECT_EQ(result.err,
               "customizer: " + std::string(name) + ": " + systemError(status).text() + "\n");
@@ -170,7 +172,8 @@ TEST_F(WindowsWriteBack, AFileReplacedDuringTheRunIsNotWritten) {
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   ProcessResult result;
   std::thread run([&] {
-    result = runCustomizer("", dir_.path(), {"ed", std::filesystem::path(pipeName).string()}, true);
+    result = runCustomizer("", dir_.path(),
+                           {"--clear-keys", "ed", std::filesystem::path(pipeName).string()}, true);
   });
   // The run has loaded the edit file once it opens its data file.
   ConnectNamedPipe(pipe, nullptr);
@@ -212,7 +215,9 @@ TEST(WindowsParallelRuns, EightAtOnceEqualTheEightOneAfterAnother) {
     writeFile(dir / ("SET" + std::to_string(i) + ".DAT"), std::string(settings[i]) + "\r\n");
   writeFile(dir / "ED.ARY", start);
   for (std::size_t i = 0; i < std::size(settings); ++i)
-    ASSERT_EQ(runCustomizer("", dir.path(), {"ed", "set" + std::to_string(i)}, true).status, 0);
+    ASSERT_EQ(runCustomizer("", dir.path(), {"--clear-keys", "ed", "set" + std::to_string(i)}, true)
+                  .status,
+              0);
   const std::string oneAfterAnother = readFile(dir / "ED.ARY");
   constexpr int kRounds = 20;
   int failed = 0, differing = 0;
@@ -221,7 +226,7 @@ TEST(WindowsParallelRuns, EightAtOnceEqualTheEightOneAfterAnother) {
     std::vector<std::unique_ptr<RunningProgram>> runs;
     for (std::size_t i = 0; i < std::size(settings); ++i)
       runs.push_back(std::make_unique<RunningProgram>(
-          dir.path(), std::vector<std::string>{"ed", "set" + std::to_string(i)}));
+          dir.path(), std::vector<std::string>{"--clear-keys", "ed", "set" + std::to_string(i)}));
     for (auto& run : runs) {
       const int status = run->finish();
       EXPECT_EQ(status, 0) << "round " << round;

@@ -242,7 +242,7 @@ class RaceRun {
     int status;
     {
       PosixSystem system(withFaults(road_.adjust(OsCalls::real()), plan, {}), makeConsole, -1, -1);
-      status = runCommandLine(parseCommandLine({"ed", "set"}), system, out, err_);
+      status = runCommandLine(parseCommandLine({"--clear-keys", "ed", "set"}), system, out, err_);
     }
     return status;
   }

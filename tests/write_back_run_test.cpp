@@ -465,9 +465,11 @@ TEST_P(WriteBackPromises, HoldOrTheRunFailsTouchingNothing) {
   if (!c.setUp(dir.path())) GTEST_SKIP() << "this system cannot make the case";
   std::map<std::string, std::string> expected = filesUnder(dir.path());
   const fs::path folder = dir.path();
+  // The run empties the key areas as the dialogue does.
+  std::vector<std::string> args = {"--clear-keys"};
+  args.insert(args.end(), c.names.begin(), c.names.end());
   const ProcessResult result =
-      StartedRun("", folder, c.inChild ? [&] { c.inChild(folder); } : std::function<void()>(),
-                 c.names)
+      StartedRun("", folder, c.inChild ? [&] { c.inChild(folder); } : std::function<void()>(), args)
           .finish();
   if (result.status == kCannotMount) GTEST_SKIP() << "mounting is refused here";
   EXPECT_EQ(result.status, c.status);
