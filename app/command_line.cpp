@@ -19,6 +19,7 @@
 #include "app/show_mode.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
+#include "runtime/code_page.h"
 #include "runtime/exit_status.h"
 
 namespace {
@@ -39,6 +40,11 @@ constexpr std::string_view kOptionsHelp =
     "  --clear-keys   with EDIT DATA or --diff: empty every key that DATA does not\n"
     "                 name, as the dialogue does; without either option a run that\n"
     "                 would empty a key that holds text is refused\n"
+    "  -C, --codepage=CP  with EDIT DATA, --set, --get, --diff, --check or --show:\n"
+    "                 key strings and fkname are UTF-8 in DATA and stored in the\n"
+    "                 DOS code page CP: 437, 850, 852, 857, 860, 863, 865, 866 or\n"
+    "                 932, or a name such as cp850 or shift_jis (CUSTOMIZER_CODEPAGE\n"
+    "                 when not given)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
@@ -75,9 +81,23 @@ constexpr std::string_view kGetValue = "a keyword";
 constexpr std::string_view kSetOnlyWith = "--set works only with EDIT or --diff";
 constexpr std::string_view kOneLine = "--set takes one line, without line ends";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
+constexpr std::string_view kCodePageOption = "--codepage";
+constexpr std::string_view kCodePageShort = "-C";
+constexpr std::string_view kListCodePages = "list";
+constexpr std::string_view kNeedsCodePage = "{} needs a code page; --codepage=list lists them";
+constexpr std::string_view kUnknownCodePage = "unknown code page '{}'; --codepage=list lists them";
+constexpr std::string_view kUnknownCodePageIn =
+    "{} holds '{}', which is no code page; --codepage=list lists them";
+constexpr std::string_view kCodePageOnlyWith =
+    "--codepage works only with EDIT DATA, --set, --get, --diff, --check or --show";
+constexpr std::string_view kCodePageMissing =
+    "this system cannot convert code page {}; --codepage=list says which it can";
+// The lines of --codepage=list.
+constexpr std::string_view kCodePageLine = "{:<4} {}\n";
+constexpr std::string_view kMissingCodePageLine = "{:<4} {} (this system cannot convert it)\n";
 
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}, {}};
+  return {Mode::badArguments, {}, std::move(complaint), {}, {}, nullptr};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -92,7 +112,7 @@ int runDialogue(const CommandLine& command, SystemServices& system, std::ostream
 int runShow(const CommandLine& command, SystemServices& system, std::ostream& out,
             std::ostream& err) {
   std::ostringstream results;
-  const int status = showEditFile(system, command.names[0], results, err);
+  const int status = showEditFile(system, command.names[0], results, err, command.options.keyText);
   return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
@@ -122,10 +142,24 @@ int runSet(const CommandLine& command, SystemServices& system, std::ostream& out
 
 int runGet(const CommandLine& command, SystemServices& system, std::ostream& out,
            std::ostream& err) {
-  return getSetting(system, command.keyword, command.names[0], out, err);
+  return getSetting(system, command.keyword, command.names[0], out, err, command.options.keyText);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
+
+// --codepage=list: each code page by number and names, and whether this system
+// converts it.
+int runCodePageList(const CommandLine&, SystemServices& system, std::ostream& out,
+                    std::ostream& err) {
+  std::string text;
+  for (const CodePage& page : codePages()) {
+    const std::string_view names = page.names.substr(0, page.names.size() - 1);
+    const bool converts = system.openCodePage(page.number) != nullptr;
+    text += converts ? fmt::format(kCodePageLine, page.number, names)
+                     : fmt::format(kMissingCodePageLine, page.number, names);
+  }
+  return writeResults(text, exit_status::kSuccess, exit_status::kOutputFailed, out, err);
+}
 
 int runVersion(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err) {
   return writeResults("customizer " CUSTOMIZER_VERSION "\n", exit_status::kSuccess,
@@ -148,9 +182,10 @@ struct ModeRow {
   bool takesKeepKeys = false;
   // --set's lines, which then take the place of its last name.
   bool takesSet = false;
+  bool takesCodePage = false;
 };
 
-constexpr std::array<ModeRow, 9> kModes = {{
+constexpr std::array<ModeRow, 10> kModes = {{
     {Mode::dialogue,
      {},
      0,
@@ -168,16 +203,19 @@ constexpr std::array<ModeRow, 9> kModes = {{
      "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
      "                 error as FILE:LINE: error: reason: text\n",
      true,
+     true,
+     false,
      true},
     {Mode::diff,
      {"--diff"},
      2,
      "--diff needs the edit file's and the data file's names",
      runDiff,
-     "customizer --diff [--keep-keys | --clear-keys] EDIT DATA",
+     "customizer --diff [--keep-keys | --clear-keys] [-C CP] EDIT DATA",
      "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
      "                 diff -U0 does; write nothing; with --set, EDIT alone\n",
      false,
+     true,
      true,
      true},
     {Mode::check,
@@ -185,8 +223,10 @@ constexpr std::array<ModeRow, 9> kModes = {{
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check [--keep-keys] DATA",
+     "customizer --check [--keep-keys] [-C CP] DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
+     false,
+     true,
      false,
      true},
     {Mode::show,
@@ -194,8 +234,19 @@ constexpr std::array<ModeRow, 9> kModes = {{
      1,
      "--show needs the edit file's name",
      runShow,
-     "customizer --show EDIT",
-     "  --show EDIT    print EDIT's settings as a data file that reproduces them\n"},
+     "customizer --show [-C CP] EDIT",
+     "  --show EDIT    print EDIT's settings as a data file that reproduces them\n",
+     false,
+     false,
+     false,
+     true},
+    {Mode::codePageList,
+     {},
+     0,
+     {},
+     runCodePageList,
+     "customizer --codepage=list",
+     "  --codepage=list  list the code pages, and those this system cannot convert\n"},
     {Mode::help,
      {"--help", "-h"},
      0,
@@ -218,6 +269,9 @@ constexpr std::array<ModeRow, 9> kModes = {{
      "customizer [--backup[=SUFFIX]] --set 'LINE' [--set 'LINE'...] EDIT",
      "  --set 'LINE'   apply LINE (a setting line, such as 'tab = 4') to EDIT,\n"
      "                 keeping every key it does not name; may be given again\n",
+     true,
+     false,
+     false,
      true},
     {Mode::get,
      {"--get"},
@@ -225,12 +279,26 @@ constexpr std::array<ModeRow, 9> kModes = {{
      "--get needs the edit file's name",
      runGet,
      "customizer --get KEYWORD EDIT",
-     "  --get KEYWORD EDIT  print EDIT's setting of KEYWORD as --show prints it\n"},
+     "  --get KEYWORD EDIT  print EDIT's setting of KEYWORD as --show prints it\n",
+     false,
+     false,
+     false,
+     true},
 }};
 
 const ModeRow& rowOf(Mode mode) {
   return *std::find_if(kModes.begin(), kModes.end(),
                        [mode](const ModeRow& row) { return row.mode == mode; });
+}
+
+// The code page that `arg` gives as --codepage=CP or -CCP, empty for --codepage
+// or -C alone, which the next argument follows; nothing for any other argument.
+std::optional<std::string_view> codePageValue(std::string_view arg) {
+  if (arg.starts_with(kCodePageShort)) return arg.substr(kCodePageShort.size());
+  if (arg == kCodePageOption) return std::string_view();
+  if (arg.starts_with(kCodePageOption) && arg[kCodePageOption.size()] == '=')
+    return arg.substr(kCodePageOption.size() + 1);
+  return std::nullopt;
 }
 
 // The mode an option asks for, if it is one of ours.
@@ -296,12 +364,14 @@ int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const std::optional<std::string>& environmentCodePage) {
   std::optional<Mode> option;
   std::string optionGiven;
   RunOptions options;
   std::optional<std::string_view> keysOption;
   std::string keyword;
+  const CodePage* codePage = nullptr;
   std::vector<std::string> names;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -337,6 +407,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return bad(fmt::format(kCannotBeCombined, *keysOption, arg));
       keysOption = arg == kKeepKeysOption ? kKeepKeysOption : kClearKeysOption;
       options.unnamedKeys = arg == kKeepKeysOption ? UnnamedKeys::kept : UnnamedKeys::emptied;
+    } else if (std::optional<std::string_view> page = codePageValue(arg)) {
+      if (page->empty() && (arg == kCodePageOption || arg == kCodePageShort) &&
+          i + 1 < args.size()) {
+        page = args[++i];
+      }
+      if (page->empty()) return bad(fmt::format(kNeedsCodePage, arg));
+      if (*page != kListCodePages) {
+        codePage = findCodePage(*page);
+        if (codePage == nullptr) return bad(fmt::format(kUnknownCodePage, *page));
+      } else if (option && *option != Mode::codePageList) {
+        return bad(fmt::format(kCannotBeCombined, optionGiven, arg));
+      } else {
+        option = Mode::codePageList;
+        optionGiven = arg;
+      }
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
       return bad(fmt::format(kUnrecognized, arg));
     } else if (option && *option != *mode) {
@@ -358,10 +443,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (linesGiven && mode != Mode::set && !row.takesSet) return bad(std::string(kSetOnlyWith));
   // Lines given keep every key they do not name, unless asked otherwise.
   if (linesGiven && !keysOption) options.unnamedKeys = UnnamedKeys::kept;
+  if (codePage != nullptr && !row.takesCodePage) return bad(std::string(kCodePageOnlyWith));
+  if (codePage == nullptr && row.takesCodePage && environmentCodePage &&
+      !environmentCodePage->empty()) {
+    codePage = findCodePage(*environmentCodePage);
+    if (codePage == nullptr) {
+      return bad(fmt::format(kUnknownCodePageIn, kCodePageVariable, *environmentCodePage));
+    }
+  }
   const std::size_t wanted = linesGiven && row.takesSet ? row.names - 1 : row.names;
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
-  return {mode, std::move(names), {}, std::move(options), std::move(keyword)};
+  return {mode, std::move(names), {}, std::move(options), std::move(keyword), codePage};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,
@@ -371,5 +464,13 @@ int runCommandLine(const CommandLine& command, SystemServices& system, std::ostr
     err << usage();
     return exit_status::kBadArguments;
   }
-  return rowOf(command.mode).run(command, system, out, err);
+  if (command.codePage == nullptr) return rowOf(command.mode).run(command, system, out, err);
+  const std::optional<CodePageText> text = openCodePageText(system, *command.codePage);
+  if (!text) {
+    reportFailure(err, fmt::format(kCodePageMissing, command.codePage->number));
+    return exit_status::kTrouble;
+  }
+  CommandLine converting = command;
+  converting.options.keyText = KeyText(*text);
+  return rowOf(command.mode).run(converting, system, out, err);
 }

@@ -5,26 +5,47 @@
 //   customizer --diff EDIT DATA     what applying DATA would change, write nothing
 //   customizer --check DATA         check DATA, write nothing
 //   customizer --show EDIT          print EDIT's settings as a data file
+//   customizer --codepage=list      list the code pages
 //   customizer --help | --version   (also -h, -V)
 //   customizer --set LINE... EDIT   apply the lines given to EDIT
 //   customizer --get KEYWORD EDIT   print one setting of EDIT
 //
 // with --backup[=SUFFIX] (apply, --set and the dialogue), --keep-keys or
-// --clear-keys (apply, --diff and --check), and --set with --diff, which then
-// takes EDIT alone. --set and --get take their value as the next argument or
-// after "=". Options may stand anywhere before "--", which ends them; every
-// other argument is a name, taken whole. Two modes, or an option with a mode
-// that does not take it, are bad arguments.
+// --clear-keys (apply, --diff and --check), --set with --diff, which then takes
+// EDIT alone, and --codepage=CP or -C CP (apply, --set, --get, --diff, --check
+// and --show, which else take the environment's CUSTOMIZER_CODEPAGE). --set and
+// --get take their value as the next argument or after "=". Options may stand
+// anywhere before "--", which ends them; every other argument is a name, taken
+// whole. Two modes, or an option with a mode that does not take it, are bad
+// arguments.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/road.h"
 #include "os/system.h"
+#include "runtime/code_page.h"
 
-enum class Mode { dialogue, apply, diff, check, show, help, version, set, get, badArguments };
+// The environment variable that gives the code page where no option does.
+inline constexpr std::string_view kCodePageVariable = "CUSTOMIZER_CODEPAGE";
+
+enum class Mode {
+  dialogue,
+  apply,
+  diff,
+  check,
+  show,
+  codePageList,
+  help,
+  version,
+  set,
+  get,
+  badArguments
+};
 
 struct CommandLine {
   Mode mode = Mode::dialogue;
@@ -36,10 +57,15 @@ struct CommandLine {
   RunOptions options;
   // get: the keyword asked for.
   std::string keyword;
+  // The code page that key text is stored in, if one is asked for; the run opens
+  // its conversion (options.keyText).
+  const CodePage* codePage = nullptr;
 };
 
-// The mode and names that the arguments after the program's name ask for.
-CommandLine parseCommandLine(const std::vector<std::string>& args);
+// The mode and names that the arguments after the program's name ask for, with
+// the value of CUSTOMIZER_CODEPAGE if the environment has it.
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const std::optional<std::string>& environmentCodePage = std::nullopt);
 
 // Runs what `command` asks for against `system` and returns the exit status. The
 // dialogue shows its messages on the system's console; the other modes write

@@ -12,30 +12,35 @@
 
 namespace {
 
-std::vector<std::string> shownLines(const EditImage& image) {
+std::vector<std::string> shownLines(const EditImage& image, const KeyText& text) {
   std::vector<std::string> lines;
-  for (ShownLine& line : showSettings(image))
+  for (ShownLine& line : showSettings(image, text))
     lines.push_back(std::move(line.text));
   return lines;
 }
 
 class DiffReporter final : public ShellReporter {
  public:
-  using ShellReporter::ShellReporter;
+  DiffReporter(const KeyText& text, std::string_view editName, std::string_view dataName,
+               std::ostream& out, std::ostream& err)
+      : ShellReporter(editName, dataName, out, err, Diagnostics::withFailures), text_(text) {}
 
   bool changes(const Decision& decision) override {
     const std::string diff =
-        unifiedDiff(shownLines(decision.before), shownLines(decision.after), editName(),
-                    fmt::format("{} after {}", editName(), dataName()), kTextLineEnd);
+        unifiedDiff(shownLines(decision.before, text_), shownLines(decision.after, text_),
+                    editName(), fmt::format("{} after {}", editName(), dataName()), kTextLineEnd);
     results() << diff;
     return !diff.empty();
   }
+
+ private:
+  const KeyText& text_;
 };
 
 }  // namespace
 
 int diffDataFile(SystemServices& system, const RunOptions& options, std::string_view editName,
                  std::string_view dataName, std::ostream& out, std::ostream& err) {
-  DiffReporter reporter(editName, dataName, out, err, ShellReporter::Diagnostics::withFailures);
+  DiffReporter reporter(options.keyText, editName, dataName, out, err);
   return runRoad(system, {RoadStop::decided, NameForm::given, options}, reporter);
 }

@@ -40,7 +40,7 @@ int writeSetting(const std::vector<ShownLine>& shown, std::string_view editName,
 }  // namespace
 
 int getSetting(SystemServices& system, std::string_view keyword, std::string_view editName,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, const KeyText& text) {
   // Whether it is a keyword at all is the same for every image.
   if (!showSetting(EditImage{}, keyword)) {
     reportFailure(err, fmt::format(kNotAKeyword, terminalSafe(keyword)));
@@ -49,7 +49,7 @@ int getSetting(SystemServices& system, std::string_view keyword, std::string_vie
   const std::string name(editName);
   try {
     const EditImage image = loadEditFile(system, editName, NameForm::given).image;
-    return writeSetting(*showSetting(image, keyword), editName, out, err);
+    return writeSetting(*showSetting(image, keyword, text), editName, out, err);
   } catch (const RuntimeError& error) {
     reportFailure(err, name, error.cause.text());
   } catch (const DataError& error) {

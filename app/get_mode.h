@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "customizer/key_text.h"
 #include "os/system.h"
 
 // Loads and checks the edit file as --show does and writes to `out` the line of
@@ -11,6 +12,6 @@
 // "f5 ="), ended by "\n" (the platform's line end on a text stream). Returns 0;
 // 1 when no line can give the file's value, which is said on `err` instead; 2
 // when `keyword` is no keyword, the file cannot be read or is no edit file, or
-// the line cannot be written.
+// the line cannot be written. Key text is written as `text` writes it.
 int getSetting(SystemServices& system, std::string_view keyword, std::string_view editName,
-               std::ostream& out, std::ostream& err);
+               std::ostream& out, std::ostream& err, const KeyText& text = KeyText());

@@ -6,7 +6,8 @@
 #include "os/platform.h"
 
 int main(int argc, char** argv) {
-  const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
+  const CommandLine command = parseCommandLine(commandLineArguments(argc, argv),
+                                               environmentVariable(std::string(kCodePageVariable)));
   const std::unique_ptr<SystemServices> system = makeSystemServices(makeConsole);
   return runCommandLine(command, *system, std::cout, std::cerr);
 }

@@ -124,7 +124,7 @@ class RoadRun {
   }
 
   KeyAreas keyAreas() const {
-    KeyAreas keys;
+    KeyAreas keys{road_.options.keyText};
     if (road_.options.unnamedKeys == UnnamedKeys::kept) keys.lines = KeyLines::byKey;
     return keys;
   }

@@ -45,6 +45,9 @@ struct RunOptions {
   // --set: the setting lines given on the command line, which take the data
   // file's place.
   std::vector<std::string> givenLines;
+  // The shell forms: how the data file writes the text of key strings and key
+  // names; the dialogue's is always the bytes as they stand.
+  KeyText keyText{};
 };
 
 // Where the road stops.

@@ -21,13 +21,13 @@ constexpr std::string_view kShownBy = "; {}, shown by customizer {}{}";
 }  // namespace
 
 int showEditFile(SystemServices& system, std::string_view editName, std::ostream& out,
-                 std::ostream& err) {
+                 std::ostream& err, const KeyText& text) {
   const std::string name(editName);
   try {
     const EditImage image = loadEditFile(system, editName, NameForm::given).image;
     out << fmt::format(kShownBy, terminalSafe(name), CUSTOMIZER_VERSION, kTextLineEnd);
     bool allSettable = true;
-    for (const ShownLine& line : showSettings(image)) {
+    for (const ShownLine& line : showSettings(image, text)) {
       out << line.text << kTextLineEnd;
       allSettable = allSettable && line.settable;
     }

@@ -11,28 +11,6 @@ void addHex(std::string& out, unsigned char byte) {
   out += text::hexDigit(byte);
 }
 
-// The length of the well-formed UTF-8 sequence at text[at] (a byte of 0x80 or
-// more), or 0 when none starts there: no overlong form, no surrogate, nothing
-// past U+10FFFF.
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  const std::size_t length = text::utf8SequenceLength(lead);
-  if (length == 1) return 0;
-  // The second byte's range: narrower where the lead allows overlong forms,
-  // surrogates or code points past U+10FFFF.
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!text::isUtf8Continuation(byte(i))) return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
 std::string terminalSafe(std::string_view text) {
@@ -50,7 +28,7 @@ std::string terminalSafe(std::string_view text) {
       out += text[at++];
       continue;
     }
-    const std::size_t length = sequenceLength(text, at);
+    const std::size_t length = text::wellFormedUtf8Length(text, at);
     // U+0080 to U+009F are C1 controls: 0xC2 and a second byte below 0xA0.
     const bool control =
         length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;

@@ -2,11 +2,16 @@
 # (*.ARY) or the data files (*.DAT), in any case, with the folders; where the
 # folder holds none of those, any file.
 
+# The code pages that --codepage (-C) takes, by number and by name.
+_customizer_code_pages='437 850 852 857 860 863 865 866 932 cp437 ibm437 cp850 ibm850
+  cp852 ibm852 cp857 ibm857 cp860 ibm860 cp863 ibm863 cp865 ibm865 cp866 ibm866 cp932
+  shift_jis sjis ms932 windows-31j list'
+
 # The kind of name the word at COMP_CWORD is: "edit" or "data", as the program
 # takes its names: --check names a data file, --show, --set and --get an edit
 # file, and the first and second names of a run are the edit file and the data
-# file. Prints "option" for an option, "none" for the value of --backup=, of
-# --set and of --get.
+# file. Prints "option" for an option, "codepage" for the value of --codepage or
+# -C, "none" for the value of --backup=, of --set and of --get.
 _customizer_word_kind() {
   local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -18,6 +23,9 @@ _customizer_word_kind() {
         --) options=no ;;
         --check) mode=check ;;
         --show) mode=show ;;
+        # The code page is the next word, or follows an "=".
+        -C) ((i++)) ;;
+        --codepage) [[ ${COMP_WORDS[i + 1]} == = ]] || ((i++)) ;;
         --set | --get)
           mode=show
           # The next word is the option's value, unless it follows "=".
@@ -29,8 +37,11 @@ _customizer_word_kind() {
     fi
   done
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local previous=${COMP_WORDS[COMP_CWORD - 1]}
-  if [[ $cur == = || $previous == = || $previous == --set || $previous == --get ]]; then
+  local previous=${COMP_WORDS[COMP_CWORD - 1]} before=${COMP_WORDS[COMP_CWORD - 1]}
+  [[ $before == = ]] && before=${COMP_WORDS[COMP_CWORD - 2]}
+  if [[ $options == yes && ($before == -C || $before == --codepage) ]]; then
+    echo codepage
+  elif [[ $cur == = || $previous == = || $previous == --set || $previous == --get ]]; then
     echo none
   elif [[ $options == yes && $cur == -* ]]; then
     echo option
@@ -48,9 +59,14 @@ _customizer() {
   COMPREPLY=()
   case $kind in
     none) return ;;
+    codepage)
+      [[ $cur == = ]] && cur=''
+      mapfile -t COMPREPLY < <(compgen -W "$_customizer_code_pages" -- "$cur")
+      return
+      ;;
     option)
       mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
-        --clear-keys --set --get --help -h --version -V --' -- "$cur")
+        --clear-keys --set --get --codepage -C --help -h --version -V --' -- "$cur")
       return
       ;;
   esac

@@ -10,6 +10,7 @@ function __customizer_name_kind
     set -l names 0
     set -l mode
     set -l options yes
+    set -l value_next
     set -l value no
     for word in (commandline -opc)[2..-1]
         if test $value = yes
@@ -20,6 +21,10 @@ function __customizer_name_kind
             set names (math $names + 1)
             continue
         end
+        if set -q value_next[1]
+            set -e value_next
+            continue
+        end
         switch $word
             case --
                 set options no
@@ -27,6 +32,9 @@ function __customizer_name_kind
                 set mode check
             case --show --set=\* --get=\*
                 set mode show
+            case -C --codepage
+                # The code page is the next word.
+                set value_next yes
             case --set --get
                 set mode show
                 set value yes
@@ -57,8 +65,15 @@ function __customizer_names
     end
 end
 
+# Whether the word being typed is the code page after -C or --codepage.
+function __customizer_after_codepage
+    set -l words (commandline -opc)
+    contains -- $words[-1] -C --codepage
+end
+
 complete -c customizer -f
-complete -c customizer -n 'not string match -q -- "-*" (commandline -ct)' \
+complete -c customizer -n 'not string match -q -- "-*" (commandline -ct)
+        and not __customizer_after_codepage' \
     -a '(__customizer_names)'
 complete -c customizer -l check -d 'check a data file; write nothing'
 complete -c customizer -l show -d "print an edit file's settings as a data file"
@@ -68,6 +83,10 @@ complete -c customizer -l keep-keys -d 'keep the keys that the data file does no
 complete -c customizer -l clear-keys -d 'empty the keys that the data file does not name'
 complete -c customizer -l set -d 'apply a setting line given here (--set LINE)'
 complete -c customizer -l get -d 'print one setting (--get KEYWORD)'
+complete -c customizer -s C -l codepage -x -d 'read and write key text in UTF-8, stored in code page CP' \
+    -a '437 850 852 857 860 863 865 866 932 cp437 ibm437 cp850 ibm850 cp852 ibm852 cp857 ibm857
+        cp860 ibm860 cp863 ibm863 cp865 ibm865 cp866 ibm866 cp932 shift_jis sjis ms932
+        windows-31j list'
 complete -c customizer -s h -l help -d 'print a short usage text'
 complete -c customizer -s V -l version -d 'print the version'
 complete -c customizer -n 'string match -q -- "-*" (commandline -ct)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "customizer/edit_image.h"
+#include "customizer/key_text.h"
 
 // The keys of an area: 1 to 10.
 inline constexpr int kKeysPerArea = 10;
@@ -50,8 +51,10 @@ struct KeyArea {
   std::array<std::optional<GivenKey>, kKeysPerArea> given;
 };
 
-// The state of both areas while a run's setting lines are interpreted.
+// The state of both areas while a run's setting lines are interpreted, and how
+// the lines write the text of key strings and key names.
 struct KeyAreas {
+  KeyText text{};
   KeyLines lines = KeyLines::inOrder;
   // By key: the index of the line being interpreted, which GivenKey keeps.
   std::size_t line = 0;

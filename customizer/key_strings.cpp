@@ -29,6 +29,17 @@ constexpr std::string_view kOneMoreNotStored =
 constexpr std::string_view kMoreNotStored =
     "only the first 60 characters are stored; {} more are not";
 constexpr std::string_view kValueEndsInBlanks = "the value ends in blanks";
+// Where a character may take two bytes.
+constexpr std::string_view kTakesBytesButHas =
+    "{} takes {} bytes after \"=\" in code page {}; this line has {} characters in {} bytes";
+constexpr std::string_view kOneMoreCharacterNotStored =
+    "only the first {} characters are stored; 1 more is not";
+constexpr std::string_view kMoreCharactersNotStored =
+    "only the first {} characters are stored; {} more are not";
+constexpr std::string_view kCharacterLeftOut =
+    "\"{}\" takes two bytes and only one is left: a blank stands in its place, and {} has {} "
+    "characters in {} bytes";
+constexpr std::string_view kCharactersInBytes = "{} has {} characters in {} bytes";
 constexpr std::string_view kHighBytes =
     "bytes above &7F are shown by the editor as one character each of its DOS code page "
     "(UTF-8 \"\xC3\xA9\" is two there)";
@@ -58,44 +69,39 @@ std::optional<int> keyNumber(std::string_view keyword, std::size_t at) {
   return number;
 }
 
-// A key string translated from a raw value, and the part of the value from the
-// caret pair that ended it early (empty when the whole value was used).
-struct KeyString {
-  std::string bytes;
-  std::string_view cut;
-};
-
-// A raw value in caret notation: "^c" is the byte c AND 0x1F, and a NUL made so
-// ends the string; a caret as the last character stands for itself.
-KeyString translateCarets(std::string_view value) {
-  KeyString key;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != kCaret || i + 1 == value.size()) {
-      key.bytes += value[i];
-      continue;
-    }
-    const char control = static_cast<char>(value[i + 1] & 0x1F);
-    if (control == '\0') {
-      key.cut = value.substr(i);
-      break;
-    }
-    key.bytes += control;
-    ++i;
-  }
-  return key;
-}
-
 // The size of the whole string of a key: the stored bytes, and the bytes of the
 // line past the stored ones unless a caret pair ended the string before them.
 std::size_t wholeSize(const KeyString& key, std::size_t unstored) {
   return key.bytes.size() + (key.cut.empty() ? unstored : 0);
 }
 
-std::string keyWarning(const KeyString& key) {
+std::string keyWarning(const KeyString& key, const KeyText& text) {
   if (key.cut.size() > 2)
     return fmt::format(kEndsTheString, key.cut.substr(0, 2), key.cut.substr(2));
   if (endsInBlank(key.bytes)) return std::string(kStringEndsInBlanks);
-  if (holdsHighBytes(key.bytes)) return std::string(kHighBytes);
+  if (!text.codePage() && holdsHighBytes(key.bytes)) return std::string(kHighBytes);
+  return {};
+}
+
+// The note of the key-name field `row` that is stored.
+std::string keyNamesNote(const KeywordRow& row, const FieldText& names, std::string_view value,
+                         std::size_t more, const KeyText& text) {
+  const bool apart = text.countsBytesApart();
+  if (!names.cutCharacter.empty()) {
+    return fmt::format(kCharacterLeftOut, names.cutCharacter, row.name, names.characters,
+                       names.bytes.size());
+  }
+  if (more > 0) {
+    if (apart && more == 1) return fmt::format(kOneMoreCharacterNotStored, names.characters);
+    if (apart) return fmt::format(kMoreCharactersNotStored, names.characters, more);
+    return more == 1 ? std::string(kOneMoreNotStored) : fmt::format(kMoreNotStored, more);
+  }
+  if (endsInBlank(value)) return std::string(kValueEndsInBlanks);
+  if (!text.codePage() && holdsHighBytes(names.bytes)) return std::string(kHighBytes);
+  // Where a character may take two bytes, the editor's bar shows fewer than 60.
+  if (apart && names.characters != names.bytes.size()) {
+    return fmt::format(kCharactersInBytes, row.name, names.characters, names.bytes.size());
+  }
   return {};
 }
 
@@ -109,9 +115,10 @@ LineResult giveKey(const KeywordRow& row, int number, std::string_view rest, std
   if (given) return refused(fmt::format(kKeyGivenAlready, keyName(row.name, number)));
   const std::optional<std::string_view> value = rawValue(rest);
   if (!value) return refused(missingValue(rest));
-  const KeyString key = translateCarets(*value);
+  const KeyString key = keys.text.keyString(*value);
+  if (!key.refusal.empty()) return refused(key.refusal);
   given = GivenKey{key.bytes, wholeSize(key, unstored), keys.line};
-  return accepted(keyWarning(key));
+  return accepted(keyWarning(key, keys.text));
 }
 
 }  // namespace
@@ -148,7 +155,8 @@ LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::strin
   ++area.nextKey;  // from here on the key counts as given, even if its value is refused
   const std::optional<std::string_view> value = rawValue(rest);
   if (!value) return refused(fmt::format(kCountsAsGiven, missingValue(rest), name));
-  const KeyString key = translateCarets(*value);
+  const KeyString key = keys.text.keyString(*value);
+  if (!key.refusal.empty()) return refused(fmt::format(kCountsAsGiven, key.refusal, name));
   for (const char byte : key.bytes + '\0') {
     if (area.fill < area.end()) {
       image.put(area.place, static_cast<std::uint8_t>(byte), area.fill - area.start());
@@ -162,26 +170,28 @@ LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::strin
     return {LineOutcome::overflow, fmt::format(kKeyStringsNeed, areaName(prefix),
                                                area.fill - area.start(), area.place.size)};
   }
-  return accepted(keyWarning(key));
+  return accepted(keyWarning(key, keys.text));
 }
 
 LineResult setKeyNames(const KeywordRow& row, std::string_view, std::string_view rest,
-                       std::size_t unstored, EditImage& image, KeyAreas&) {
+                       std::size_t unstored, EditImage& image, KeyAreas& keys) {
   const Field& place = row.place();
   const std::optional<std::string_view> value = rawValue(rest);
   if (!value) return refused(missingValue(rest));
-  if (value->size() < place.size) {
-    return refused(fmt::format(kTakesButHas, row.name, row.takes, value->size()));
+  const FieldText names = keys.text.fieldText(*value, place.size);
+  if (!names.refusal.empty()) return refused(names.refusal);
+  if (names.bytes.size() < place.size) {
+    if (keys.text.countsBytesApart()) {
+      return refused(fmt::format(kTakesBytesButHas, row.name, place.size,
+                                 keys.text.codePage()->page().number, names.characters,
+                                 names.bytes.size()));
+    }
+    return refused(fmt::format(kTakesButHas, row.name, row.takes, names.characters));
   }
   for (std::size_t i = 0; i < place.size; ++i) {
-    image.put(place, static_cast<std::uint8_t>((*value)[i]), i);
+    image.put(place, static_cast<std::uint8_t>(names.bytes[i]), i);
   }
-  if (const std::size_t more = value->size() + unstored - place.size; more > 0) {
-    return accepted(more == 1 ? std::string(kOneMoreNotStored) : fmt::format(kMoreNotStored, more));
-  }
-  if (endsInBlank(*value)) return accepted(std::string(kValueEndsInBlanks));
-  if (holdsHighBytes(value->substr(0, place.size))) return accepted(std::string(kHighBytes));
-  return accepted();
+  return accepted(keyNamesNote(row, names, *value, names.charactersLeft + unstored, keys.text));
 }
 
 namespace {

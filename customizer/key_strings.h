@@ -20,9 +20,6 @@
 #include "customizer/keyword_row.h"
 #include "customizer/setting_values.h"
 
-// "^" and a character give the character's control code in a key string.
-inline constexpr char kCaret = '^';
-
 // The keyword of key `number` of the area whose keywords start with `prefix`.
 std::string keyName(std::string_view prefix, int number);
 // The area's name as the messages write it: the prefix with a capital, "F" or "Sf".
@@ -33,7 +30,9 @@ std::string areaName(std::string_view prefix);
 std::optional<int> keyNumberOf(const KeywordRow& row, std::string_view keyword);
 
 // The key-name field: the first 60 characters after the "=", blanks included,
-// replace the row's place; a value of fewer characters is refused.
+// replace the row's place; a value of fewer characters is refused. With a code
+// page of characters of two bytes it is the first 60 bytes, without half a
+// character.
 LineResult setKeyNames(const KeywordRow& row, std::string_view keyword, std::string_view rest,
                        std::size_t unstored, EditImage& image, KeyAreas& keys);
 

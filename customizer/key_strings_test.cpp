@@ -183,3 +183,67 @@ TEST(KeyRun, AreasHoldExactlyTheDefinedKeysFollowedByZeros) {
 }
 
 }  // namespace
+
+// Key lines whose text is UTF-8 stored in a code page: what the areas and the
+// key-name field hold, and each line's outcome and note.
+TEST(KeyStringsInACodePage, StoreTheCodePagesBytesAndSayWhatCannotBe) {
+  const std::string ta = "\xE3\x82\xBF";  // "タ", 83 5E in 932
+  const std::string umlaut = "\xC3\x84";  // "Ä", 8E in 437
+  const struct {
+    int codePage;
+    std::string line;
+    LineOutcome outcome;
+    std::string note;
+    std::string fKeys;
+    std::optional<std::string> keyNames = std::nullopt;
+  } cases[] = {
+      {437, "f1 =" + umlaut + "ndern^M", kAccepted, "",
+       nul("\x8E"
+           "ndern\r")},
+      {437, "f1 =\\dos ~", kAccepted, "", nul("\\dos ~")},
+      {437, "f1 =5\xE2\x82\xAC", kError,
+       "\"\xE2\x82\xAC\" is not in code page 437; f1 counts as given", ""},
+      {437, "f1 =\xC3", kError, "the byte &C3 is not part of a UTF-8 character", ""},
+      // Not only key text: the whole line must be UTF-8.
+      {437, "tab = 4 ; \xE9t\xE9", kError, "the byte &E9 is not part of a UTF-8 character", ""},
+      // The 0x5E of "タ" is no caret, and "^M" after it is one.
+      {932, "f1 =" + ta + "^M", kAccepted, "", nul("\x83\x5E\r")},
+      {932, "fkname =" + umlaut + k60, kError, "\"" + umlaut + "\" is not in code page 932", ""},
+      {437, "fkname =" + umlaut + k59, kAccepted, "", "", "\x8E" + k59},
+      {437, "fkname =" + umlaut + k59 + umlaut + umlaut, kAccepted,
+       "only the first 60 characters are stored; 2 more are not", "", "\x8E" + k59},
+      {932, "fkname =" + k59 + ta, kAccepted,
+       "\"" + ta +
+           "\" takes two bytes and only one is left: a blank stands in its place, and "
+           "fkname has 60 characters in 60 bytes",
+       "", k59 + " "},
+      {932, "fkname =" + k59.substr(0, 58) + ta + "x", kAccepted,
+       "only the first 59 characters are stored; 1 more is not", "",
+       k59.substr(0, 58) + "\x83\x5E"},
+      {932, "fkname =" + ta + k59.substr(0, 58), kAccepted, "fkname has 59 characters in 60 bytes",
+       "", "\x83\x5E" + k59.substr(0, 58)},
+      {932, "fkname =" + ta + ta + k59.substr(0, 50), kError,
+       "fkname takes 60 bytes after \"=\" in code page 932; this line has 52 characters in 54 "
+       "bytes",
+       ""},
+  };
+  for (const auto& c : cases) {
+    const CodePageText codePage(*findCodePage(std::to_string(c.codePage)),
+                                openSystemCodePage(c.codePage));
+    const Bytes before = makeEditFile();
+    EditImage image;
+    std::copy(before.begin(), before.end(), image.bytes.begin());
+    KeyAreas keys{KeyText(codePage)};
+    const LineResult result = interpretLine(c.line, image, keys);
+    EXPECT_EQ(result.outcome, c.outcome) << c.line;
+    EXPECT_EQ(result.note, c.note) << c.line;
+    const auto at = [&](const Field& place, std::size_t size) {
+      return std::string(image.bytes.begin() + place.offset,
+                         image.bytes.begin() + place.offset + size);
+    };
+    EXPECT_EQ(at(field::fKeys, c.fKeys.size()), c.fKeys) << c.line;
+    const std::string oldNames(before.begin() + field::keyNames.offset,
+                               before.begin() + field::keyNames.end());
+    EXPECT_EQ(at(field::keyNames, field::keyNames.size), c.keyNames.value_or(oldNames)) << c.line;
+  }
+}

@@ -14,6 +14,7 @@
 #include "customizer/edit_image.h"
 #include "customizer/setting_values.h"
 
+class KeyText;
 struct KeyAreas;
 struct KeywordRow;
 struct ShownLine;
@@ -29,8 +30,10 @@ enum class KeywordKind { setting, keys };
 using LineSetter = LineResult (*)(const KeywordRow& row, std::string_view keyword,
                                   std::string_view rest, std::size_t unstored, EditImage& image,
                                   KeyAreas& keys);
-// The lines of a data file that give `row` the values `image` holds.
-using ValueShower = std::vector<ShownLine> (*)(const KeywordRow& row, const EditImage& image);
+// The lines of a data file that give `row` the values `image` holds, with the
+// text of key strings and key names as `text` writes it.
+using ValueShower = std::vector<ShownLine> (*)(const KeywordRow& row, const EditImage& image,
+                                               const KeyText& text);
 
 struct KeywordRow {
   std::string_view name;

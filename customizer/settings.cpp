@@ -10,6 +10,7 @@
 #include "customizer/keyword_table.h"
 #include "runtime/error_trap.h"
 #include "text/ascii_case.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -113,6 +114,13 @@ std::vector<SettingLine> collectGivenLines(const std::vector<std::string>& given
 
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
                          std::size_t unstored) {
+  // Lines whose text goes into a code page are UTF-8 throughout.
+  if (const CodePageText* codePage = keys.text.codePage()) {
+    if (const std::size_t at = text::firstNonUtf8Byte(line); at < line.size()) {
+      return refused(unencodableReason({Unencodable::Kind::notUtf8, at, line.substr(at, 1)},
+                                       codePage->page()));
+    }
+  }
   std::size_t length = 0;
   while (length < line.size() && isKeywordCharacter(line[length]))
     ++length;

@@ -39,7 +39,8 @@ std::vector<SettingLine> collectSettingLines(LineReader& reader);
 
 // Interprets one setting line into `image`: the keyword runs up to the first
 // character below 0x30 and names the row of the keyword table that reads the
-// value.
+// value. Where the key areas' text is stored in a code page, a line that is not
+// UTF-8 is refused.
 // `unstored` is the bytes of the whole line that `line` does not hold.
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
                          std::size_t unstored = 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "customizer/edit_image.h"
+#include "customizer/key_text.h"
 #include "customizer/shown_values.h"
 
 // The lines of every row of the keyword table, in its order: one line for each
@@ -14,10 +15,12 @@
 // before it as "fN =". Key strings are written in caret notation where a byte needs it. A
 // value that no line can give is a comment saying what the image holds and why;
 // a key string that cannot be written is such a comment followed by the key's
-// line with an empty value, so that the keys after it keep their numbers.
-std::vector<ShownLine> showSettings(const EditImage& image);
+// line with an empty value, so that the keys after it keep their numbers. The
+// text of key strings and key names is written as `text` writes it.
+std::vector<ShownLine> showSettings(const EditImage& image, const KeyText& text = KeyText());
 
 // The lines that --show gives for `keyword` alone: a setting's, or one key's
 // (showKey, "f0" naming key 10 as "f10"). Nothing when it is no keyword of the
 // table.
-std::optional<std::vector<ShownLine>> showSetting(const EditImage& image, std::string_view keyword);
+std::optional<std::vector<ShownLine>> showSetting(const EditImage& image, std::string_view keyword,
+                                                  const KeyText& text = KeyText());

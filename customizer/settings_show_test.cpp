@@ -202,3 +202,47 @@ INSTANTIATE_TEST_SUITE_P(
     kCaseName);
 
 }  // namespace
+
+// Key text shown in a code page: converted back to UTF-8 before the caret
+// notation, so that a pair of bytes ending in 0x5E is no caret; a byte that is no
+// character of the code page is said.
+TEST(ShowSettings, WritesKeyTextInTheCodePageAsUtf8) {
+  const struct {
+    int codePage;
+    std::uint16_t offset;
+    std::string bytes;
+    std::string select;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {932, field::fKeys.offset, std::string("\x83\x5E\r\0", 4), "f1", {"f1 =\xE3\x82\xBF^M"}},
+      {437, field::fKeys.offset, std::string("\x8E\0", 2), "f1", {"f1 =\xC3\x84"}},
+      {932,
+       field::fKeys.offset,
+       std::string("a\xA0\0", 3),
+       "f1",
+       {"; f1: byte 2 is &A0, which is no character of code page 932; it is left empty here",
+        "f1 ="}},
+      {932,
+       field::keyNames.offset,
+       "\x83\x5E" + std::string(58, ' '),
+       "fkname",
+       {"fkname =\xE3\x82\xBF" + std::string(58, ' ')}},
+      {932,
+       field::keyNames.offset,
+       std::string(59, ' ') + "\x83",
+       "fkname",
+       {"; fkname: byte 60 is &83, which is no character of code page 932"}},
+  };
+  for (const auto& c : cases) {
+    EditImage image = soundImage();
+    std::copy(c.bytes.begin(), c.bytes.end(), image.bytes.begin() + c.offset);
+    const CodePageText codePage(*findCodePage(std::to_string(c.codePage)),
+                                openSystemCodePage(c.codePage));
+    const std::regex select("^(; )?(" + c.select + ")[ :]");
+    std::vector<std::string> shown;
+    for (const ShownLine& line : showSettings(image, KeyText(codePage))) {
+      if (std::regex_search(line.text, select)) shown.push_back(line.text);
+    }
+    EXPECT_EQ(shown, c.shown) << c.codePage << " " << c.select;
+  }
+}

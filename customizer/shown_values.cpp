@@ -36,6 +36,9 @@ constexpr std::string_view kColorHeld =
 constexpr std::string_view kWordWrapHeld =
     "the file holds {}; a line sets a word whose low byte is 31 or more, or whose top bit is set";
 constexpr std::string_view kUnwritableCharacter = "character {} is {}, which no line can hold";
+constexpr std::string_view kNotACharacter = "byte {} is {}, which is no character of code page {}";
+constexpr std::string_view kKeyNotACharacter =
+    "byte {} is {}, which is no character of code page {}; it is left empty here";
 constexpr std::string_view kCaretInside =
     "the string holds \"^\" before its end, which no line can write; it is left empty here";
 constexpr std::string_view kAreaKeys = "{} keys";
@@ -65,6 +68,14 @@ std::optional<std::size_t> unwritableByte(std::string_view text) {
   return at;
 }
 
+// Why the bytes of a value, of which the one at `at` is no character of the
+// text's code page, are not shown, in the sentence `why`.
+std::string notACharacter(fmt::format_string<std::size_t, std::string, int> why,
+                          std::string_view bytes, std::size_t at, const KeyText& text) {
+  return fmt::format(why, at + 1, byteHex(static_cast<std::uint8_t>(bytes[at])),
+                     int{text.codePage()->page().number});
+}
+
 // A key string in caret notation, or nothing when it holds a "^" before its
 // last character: "^" and any character give a control code.
 std::optional<std::string> caretNotation(std::string_view key) {
@@ -84,20 +95,20 @@ std::optional<std::string> caretNotation(std::string_view key) {
 
 }  // namespace
 
-std::vector<ShownLine> showTab(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showTab(const KeywordRow& row, const EditImage& image, const KeyText&) {
   const std::uint8_t byte = byteAt(image, row.place());
   if (byte == 3 || byte == 7) return {setting(row.name, std::to_string(byte + 1))};
   return {cannotSet(row.name, fmt::format(kTabHeld, byteHex(byte)))};
 }
 
-std::vector<ShownLine> showSwitch(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showSwitch(const KeywordRow& row, const EditImage& image, const KeyText&) {
   const std::uint8_t byte = byteAt(image, row.place());
   if (byte == kSwitchOff) return {setting(row.name, "0")};
   if (byte == kSwitchOn) return {setting(row.name, "1")};
   return {cannotSet(row.name, fmt::format(kSwitchHeld, byteHex(byte)))};
 }
 
-std::vector<ShownLine> showBlink(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showBlink(const KeywordRow& row, const EditImage& image, const KeyText&) {
   const std::uint8_t byte = byteAt(image, row.places[0]);
   const std::uint8_t jump = byteAt(image, row.places[1]);
   if (byte == kSwitchOff && jump == kBlinkOffJump) return {setting(row.name, "0")};
@@ -106,7 +117,7 @@ std::vector<ShownLine> showBlink(const KeywordRow& row, const EditImage& image) 
 }
 
 // Characters up to 0x20 are skipped before a value, so they give none.
-std::vector<ShownLine> showColor(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showColor(const KeywordRow& row, const EditImage& image, const KeyText&) {
   const std::uint8_t first = byteAt(image, row.place(), 0);
   const std::uint8_t second = byteAt(image, row.place(), 1);
   if (first != second) {
@@ -118,7 +129,7 @@ std::vector<ShownLine> showColor(const KeywordRow& row, const EditImage& image) 
 }
 
 // A width a run reads in decimal is written so.
-std::vector<ShownLine> showWordWrap(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showWordWrap(const KeywordRow& row, const EditImage& image, const KeyText&) {
   const std::uint16_t word = image.word(row.place().offset);
   if (!isWordWrapWord(word)) {
     return {cannotSet(row.name, fmt::format(kWordWrapHeld, hexNumber(word, 4)))};
@@ -128,23 +139,29 @@ std::vector<ShownLine> showWordWrap(const KeywordRow& row, const EditImage& imag
   return {setting(row.name, hexNumber(width, 4))};
 }
 
-std::vector<ShownLine> showKeyNames(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showKeyNames(const KeywordRow& row, const EditImage& image,
+                                    const KeyText& text) {
   const std::string names(image.bytes.begin() + row.place().offset,
                           image.bytes.begin() + row.place().end());
   if (const std::optional<std::size_t> at = unwritableByte(names)) {
     return {cannotSet(row.name, fmt::format(kUnwritableCharacter, *at + 1,
                                             byteHex(static_cast<std::uint8_t>(names[*at]))))};
   }
-  return {ShownLine{fmt::format(kRawLine, row.name, names), true}};
+  const ShownText shown = text.shown(names);
+  if (shown.unshownAt)
+    return {cannotSet(row.name, notACharacter(kNotACharacter, names, *shown.unshownAt, text))};
+  return {ShownLine{fmt::format(kRawLine, row.name, shown.text), true}};
 }
 
-std::vector<ShownLine> showColourByte(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showColourByte(const KeywordRow& row, const EditImage& image,
+                                      const KeyText&) {
   const std::uint8_t attribute = byteAt(image, row.place());
   return {setting(row.name,
                   fmt::format(kColourByteValue, byteHex(attribute), attributeName(attribute)))};
 }
 
-std::vector<ShownLine> showKey(const KeywordRow& row, const EditImage& image, int number) {
+std::vector<ShownLine> showKey(const KeywordRow& row, const EditImage& image, int number,
+                               const KeyText& text) {
   const KeyAreaStrings read = readKeyArea(image, row.place());
   const std::vector<std::string>& keys = read.keys;
   const auto index = static_cast<std::size_t>(number - 1);
@@ -153,15 +170,22 @@ std::vector<ShownLine> showKey(const KeywordRow& row, const EditImage& image, in
     return {cannotSet(
         keyword, fmt::format(kNotStrings, hexNumber(row.place().offset + read.wellFormedTo, 4)))};
   }
+  const ShownText shown = text.shown(index < keys.size() ? keys[index] : std::string());
   const std::optional<std::string> value =
-      index < keys.size() ? caretNotation(keys[index]) : std::string();
+      shown.unshownAt ? std::nullopt : caretNotation(shown.text);
   std::vector<ShownLine> lines;
-  if (!value) lines.push_back(cannotSet(keyword, kCaretInside));
+  if (shown.unshownAt) {
+    lines.push_back(
+        cannotSet(keyword, notACharacter(kKeyNotACharacter, keys[index], *shown.unshownAt, text)));
+  } else if (!value) {
+    lines.push_back(cannotSet(keyword, kCaretInside));
+  }
   lines.push_back({fmt::format(kRawLine, keyword, value.value_or("")), true});
   return lines;
 }
 
-std::vector<ShownLine> showKeys(const KeywordRow& row, const EditImage& image) {
+std::vector<ShownLine> showKeys(const KeywordRow& row, const EditImage& image,
+                                const KeyText& text) {
   std::vector<ShownLine> lines;
   const Field& area = row.place();
   const KeyAreaStrings read = readKeyArea(image, area);
@@ -169,7 +193,7 @@ std::vector<ShownLine> showKeys(const KeywordRow& row, const EditImage& image) {
   while (last > 0 && read.keys[last - 1].empty())
     --last;
   for (std::size_t i = 0; i < last; ++i) {
-    const std::vector<ShownLine> key = showKey(row, image, static_cast<int>(i + 1));
+    const std::vector<ShownLine> key = showKey(row, image, static_cast<int>(i + 1), text);
     lines.insert(lines.end(), key.begin(), key.end());
   }
   if (read.wellFormedTo < area.size) {

@@ -1,13 +1,20 @@
 // What POSIX and the browser take from the C library alike: the arguments as
-// argv holds them, and errors numbered as errno numbers them, with strerror's
-// texts.
+// argv holds them, the environment as getenv reads it, and errors numbered as
+// errno numbers them, with strerror's texts.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "os/platform.h"
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::optional<std::string> environmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
 }
 
 SystemError systemError(int number) {

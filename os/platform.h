@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConso
 
 // The arguments after the program's name, as bytes of the names the program opens.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// The value of the environment variable `name`, if the environment has it.
+std::optional<std::string> environmentVariable(const std::string& name);
 
 // This system's error of the number `number`, as its calls report it.
 SystemError systemError(int number);

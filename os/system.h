@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "os/code_page_conversion.h"
 #include "os/console_device.h"
 #include "os/system_error.h"
 
@@ -211,6 +213,10 @@ class SystemServices {
   virtual void holdEndingSignals() = 0;
   // Sends out what the console holds, then lets the signals held back take effect.
   virtual void releaseEndingSignals() = 0;
+
+  // The system's conversion between UTF-8 and the DOS code page numbered `number`,
+  // or none where the system has no table for that code page.
+  virtual std::unique_ptr<CodePageConversion> openCodePage(int number) = 0;
 };
 
 // The ending signals held back for a scope (see holdEndingSignals).

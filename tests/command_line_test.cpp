@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -247,6 +248,44 @@ INSTANTIATE_TEST_SUITE_P(
             "CheckWithoutAName", {"--check"}, "", refused("--check needs the data file's name"), 2},
         ArgumentCase{
             "ShowWithoutAName", {"--show"}, "", refused("--show needs the edit file's name"), 2},
+        ArgumentCase{"CodePageList", {"--codepage=list"}, "437  cp437 ibm437\n850 ", "", 0},
+        ArgumentCase{"CodePageListShort", {"-C", "list"}, "437  cp437 ibm437\n850 ", "", 0},
+        ArgumentCase{"CodePageAfterC", {"-C", "850", "--check", "set"}, kChecked, "", 0},
+        ArgumentCase{"CodePageJoinedToC", {"--check", "set", "-Cibm850"}, kChecked, "", 0},
+        ArgumentCase{"CodePageAfterEquals",
+                     {"--codepage=Shift-JIS", "--clear-keys", "ed", "set"},
+                     kComplete,
+                     "",
+                     0},
+        ArgumentCase{
+            "CodePageAfterTheLongOption", {"--codepage", "932", "--show", "ed"}, kShown, "", 1},
+        ArgumentCase{"UnknownCodePage",
+                     {"-C", "1252", "ed", "set"},
+                     "",
+                     refused("unknown code page '1252'; --codepage=list lists them"),
+                     2},
+        ArgumentCase{"CodePageMissing",
+                     {"--check", "set", "-C"},
+                     "",
+                     refused("-C needs a code page; --codepage=list lists them"),
+                     2},
+        ArgumentCase{"CodePageEmpty",
+                     {"--codepage=", "--check", "set"},
+                     "",
+                     refused("--codepage= needs a code page; --codepage=list lists them"),
+                     2},
+        ArgumentCase{
+            "CodePageWithTheDialogue",
+            {"-C", "437"},
+            "",
+            refused(
+                "--codepage works only with EDIT DATA, --set, --get, --diff, --check or --show"),
+            2},
+        ArgumentCase{"CodePageListWithAMode",
+                     {"--codepage=list", "--show", "ed"},
+                     "",
+                     refused("--codepage=list and --show cannot be combined"),
+                     2},
         ArgumentCase{"ShowWithTwoNames",
                      {"--show", "ed", "set"},
                      "",
@@ -428,6 +467,92 @@ TEST(Help, ListsEveryKeywordAndWhatItsValueMustBe) {
 TEST(Help, FitsATerminalOf80Columns) {
   for (const std::string& line : linesOf(helpText()))
     EXPECT_LE(line.size(), 79u) << line;
+}
+
+// CUSTOMIZER_CODEPAGE, as the program reads it from its environment: a code page
+// for --check where no option gives one, and an unknown one refused.
+TEST(CodePageVariable, GivesTheCodePageWhereNoOptionDoes) {
+  TempDir dir;
+  writeFile(dir / "SET.DAT", "f1 =\xC3\x98\n");
+  const struct {
+    const char* value;  // none: not set
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {nullptr,
+       {"--check", "SET.DAT"},
+       "SET.DAT:1: warning: bytes above &7F are shown by the editor as one character each of its "
+       "DOS code page (UTF-8 \"\xC3\xA9\" is two there): f1 =\xC3\x98\n",
+       "",
+       0},
+      {"850", {"--check", "SET.DAT"}, "", "", 0},
+      {"866", {"--check", "-C", "850", "SET.DAT"}, "", "", 0},
+      {"866",
+       {"--check", "SET.DAT"},
+       "SET.DAT:1: error: \"\xC3\x98\" is not in code page 866; f1 counts as given: f1 "
+       "=\xC3\x98\n",
+       "",
+       1},
+      {"latin1",
+       {"--check", "SET.DAT"},
+       "",
+       "customizer: CUSTOMIZER_CODEPAGE holds 'latin1', which is no code page; --codepage=list "
+       "lists them\n" +
+           usageText(),
+       2},
+  };
+  for (const auto& c : cases) {
+    if (c.value != nullptr) {
+      setenv("CUSTOMIZER_CODEPAGE", c.value, 1);
+    } else {
+      unsetenv("CUSTOMIZER_CODEPAGE");
+    }
+    const ProcessResult result = runCustomizer("", dir.path(), c.args);
+    unsetenv("CUSTOMIZER_CODEPAGE");
+    const std::string summary = result.out.substr(0, result.out.find("SET.DAT: 1 setting line"));
+    EXPECT_EQ(summary, c.out) << (c.value ? c.value : "(not set)");
+    EXPECT_EQ(result.err, c.err) << (c.value ? c.value : "(not set)");
+    EXPECT_EQ(result.status, c.status) << (c.value ? c.value : "(not set)");
+  }
+}
+
+// --set's lines and --get's line in a code page: UTF-8 on the command line,
+// the code page's bytes in the edit file.
+TEST(CodePageOption, GoesWithSetAndGet) {
+  TempDir dir;
+  writeFile(dir / "ED.ARY", toText(makeEditFile()));
+  writeFile(dir / "SET.DAT", "tab = 4\n");
+  // Key areas as a run leaves them, whose keys --set can change one by one.
+  ASSERT_EQ(runCustomizer("", dir.path(), {"--clear-keys", "ED.ARY", "SET.DAT"}).status, 0);
+  const std::string names = "Hilfe \xC3\x84ndern" + std::string(48, '.');
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"-C", "850", "--set", "fkname =" + names, "--set", "f1 =\xC3\x98^M", "ED.ARY"},
+       "Sf-key: 188 bytes free\nFunction complete!!\n",
+       "",
+       0},
+      {{"--get", "fkname", "-C", "850", "ED.ARY"}, "fkname =" + names + "\n", "", 0},
+      {{"--get", "f1", "--codepage=ibm850", "ED.ARY"}, "f1 =\xC3\x98^M\n", "", 0},
+      {{"-C", "437", "--set", "f2 =\xE2\x82\xAC", "ED.ARY"},
+       "",
+       "--set:1: error: \"\xE2\x82\xAC\" is not in code page 437: f2 =\xE2\x82\xAC\n",
+       255},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = runCustomizer("", dir.path(), c.args);
+    EXPECT_EQ(result.out, c.out) << c.args[1];
+    EXPECT_EQ(result.err, c.err) << c.args[1];
+    EXPECT_EQ(result.status, c.status) << c.args[1];
+  }
+  const std::string edit = readFile(dir / "ED.ARY");
+  EXPECT_EQ(edit.substr(0x26EA, 12), "Hilfe \x8Endern");
+  EXPECT_EQ(edit.substr(0x2726, 3), std::string("\x9D\r\0", 3));
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ class MemorySystem : public SystemServices {
   // Whether the console counts as a terminal, and one whose characters are UTF-8.
   bool terminalConsole = false;
   bool utf8Console = false;
+  // The code pages this system has no table for; it has the host's others.
+  std::set<int> missingCodePages;
 
   // The file operations, each counted under the name it acts on: the name a
   // handle's file has, a new file's, or a rename's or an exchange's second one.
@@ -147,6 +149,9 @@ class MemorySystem : public SystemServices {
   // No signals in memory.
   void holdEndingSignals() override {}
   void releaseEndingSignals() override {}
+  std::unique_ptr<CodePageConversion> openCodePage(int number) override {
+    return missingCodePages.contains(number) ? nullptr : openSystemCodePage(number);
+  }
 
  private:
   struct OpenFile {

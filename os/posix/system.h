@@ -62,6 +62,9 @@ class PosixSystem : public SystemServices {
 
   void holdEndingSignals() override;
   void releaseEndingSignals() override;
+  std::unique_ptr<CodePageConversion> openCodePage(int number) override {
+    return openSystemCodePage(number);
+  }
 
  private:
   // The edit file of the handle `edit`, which must be one.

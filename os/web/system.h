@@ -56,6 +56,9 @@ class WebSystem : public SystemServices {
   void unmapWindow(const MappedWindow&) override {}
   void holdEndingSignals() override {}
   void releaseEndingSignals() override { flushConsole(); }
+  std::unique_ptr<CodePageConversion> openCodePage(int number) override {
+    return openSystemCodePage(number);
+  }
 
  private:
   void flushConsole();

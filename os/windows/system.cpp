@@ -135,6 +135,16 @@ std::vector<std::string> commandLineArguments(int, char**) {
   return args;
 }
 
+std::optional<std::string> environmentVariable(const std::string& name) {
+  const std::wstring wideName = widen(name, programCodePage());
+  const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+  value.resize(length);
+  return narrow(value, programCodePage());
+}
+
 namespace {
 
 // Windows' text for the error `error`.

@@ -65,6 +65,9 @@ class WindowsSystem : public SystemServices {
   // the console holds is sent out all the same.
   void holdEndingSignals() override {}
   void releaseEndingSignals() override { console_->flush(); }
+  std::unique_ptr<CodePageConversion> openCodePage(int number) override {
+    return openSystemCodePage(number);
+  }
 
  private:
   HANDLE handleOf(FileHandle file) const;

@@ -268,6 +268,55 @@ def check_diagnostics(driver, work, native, data_name):
     return problems
 
 
+# The code pages that the browser's C library converts; the others are named as
+# missing by --codepage=list.
+BROWSER_CODE_PAGES = {437: "\u00c4", 850: "\u00d8", 866: "\u0416", 932: "\u30bf"}
+
+
+def module_run(driver, args, files=None):
+    """Runs the program in the page's module with `args`, after putting `files`
+    (name: bytes) there; returns its status, its output and the files' bytes."""
+    return driver.execute_script(
+        """const [args, files] = arguments;
+        for (const [name, bytes] of Object.entries(files)) {
+          page.runs.putFile(name, Uint8Array.from(bytes));
+        }
+        const result = page.runs.run(args);
+        const taken = {};
+        for (const name of Object.keys(files)) taken[name] = Array.from(page.runs.takeFile(name));
+        return [result.status, result.out + result.err, taken];""",
+        args, {name: list(data) for name, data in (files or {}).items()})
+
+
+def code_page_problems(driver):
+    """--codepage=list names the code pages the module lacks, and each one it has
+    stores a character of its own as the native program does and shows it back."""
+    problems = []
+    status, listed, _ = module_run(driver, ["--codepage=list"])
+    for line in listed.splitlines():
+        number = int(line.split()[0])
+        missing = line.endswith("(this system cannot convert it)")
+        if missing == (number in BROWSER_CODE_PAGES):
+            problems.append(f"--codepage=list says {line!r}")
+    for number, character in BROWSER_CODE_PAGES.items():
+        line = f"f1 ={character}\\dos~^M"
+        status, said, files = module_run(
+            driver, ["-C", str(number), EDIT_NAME, "CP.DAT"],
+            {EDIT_NAME: DEMO_IMAGE, "CP.DAT": (line + "\n").encode()})
+        stored = bytes(files[EDIT_NAME][0x2726:0x2726 + 10])
+        expected = character.encode("cp932" if number == 932 else f"cp{number}") + b"\\dos~\r\0"
+        if status != 0 or not stored.startswith(expected):
+            problems.append(f"{number}: status {status}, {said!r}, stored {stored!r}")
+        status, shown, _ = module_run(driver, ["--show", "-C", str(number), EDIT_NAME])
+        if line not in shown.splitlines():
+            problems.append(f"{number}: --show gives no {line!r}")
+    status, said, _ = module_run(driver, ["-C", "437", EDIT_NAME, "CP.DAT"],
+                                 {"CP.DAT": "f1 =\u20ac\n".encode()})
+    if status != 255 or "\"\u20ac\" is not in code page 437" not in said:
+        problems.append(f"the euro in 437: status {status}, {said!r}")
+    return problems
+
+
 def module_problems(requested, loaded, left):
     """Whether the page's requests `requested` loaded the module `loaded` and not
     the module `left`."""
@@ -421,6 +470,9 @@ def main():
         if driver.find_element(By.ID, "settings").is_displayed():
             problems.append("settings are shown")
         results.case("a file that is no edit file", problems)
+
+        results.case("code pages in the browser: those its C library has round-trip",
+                     code_page_problems(driver))
 
         outside = [url for url in requested + requests_made(driver)
                    if not (url.startswith(site_url) or url.startswith(("data:", "blob:")))]
