@@ -21,11 +21,15 @@ WINDOWS_CMAKE := cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WIN
 	-DCUSTOMIZER_WERROR=$(WERROR)
 
 # The program as a module on a static page, built with Emscripten, whose optimiser
-# finds Debian's acorn through NODE_PATH; tested in headless Chromium.
+# finds Debian's acorn through NODE_PATH; the page's script bundled with its editor
+# (CodeMirror, from npm, as package-lock.json pins it); tested in headless Chromium
+# and Firefox ESR.
 WEB_BUILD_DIR ?= build-web
-WEB_BUILD_PACKAGES := cmake emscripten libfmt-dev make
-WEB_TEST_PACKAGES := $(WEB_BUILD_PACKAGES) $(BUILD_PACKAGES) chromium chromium-driver python3-selenium
-WEB_PAGE_FILES := web/index.html web/style.css web/customizer-runs.js web/page.js
+WEB_BUILD_PACKAGES := cmake emscripten libfmt-dev make nodejs
+WEB_TEST_PACKAGES := $(WEB_BUILD_PACKAGES) $(BUILD_PACKAGES) chromium chromium-driver \
+	python3-selenium firefox-esr
+WEB_PAGE_FILES := web/index.html web/style.css web/favicon.svg web/manifest.webmanifest \
+	web/service-worker.js
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 PREFIX ?= /usr/local
@@ -134,10 +138,14 @@ check-windows: setup-windows
 # The static site in $(WEB_BUILD_DIR): the page, its script and style, and the module.
 web:
 	@tools/install-packages $(WEB_BUILD_PACKAGES)
+	@# Debian's npm, unless the nodejs installed brings its own.
+	@command -v npm >/dev/null || tools/install-packages npm
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module -DCMAKE_BUILD_TYPE=Release \
 		-DCUSTOMIZER_WERROR=$(WERROR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module -j $(JOBS) --target customizer
-	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/module/customizer.js $(WEB_BUILD_DIR)/
+	[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
+	node web/build.mjs $(WEB_BUILD_DIR)/module/customizer.js $(WEB_BUILD_DIR)/page.js
+	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/
 
 # The page driven in headless Chromium against the native program's runs; keeps
 # its screenshots in $(WEB_BUILD_DIR).

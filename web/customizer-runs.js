@@ -1,8 +1,33 @@
-// The program, run in the page: the module's main is called with a command line,
-// as the shell would, on files that the page puts into the module's folder and
-// takes back. Nothing here knows a setting: every answer is the program's own
-// output and exit status.
+// The program, run in the page's worker: the module's main is called with a
+// command line, as the shell would, on files that the page puts into the
+// module's folder and takes back. Nothing here knows a setting: every answer is
+// the program's own output and exit status.
 'use strict';
+
+// Bytes written one at a time, kept in a buffer that doubles when full, so that
+// a run writing megabytes costs no array of numbers.
+class ByteSink {
+  constructor() {
+    this.bytes = new Uint8Array(4096);
+    this.length = 0;
+  }
+
+  push(byte) {
+    if (this.length === this.bytes.length) {
+      const grown = new Uint8Array(this.bytes.length * 2);
+      grown.set(this.bytes);
+      this.bytes = grown;
+    }
+    this.bytes[this.length++] = byte;
+  }
+
+  // What was written since the last call, which empties the sink.
+  take() {
+    const written = this.bytes.slice(0, this.length);
+    this.length = 0;
+    return written;
+  }
+}
 
 class CustomizerRuns {
   // Loads the module; resolves to the runs on it.
@@ -17,8 +42,8 @@ class CustomizerRuns {
 
   constructor() {
     this.module = null;
-    this.out = [];
-    this.err = [];
+    this.out = new ByteSink();
+    this.err = new ByteSink();
   }
 
   // Makes the module's file `name` hold `bytes` (a Uint8Array).
@@ -41,18 +66,11 @@ class CustomizerRuns {
   }
 
   // Runs the program with the arguments `args` (after its name). Returns its exit
-  // status and what it wrote: standard output as bytes and as text, standard
-  // error as text.
+  // status and the bytes it wrote to standard output and standard error.
   run(args) {
-    this.out = [];
-    this.err = [];
+    this.out.take();
+    this.err.take();
     const status = this.module.callMain(args);
-    const outBytes = Uint8Array.from(this.out);
-    return {
-      status,
-      outBytes,
-      out: new TextDecoder().decode(outBytes),
-      err: new TextDecoder().decode(Uint8Array.from(this.err)),
-    };
+    return {status, out: this.out.take(), err: this.err.take()};
   }
 }
