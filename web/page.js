@@ -189,7 +189,8 @@ function replaceText(text, what) {
 async function takeEditBytes(name, bytes) {
   const shown = await page.run({put: [[name, bytes.slice()]], args: ['--show', '--', name]});
   await page.run({remove: [name]});
-  if (shown.status !== 0) {
+  // --show ends with 1 for values that no line can give, with 2 for a refusal.
+  if (shown.status === 2) {
     page.edit = null;
     $('settings').hidden = true;
     status('edit-status', say(kWords.editRefused, {name, reason: decoded(shown.err).trim()}), true);
@@ -271,6 +272,7 @@ function makeEditor(text) {
         history(),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         EditorView.contentAttributes.of({
+          id: 'data-text',
           'aria-label': 'Setting lines of the data file',
           'aria-describedby': 'check-summary',
         }),
