@@ -5,7 +5,7 @@
 // text shown now.
 import {EditorState} from '@codemirror/state';
 import {EditorView, highlightSpecialChars, keymap, lineNumbers, drawSelection} from '@codemirror/view';
-import {defaultKeymap, history, historyKeymap, undo} from '@codemirror/commands';
+import {defaultKeymap, history, historyKeymap, isolateHistory, undo} from '@codemirror/commands';
 import {lintGutter, setDiagnostics} from '@codemirror/lint';
 
 import {bytesToText, textToBytes} from './byte-text.js';
@@ -181,7 +181,10 @@ function keep() {
 // Replaces the whole text, as one change that Undo takes back.
 function replaceText(text, what) {
   const replacing = page.editor.state.doc.length > 0;
-  page.editor.dispatch({changes: {from: 0, to: page.editor.state.doc.length, insert: text}});
+  page.editor.dispatch({
+    changes: {from: 0, to: page.editor.state.doc.length, insert: text},
+    annotations: isolateHistory.of('full'),
+  });
   $('undo').hidden = !replacing;
   status('replace-status', replacing ? say(kWords.replaced, {what}) : '');
 }
@@ -273,6 +276,8 @@ function makeEditor(text) {
         keymap.of([...defaultKeymap, ...historyKeymap]),
         EditorView.contentAttributes.of({
           id: 'data-text',
+          // In the Tab order as it is, and said so, for tools that look for it.
+          tabindex: '0',
           'aria-label': 'Setting lines of the data file',
           'aria-describedby': 'check-summary',
         }),
