@@ -41,7 +41,7 @@ PACKAGE_CHECK_PACKAGES := lintian unzip
 VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: run test install uninstall demo package package-windows check-package check-sanitize \
-	fuzz bench windows check-windows web check-web build build-tests setup setup-test setup-windows \
+	fuzz bench bench-web windows check-windows web check-web build build-tests setup setup-test setup-windows \
 	setup-web clean
 
 # Starts the program in this folder. How its run ended is its own exit status, which
@@ -154,6 +154,11 @@ check-web: setup-web web build
 	/usr/bin/python3 tests/web/check_page.py $(WEB_BUILD_DIR) $(BUILD_DIR)/customizer
 	node tests/web/check_page_tasks.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/customizer \
 		$(WEB_BUILD_DIR)/screenshots
+
+# The page's speed on large data files in Chromium and Firefox ESR: a verdict on a
+# 1,000,000-line file after choosing it, a keystroke in a 100,000-line file.
+bench-web: setup-web web
+	node bench/web/page_benchmark.mjs $(WEB_BUILD_DIR)
 
 setup:
 	@tools/install-packages $(BUILD_PACKAGES)

@@ -3,6 +3,8 @@
 // reload finds them again. A text too large for the storage is not kept.
 
 const kKey = 'customizer-work';
+// Browsers keep some five million bytes for a page, its text counted in UTF-16.
+const kLargestKept = 2000000;
 
 // The work kept, or null: {dataName, dataText, edit: {name, bytes} or null}.
 export function keptWork() {
@@ -26,6 +28,7 @@ export function keepWork(work) {
     bytes: btoa(String.fromCharCode.apply(null, work.edit.bytes)),
   };
   try {
+    if (work.dataText.length > kLargestKept) throw new RangeError('too large to keep');
     localStorage.setItem(kKey, JSON.stringify({dataName: work.dataName, dataText: work.dataText, edit}));
     return true;
   } catch {

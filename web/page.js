@@ -286,11 +286,14 @@ function makeEditor(text) {
           // Nothing is offered until the new text is checked.
           offer(null);
           status('check-summary', kWords.checking);
+          // A whole text put in is checked at once; typing, after a pause.
+          const replaced = change.transactions.some(
+              (transaction) => transaction.annotation(isolateHistory) === 'full');
           clearTimeout(page.pending);
           page.pending = setTimeout(() => {
             keep();
             update();
-          }, kTypingPause);
+          }, replaced ? 0 : kTypingPause);
         }),
       ],
     }),
