@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/apply_mode.h"
+#include "app/check_json_mode.h"
 #include "app/check_mode.h"
 #include "app/diff_mode.h"
 #include "app/program.h"
@@ -34,6 +35,8 @@ constexpr std::string_view kOptionsHelp =
     "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
     "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
     "                 key of as it is\n"
+    "  --json         with --check: each setting line as a JSON object on a line of\n"
+    "                 its own (line, keyword, key, shown, verdict, reason)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
@@ -56,13 +59,15 @@ constexpr std::string_view kUnexpected = "unexpected argument '{}'";
 constexpr std::string_view kCannotBeCombined = "{} and {} cannot be combined";
 constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
+constexpr std::string_view kJsonOption = "--json";
 constexpr std::string_view kDefaultBackupSuffix = "~";
 constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
 constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
+constexpr std::string_view kJsonOnlyWith = "--json works only with --check";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}};
+  return {Mode::badArguments, {}, std::move(complaint), {}, false};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -94,6 +99,7 @@ int runDiff(const CommandLine& command, SystemServices& system, std::ostream& ou
 
 int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
+  if (command.json) return checkDataFileAsJson(system, command.names[0], out, err);
   return checkDataFile(system, command.names[0], out, err);
 }
 
@@ -154,7 +160,7 @@ constexpr std::array<ModeRow, 7> kModes = {{
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check DATA",
+     "customizer --check [--json] DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n"},
     {Mode::show,
      {"--show"},
@@ -252,6 +258,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::string optionGiven;
   RunOptions options;
   bool keepKeysGiven = false;
+  bool json = false;
   std::vector<std::string> names;
   bool optionsEnded = false;
   for (const std::string& arg : args) {
@@ -264,6 +271,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
+    } else if (arg == kJsonOption) {
+      json = true;
     } else if (arg == kKeepKeysOption) {
       keepKeysGiven = true;
       options.unnamedKeyAreas = UnnamedKeyAreas::kept;
@@ -280,10 +289,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
+  if (json && mode != Mode::check) return bad(std::string(kJsonOnlyWith));
   const std::size_t wanted = row.names;
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
-  return {mode, std::move(names), {}, std::move(options)};
+  return {mode, std::move(names), {}, std::move(options), json};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,

@@ -4,6 +4,7 @@
 //   customizer EDIT DATA            apply DATA to EDIT without asking
 //   customizer --diff EDIT DATA     what applying DATA would change, write nothing
 //   customizer --check DATA         check DATA, write nothing
+//   customizer --check --json DATA  the same, each setting line as a JSON object
 //   customizer --show EDIT          print EDIT's settings as a data file
 //   customizer --help | --version   (also -h, -V)
 //
@@ -30,6 +31,8 @@ struct CommandLine {
   // badArguments: what is wrong, as "unrecognized option '--x'".
   std::string complaint;
   RunOptions options;
+  // check: the lines as JSON (check_json_mode.h).
+  bool json = false;
 };
 
 // The mode and names that the arguments after the program's name ask for.

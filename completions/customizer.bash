@@ -42,7 +42,7 @@ _customizer() {
   case $kind in
     none) return ;;
     option)
-      mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
+      mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys --json
         --help -h --version -V --' -- "$cur")
       return
       ;;

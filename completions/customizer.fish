@@ -53,6 +53,7 @@ complete -c customizer -l show -d "print an edit file's settings as a data file"
 complete -c customizer -l diff -d 'show what the run changes'
 complete -c customizer -l backup -d 'keep the old edit file, its name ending in SUFFIX'
 complete -c customizer -l keep-keys -d 'keep the keys that the data file does not set'
+complete -c customizer -l json -d 'with --check, each setting line as a JSON object'
 complete -c customizer -s h -l help -d 'print a short usage text'
 complete -c customizer -s V -l version -d 'print the version'
 complete -c customizer -n 'string match -q -- "-*" (commandline -ct)

@@ -15,6 +15,7 @@ touch editor/ED.ARY editor/other.ary editor/mine.DAT editor/notes.txt plain/note
 cases=(
   'editor|customizer --ch|--check'
   'editor|customizer --ke|--keep-keys'
+  'editor|customizer --check --j|--json'
   'editor|customizer --b|--backup'
   'editor|customizer -V --vers|--version'
   'editor|customizer |ED.ARY other.ary sub'
