@@ -12,6 +12,7 @@ import {bytesToText, textToBytes} from './byte-text.js';
 import {blankImage, kDemoName, kDemoSettings} from './demo-image.js';
 import {forgetWork, keepWork, keptWork} from './kept-work.js';
 import {showDiff} from './diff-view.js';
+import {buildControls, showControls} from './setting-controls.js';
 import {showSettings} from './settings-view.js';
 import {startProgram} from './program-worker.js';
 
@@ -54,6 +55,8 @@ const page = {
   dataName: kDefaultDataName,
   // Counts the updates: an answer for an older text is thrown away.
   generation: 0,
+  // --check --json's objects for the text shown.
+  lines: [],
   // What a download gives, for the text of `generation`; null when none is offered.
   offered: null,
   pending: 0,
@@ -140,6 +143,8 @@ async function update() {
     // An empty file, which a run refuses: the page waits for lines instead.
     status('check-summary', kWords.noLines);
     $('notes').replaceChildren();
+    page.lines = [];
+    showControls([], page.edit?.shown ?? '');
     showDiff('', page.edit ? '' : kWords.noEditFile);
     delete document.body.dataset.busy;
     return;
@@ -147,8 +152,11 @@ async function update() {
   const data = textToBytes(text);
   const dataName = page.dataName;
   const checked = await page.run({put: [[dataName, data]], args: ['--check', '--', dataName]});
+  const json = await page.run({args: ['--check', '--json', '--', dataName]});
   if (!current()) return;
   showNotes(checked, text);
+  page.lines = bytesToText(json.out).split('\n').filter((line) => line).map((line) => JSON.parse(line));
+  showControls(page.lines, page.edit?.shown ?? '');
   if (!page.edit) {
     showDiff('', kWords.noEditFile);
   } else if (checked.status !== 0) {
@@ -187,6 +195,24 @@ function replaceText(text, what) {
   });
   $('undo').hidden = !replacing;
   status('replace-status', replacing ? say(kWords.replaced, {what}) : '');
+}
+
+// A control's `line` for `keyword` (and `key`) written over the text's last line
+// of it, or after the text's last line.
+function writeLine(keyword, key, line) {
+  const text = dataText();
+  const own = page.lines.findLast((object) => object.keyword === keyword && object.key === key);
+  if (own) {
+    const starts = lineStarts(text);
+    const from = starts[own.line - 1];
+    let to = own.line < starts.length ? starts[own.line] : text.length;
+    while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
+    page.editor.dispatch({changes: {from, to, insert: line}});
+    return;
+  }
+  const end = text.includes('\r\n') ? '\r\n' : '\n';
+  const before = text === '' || text.endsWith('\n') || text.endsWith('\r') ? '' : end;
+  page.editor.dispatch({changes: {from: text.length, insert: before + line + end}});
 }
 
 async function takeEditBytes(name, bytes) {
@@ -321,6 +347,7 @@ function connect() {
     if (file) await takeDataBytes(file.name, await fileBytes(file));
   });
   $('try-demo').addEventListener('click', tryDemo);
+  buildControls(writeLine);
   $('edit-settings').addEventListener('click', () => {
     replaceText(page.edit.shown, say('the settings of {name}', {name: page.edit.name}));
     page.editor.focus();

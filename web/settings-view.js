@@ -6,7 +6,7 @@ const $ = (id) => document.getElementById(id);
 
 // The colours of the editor's text screen, by the four bits of a foreground or a
 // background.
-const kPalette = [
+export const kPalette = [
   '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
   '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
 ];
@@ -37,7 +37,7 @@ function element(tag, text, className) {
 
 // --show's line split into its keyword and its value; a comment about a value
 // that cannot be given gives that comment as `note`.
-function shownSetting(line) {
+export function shownSetting(line) {
   if (line.startsWith('; ')) {
     const colon = line.indexOf(':');
     return {keyword: line.slice(2, colon), note: line.slice(colon + 2)};

@@ -21,7 +21,9 @@ const browsers = [
 const work = mkdtempSync(join(tmpdir(), 'customizer-bench-web-'));
 function dataFile(name, lines) {
   const path = join(work, name);
-  writeFileSync(path, 'tab = 8\n' + 'insert = 1\n'.repeat(lines - 1));
+  // A setting line and then comments: a file a run accepts, so that every run of
+  // the page's update is timed.
+  writeFileSync(path, 'tab = 8\n' + '; a comment\n'.repeat(lines - 1));
   return path;
 }
 const million = dataFile('MILLION.DAT', 1000000);
@@ -32,7 +34,7 @@ const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length
 async function checked(page) {
   await page.waitForFunction(
       () => document.body.dataset.busy === undefined &&
-            document.getElementById('check-summary').textContent.includes('setting lines'),
+            document.getElementById('check-summary').textContent.includes('setting line'),
       {timeout: 60000, polling: 5});
 }
 

@@ -50,7 +50,8 @@ APPLIED = [
 ]
 # Lines that a run refuses, dropped on the page: (case, file name, bytes).
 REFUSED = ("refused lines, dropped", "BAD.DAT", b"tab = 6\ncolor = 15\nwwrap=72\nf2 =cls^M\n")
-# The page's controls in the order that Tab visits them, with an edit file.
+# The page's controls in the order that Tab visits them, with an edit file, but
+# the setting controls.
 FOCUS_ORDER = ["edit-input", "try-demo", "edit-settings", "copy-settings", "data-input",
                "data-text", "undo", "diff", "copy-diff", "download-edit", "download-data", "forget"]
 # Typed in the page's editor, key by key.
@@ -360,10 +361,15 @@ def main():
         wait(driver, lambda: "tab = 8" in driver.find_element(By.ID, "diff").text, "the change")
         driver.execute_script("document.getElementById(arguments[0]).focus();", FOCUS_ORDER[0])
         focused = [FOCUS_ORDER[0]]
-        for _ in FOCUS_ORDER[1:]:
+        # The setting controls stand between the text and the change, in their own order.
+        while focused[-1] != FOCUS_ORDER[-1] and len(focused) < 200:
             ActionChains(driver).send_keys(Keys.TAB).perform()
             focused.append(driver.execute_script("return document.activeElement.id"))
-        problems = [] if focused == FOCUS_ORDER else [f"Tab goes through {focused}"]
+        outside = [id for id in focused if not id.startswith("control")]
+        problems = [] if outside == FOCUS_ORDER else [f"Tab goes through {outside}"]
+        if focused[focused.index("data-text") + 1:focused.index("undo")][:2] != [
+                "controls-summary", "control-tab"]:
+            problems.append("Tab does not go from the text to the controls")
         unlabelled = driver.execute_script(
             "return [...document.querySelectorAll('input, textarea, button')].filter("
             " (control) => control.labels.length === 0 && !control.textContent.trim()"

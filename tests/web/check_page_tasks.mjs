@@ -59,8 +59,9 @@ function byteFiles() {
   return files;
 }
 
+// A setting line and then comments: a file a run accepts.
 function largeFile(lines) {
-  return Buffer.from('tab = 8\n' + 'insert = 1\n'.repeat(lines - 1));
+  return Buffer.from('tab = 8\n' + '; a comment\n'.repeat(lines - 1));
 }
 
 const results = {passed: 0, failed: 0};
@@ -220,6 +221,35 @@ async function tasks(browser, page) {
     });
   }
 
+  await check(browser, 'controls and text agree', async () => {
+    await page.drop('CONTROLS.DAT', Buffer.from('tab = 8\r\nf1 =dir^M\r\n'));
+    const shown = () => page.page.evaluate(() => ['tab', 'f1', 'fkname-1', 'insert', 'bcolor-bg'].map(
+        (name) => {
+          const control = document.getElementById(`control-${name}`);
+          return control.type === 'checkbox' ? control.checked : control.value;
+        }));
+    const problems = [];
+    const before = await shown();
+    const expected = ['8', 'dir^M', '  Help', true, '1'];
+    if (JSON.stringify(before) !== JSON.stringify(expected)) problems.push(`the controls show ${before}`);
+    await page.page.select('#control-tab', '4');
+    await page.settled();
+    await page.page.click('#control-insert');
+    await page.settled();
+    await page.page.select('#control-bcolor-bg', '4');
+    await page.settled();
+    const text = await page.page.evaluate(() => window.dataEditor.state.doc.toString());
+    const wanted = 'tab = 4\r\nf1 =dir^M\r\ninsert = 0\r\nbcolor = &4F\r\n';
+    if (text !== wanted) problems.push(`the controls wrote ${JSON.stringify(text)}`);
+    const after = await shown();
+    if (after[0] !== '4' || after[3] !== false || after[4] !== '4') {
+      problems.push(`the controls moved to ${after}`);
+    }
+    await page.page.screenshot({path: join(screenshots, `${browser.toLowerCase()}-controls.png`)});
+    return [...problems, ...await downloadProblems(page, Buffer.from(text, 'latin1')),
+            ...await page.axe()];
+  });
+
   await check(browser, 'a refusal after a success offers nothing', async () => {
     await page.drop('GOOD.DAT', Buffer.from('tab = 8\n'));
     const problems = await page.offered() ? [] : ['no download for a good file'];
@@ -267,6 +297,14 @@ async function tasks(browser, page) {
   await page.page.click('#try-demo');
   await page.drop('SETTINGS.DAT', readFileSync(join(source, 'examples/settings.dat')));
   await page.page.screenshot({path: join(screenshots, `${browser.toLowerCase()}-desktop.png`), fullPage: true});
+  await check(browser, 'fits a phone', async () => {
+    await page.page.setViewport({width: 390, height: 844});
+    const [width, window] = await page.page.evaluate(
+        () => [document.documentElement.scrollWidth, window.innerWidth]);
+    await page.page.screenshot({path: join(screenshots, `${browser.toLowerCase()}-phone.png`), fullPage: true});
+    await page.page.setViewport({width: 1200, height: 1600});
+    return width <= window ? [] : [`the page is ${width} pixels wide in a window of ${window}`];
+  });
 }
 
 // The page in dark colours, on `page` whose browser prefers them.
