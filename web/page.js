@@ -40,6 +40,7 @@ const kWords = {
   notKept: 'This text is too large to keep in the browser; it is lost on a reload.',
   forgotten: 'Nothing is kept in this browser any more.',
   copied: 'Copied.',
+  updateFailed: 'The page could not check the text, so it offers nothing: {reason}',
 };
 
 const $ = (id) => document.getElementById(id);
@@ -132,8 +133,19 @@ function showNotes(checked, text) {
 
 // Runs --check on the text and, with an edit file, --diff, the run itself and
 // --show of what it wrote, and shows what they say. Offers the downloads only
-// when every run was for the text still shown.
+// when every run was for the text still shown; an update that fails offers
+// nothing and says why.
 async function update() {
+  try {
+    await checkText();
+  } catch (error) {
+    offer(null);
+    status('check-summary', say(kWords.updateFailed, {reason: error.message}), true);
+    delete document.body.dataset.busy;
+  }
+}
+
+async function checkText() {
   const generation = ++page.generation;
   const current = () => generation === page.generation;
   offer(null);

@@ -11,11 +11,11 @@ import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const [site, program, screenshots] = process.argv.slice(2).map((path) => resolve(path));
-const source = resolve(import.meta.dirname, '../..');
+const source = fileURLToPath(new URL('../..', import.meta.url));
 const axeSource = readFileSync(join(source, 'node_modules/axe-core/axe.min.js'), 'utf8');
 const kEditName = 'DEMO.ARY';
 const kWaitMs = 60000;
