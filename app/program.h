@@ -13,7 +13,7 @@
 // `given` holds them, taken from there as typed names, without a banner, a prompt
 // or the empty line after them. With `backupSuffix` the edit file's old contents
 // are kept as its name and the suffix before the write-back (see
-// SystemServices::keepCopy); a backup that cannot be made is a write error, and
+// keepBackup); a backup that cannot be made is a write error, and
 // nothing is written.
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt,
                const std::optional<std::string>& backupSuffix = std::nullopt);

@@ -17,6 +17,8 @@ bool RoadReporter::changes(const Decision&) {
   return false;
 }
 
+void RoadReporter::noted(std::string_view) {}
+
 namespace {
 
 // The status of a failure: the run's own where it writes; trouble where it stops
@@ -156,7 +158,7 @@ class RoadRun {
 
   int write(const LoadedEditFile& edit, std::size_t sfKeyFree) {
     if (const std::optional<std::string>& suffix = road_.options.backupSuffix) {
-      if (const SysResult<> kept = system_.keepCopy(edit.file.handle(), *suffix); !kept.ok()) {
+      if (const SysResult<> kept = keepBackup(system_, edit, *suffix); !kept.ok()) {
         reporter_.cannotKeepCopy(*suffix, kept.error);
         return exitStatusFor(kept.error);
       }
@@ -164,10 +166,12 @@ class RoadRun {
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
     held_.emplace(system_);
-    if (const SysResult<> written = writeBack(system_, edit); !written.ok()) {
+    const SysResult<WriteBackNote> written = writeBack(system_, edit);
+    if (!written.ok()) {
       reporter_.cannotWriteBack(written.error);
       return exitStatusFor(written.error);
     }
+    if (written.value) reporter_.noted(*written.value);
     reporter_.complete(sfKeyFree);
     // A report that cannot be written comes after the write-back, which stands.
     return exit_status::kSuccess;

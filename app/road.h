@@ -101,6 +101,10 @@ class RoadReporter {
   // The backup with `suffix` cannot be kept; nothing is written.
   virtual void cannotKeepCopy(std::string_view suffix, const SystemError& error) = 0;
   virtual void cannotWriteBack(const SystemError& error) = 0;
+  // The edit file is written, and the write-back has something to tell: where it
+  // keeps a file of another program's that it met in its way. The dialogue's
+  // words are the original's, which have none for it.
+  virtual void noted(std::string_view note);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;
   // The run found too little memory; whatever it held is freed.

@@ -203,7 +203,7 @@ TEST_P(Backup, KeepsTheOldContentsBeforeTheWriteBack) {
   system.files["ED.ARY"] = before;
   system.files["SET.DAT"] = toBytes(GetParam().dataFile);
   if (GetParam().backupError != 0)
-    system.failWhen(MemorySystem::FileOp::backup, "ED.ARY.bak", GetParam().backupError);
+    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", GetParam().backupError);
   const Result applied =
       run(applyDataFile, system, "ed", "set", {std::string(".bak"), UnnamedKeyAreas::rebuilt});
   EXPECT_EQ(applied.status, GetParam().status);
@@ -226,7 +226,7 @@ TEST(Backup, CannotBeMadeIsSaidWithTheReason) {
   MemorySystem system;
   system.files["ED.ARY"] = editFileWithKeys();
   system.files["SET.DAT"] = toBytes("tab = 4\n");
-  system.failWhen(MemorySystem::FileOp::backup, "ED.ARY~", ENOSPC);
+  system.failWhen(MemorySystem::FileOp::rename, "ED.ARY~", ENOSPC);
   EXPECT_EQ(run(applyDataFile, system, "ed", "set", {std::string("~"), UnnamedKeyAreas::kept}).err,
             "customizer: ed: no backup can be kept as its name and \"~\": " +
                 systemError(ENOSPC).text() + "\n");

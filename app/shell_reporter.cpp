@@ -56,6 +56,10 @@ void ShellReporter::cannotWriteBack(const SystemError& error) {
   reportFailure(err_, editName_, error.text());
 }
 
+void ShellReporter::noted(std::string_view note) {
+  reportFailure(err_, editName_, note);
+}
+
 void ShellReporter::complete(std::size_t sfKeyFree) {
   results_ << fmt::format("{} {} {}{}{}{}", kSfKeyReport, sfKeyFree, kBytesFree, kTextLineEnd,
                           kComplete, kTextLineEnd);

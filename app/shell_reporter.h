@@ -36,6 +36,8 @@ class ShellReporter : public RoadReporter {
   void decided(const Decision& decision) override;
   void cannotKeepCopy(std::string_view suffix, const SystemError& error) override;
   void cannotWriteBack(const SystemError& error) override;
+  // "customizer: NAME: " and the note, on `err`.
+  void noted(std::string_view note) override;
   // "Sf-key: N bytes free" and "Function complete!!" in the results, each ended
   // by "\n" (the platform's line end on a text stream).
   void complete(std::size_t sfKeyFree) override;

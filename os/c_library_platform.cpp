@@ -20,3 +20,7 @@ SystemError systemError(int number) {
 SystemError notFoundError() {
   return systemError(ENOENT);
 }
+
+SystemError noRoomError() {
+  return systemError(ENOSPC);
+}

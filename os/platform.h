@@ -30,3 +30,7 @@ SystemError systemError(int number);
 
 // This system's error for a name that names no file.
 SystemError notFoundError();
+
+// This system's error for a disk with no room left, as a write that stores
+// nothing gives.
+SystemError noRoomError();

@@ -20,12 +20,14 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "console/console.h"
-#include "os/posix/file_replacement.h"
+#include "os/platform.h"
 #include "os/posix/system.h"
+#include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/os_faults.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
+#include "writeback/write_policy.h"
 
 namespace fs = std::filesystem;
 
@@ -52,21 +54,8 @@ OsCalls asTheyAre(OsCalls calls) {
   return calls;
 }
 
-// A system that offers no unnamed files, as old kernels and some file systems.
-OsCalls withoutUnnamedFiles(OsCalls calls) {
-  calls.openat = [real = calls.openat](int folder, const char* path, int flags, mode_t mode) {
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-      errno = EOPNOTSUPP;
-      return -1;
-    }
-    return real(folder, path, flags, mode);
-  };
-  return calls;
-}
-
 // A system without the exchanging rename, as old kernels and some file systems.
 OsCalls withoutExchange(OsCalls calls) {
-  calls = withoutUnnamedFiles(std::move(calls));
   calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
     errno = ENOSYS;
     return -1;
@@ -83,10 +72,7 @@ OsCalls withoutChmod(OsCalls calls) {
   return calls;
 }
 
-const Road kUnnamed{
-    "UnnamedNewFile", asTheyAre, false, {"openat unnamed", "linkat", "renameat2"}, "renameat2"};
-const Road kNamed{
-    "NamedNewFile", withoutUnnamedFiles, false, {"openat to create", "renameat2"}, "renameat2"};
+const Road kNamed{"NamedNewFile", asTheyAre, false, {"openat to create", "renameat2"}, "renameat2"};
 const Road kNoExchange{"NamedNewFileWithoutExchange",
                        withoutExchange,
                        false,
@@ -156,9 +142,7 @@ class FaultRun {
       // The write-back begins by opening the edit file for writing.
       calls.openat = [real = calls.openat, &ready](int folder, const char* path, int flags,
                                                    mode_t mode) {
-        if ((flags & (O_ACCMODE | O_CREAT)) == O_WRONLY && (flags & O_TMPFILE) != O_TMPFILE &&
-            write(ready[1], "w", 1) != 1)
-          _exit(126);
+        if ((flags & (O_ACCMODE | O_CREAT)) == O_WRONLY && write(ready[1], "w", 1) != 1) _exit(126);
         return real(folder, path, flags, mode);
       };
       PosixSystem system(std::move(calls), makeConsole, in, out);
@@ -233,8 +217,22 @@ struct CleanRun {
         EXPECT_EQ(plan.indexOf(rename), calls()) << rename;
       }
     }
+    if (!road.replacingCall.empty()) {
+      EXPECT_TRUE(flushedBeforeItTakesTheName(road.replacingCall));
+    }
   }
   std::size_t calls() const { return plan.log.size(); }
+  // True when the new file is flushed after its last write and after the last
+  // of what it was given (its mode, its attributes), and before it takes the
+  // name: else a crash could leave the name on a file without them.
+  bool flushedBeforeItTakesTheName(const std::string& replacingCall) const {
+    const auto end = plan.log.begin() + static_cast<std::ptrdiff_t>(plan.indexOf(replacingCall));
+    auto lastOf = [&](const char* call) {
+      return std::find(std::make_reverse_iterator(end), plan.log.rend(), call).base();
+    };
+    const auto carried = std::max({lastOf("pwrite"), lastOf("fchmod"), lastOf("fsetxattr")});
+    return std::find(carried, end, "fsync") != end;
+  }
   // Where the new file took the name; past the end in place.
   std::size_t replacedAt(const Road& road) const {
     return road.replacingCall.empty() ? calls() : plan.indexOf(road.replacingCall);
@@ -268,9 +266,10 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     const Bytes now = run.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
     EXPECT_EQ(run.editMode(), kEditMode);
-    if (status == 0 && index > renameAt && plan.log[index] == "unlinkat") {
-      // The old file, exchanged out of the name, stays under a temporary name
-      // until the next write-back removes it.
+    if (status == 0 && (plan.log[index] == "unlinkat" || plan.log[index] == "fstatat")) {
+      // A temporary name that could not be looked at or removed (the old file
+      // exchanged out of the name, or a new file given up for the in-place
+      // road) stays until the next write-back removes it.
       FaultPlan again;
       EXPECT_EQ(run.run(again), 0);
     }
@@ -289,8 +288,7 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RunFaults,
-                         testing::Values(kUnnamed, kNamed, kNoExchange, kSecondLink, kNoChmod),
-                         kCaseName);
+                         testing::Values(kNamed, kNoExchange, kSecondLink, kNoChmod), kCaseName);
 
 class RunCrashes : public testing::TestWithParam<Road> {};
 
@@ -356,8 +354,7 @@ TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
   EXPECT_EQ(run.files(), run.usersFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed, kNoExchange),
-                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kNamed, kNoExchange), kCaseName);
 
 // Another program's file, renamed over the edit name while a run writes it back.
 void renameAVersionInPlace() {
@@ -397,7 +394,7 @@ TEST_P(RivalsDuringTheWriteBack, NeitherLoseTheirFileNorGetTheChange) {
 INSTANTIATE_TEST_SUITE_P(
     Rivals, RivalsDuringTheWriteBack,
     testing::Values(RivalCase{"InPlaceWhileTheFileIsWritten", kSecondLink, "pwrite"},
-                    RivalCase{"AtomicRightBeforeTheRename", kUnnamed, "renameat2"}),
+                    RivalCase{"AtomicRightBeforeTheRename", kNamed, "renameat2"}),
     kCaseName);
 
 class SignalsDuringTheWriteBack : public testing::TestWithParam<Road> {};
@@ -428,21 +425,24 @@ TEST_P(SignalsDuringTheWriteBack, EndTheRunAfterItsReport) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, SignalsDuringTheWriteBack, testing::Values(kUnnamed, kSecondLink),
+INSTANTIATE_TEST_SUITE_P(Roads, SignalsDuringTheWriteBack, testing::Values(kNamed, kSecondLink),
                          kCaseName);
 
 // An edit file in a fresh folder, opened as a run opens it and read whole.
 class LoadedFile {
  public:
-  LoadedFile(const OsCalls& calls, const std::string& contents) : calls_(calls) {
+  LoadedFile(const OsCalls& calls, const std::string& contents) : system_(calls, makeConsole) {
     writeFile(path(), contents);
-    EXPECT_EQ(openEditFile(calls_, path(), file_), 0);
-    file_.loaded = contents;
+    file_ = OwnedFile(system_, system_.open(path(), Access::edit, NameMatch::exact).value);
+    std::string buffer(contents.size() + 1, '\0');
+    EXPECT_EQ(system_.read(file_.handle(), toSpan(buffer)).value, contents.size());
   }
-  ~LoadedFile() { closeEditFile(calls_, file_); }
 
+  // The write-back of `contents`, as a run makes it.
+  SystemError replaceWith(const std::string& contents) {
+    return replaceContents(system_, file_.handle(), toBytes(contents)).error;
+  }
   fs::path path() const { return dir_ / "ED.ARY"; }
-  EditFile& file() { return file_; }
   ino_t inode() const { return fs::exists(path()) ? inodeOf(path()) : 0; }
   std::size_t filesInFolder() const {
     return static_cast<std::size_t>(
@@ -454,9 +454,13 @@ class LoadedFile {
   }
 
  private:
+  static std::span<std::uint8_t> toSpan(std::string& buffer) {
+    return {reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()};
+  }
+
   TempDir dir_;
-  const OsCalls& calls_;
-  EditFile file_;
+  PosixSystem system_;
+  OwnedFile file_;
 };
 
 struct InPlaceCase : NamedCase {
@@ -477,7 +481,7 @@ TEST_P(FileReplacement, WritesInPlaceWhereTheNewFileWouldLoseSomething) {
   if (GetParam().attribute && setxattr(loaded.path().c_str(), GetParam().attribute, "x", 1, 0) != 0)
     GTEST_SKIP() << "no extended attributes here";
   const ino_t before = loaded.inode();
-  EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), 0);
+  EXPECT_FALSE(loaded.replaceWith(std::string(16, 'b')).failed());
   EXPECT_EQ(readFile(loaded.path()), std::string(16, 'b'));
   EXPECT_EQ(loaded.inode(), before);
   EXPECT_EQ(fs::status(loaded.path()).permissions(), static_cast<fs::perms>(GetParam().mode));
@@ -490,8 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](OsCalls calls) {
                                   calls.openat = [real = calls.openat](int folder, const char* path,
                                                                        int flags, mode_t mode) {
-                                    if ((flags & O_CREAT) != 0 ||
-                                        (flags & O_TMPFILE) == O_TMPFILE) {
+                                    if ((flags & O_CREAT) != 0) {
                                       errno = EACCES;
                                       return -1;
                                     }
@@ -553,7 +556,7 @@ TEST(FileReplacementEnd, TheFolderFlushIsTheBestItCanBe) {
     };
     LoadedFile loaded(calls, std::string(16, 'a'));
     const ino_t before = loaded.inode();
-    EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), 0);
+    EXPECT_FALSE(loaded.replaceWith(std::string(16, 'b')).failed());
     EXPECT_EQ(readFile(loaded.path()), std::string(16, 'b'));
     EXPECT_NE(loaded.inode(), before);
   }
@@ -561,13 +564,41 @@ TEST(FileReplacementEnd, TheFolderFlushIsTheBestItCanBe) {
 
 TEST(FileReplacementEnd, AShortWriteThatStopsIsAFailure) {
   OsCalls calls = OsCalls::real();
-  calls.write = [](int, const void*, size_t count) {
+  calls.pwrite = [](int, const void*, size_t count, off_t) {
     return static_cast<ssize_t>(count > 4 ? 4 : 0);
   };
   LoadedFile loaded(calls, std::string(16, 'a'));
-  EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), ENOSPC);
+  EXPECT_EQ(loaded.replaceWith(std::string(16, 'b')).number(), ENOSPC);
   EXPECT_EQ(readFile(loaded.path()), std::string(16, 'a'));
   EXPECT_EQ(loaded.filesInFolder(), 1u);
+}
+
+// In place, a write that fails part way and a writing back that fails too: the
+// failure is one of its own, with its status, and tells both errors.
+TEST(FileReplacementEnd, AFailedWritingBackIsReportedWithBothErrors) {
+  OsCalls calls = OsCalls::real();
+  // No new file can be made in the folder, so the file is written in place.
+  calls.openat = [real = calls.openat](int folder, const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0) {
+      errno = EACCES;
+      return -1;
+    }
+    return real(folder, path, flags, mode);
+  };
+  // The first write stores 4 bytes; every later one fails.
+  int writes = 0;
+  calls.pwrite = [real = calls.pwrite, &writes](int fd, const void* bytes, size_t, off_t offset) {
+    if (++writes == 1) return real(fd, bytes, 4, offset);
+    errno = EIO;
+    return ssize_t{-1};
+  };
+  LoadedFile loaded(calls, std::string(16, 'a'));
+  const SystemError error = loaded.replaceWith(std::string(16, 'b'));
+  EXPECT_EQ(error.kind(), SystemError::Kind::restoreFailed);
+  EXPECT_EQ(exitStatusFor(error), exit_status::kRestoreFailed);
+  const std::string reason = systemError(EIO).text();
+  EXPECT_NE(error.text().find(reason), error.text().rfind(reason)) << error.text();
+  EXPECT_EQ(readFile(loaded.path()), std::string(4, 'b') + std::string(12, 'a'));
 }
 
 }  // namespace

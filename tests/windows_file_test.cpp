@@ -5,17 +5,23 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
 #include <thread>
 
+#include "console/console.h"
 #include "os/platform.h"
-#include "os/temporary_name.h"
-#include "os/windows/file_replacement.h"
+#include "os/windows/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "tests/windows_process.h"
+#include "writeback/temporary_name.h"
+#include "writeback/write_policy.h"
 
 namespace {
 
 const std::string kData = "tab = 4\r\n";
+const std::string kLockFilePrefix = ".customizer-lock-";
 const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
 
 // Apply's report of a failure of the edit file `ed`.
@@ -33,11 +39,15 @@ class WindowsWriteBack : public testing::Test {
     ASSERT_TRUE(SetFileAttributesW(path_.c_str(), attributes));
   }
   ProcessResult apply() { return runCustomizer("", dir_.path(), {"ed", "set"}, true); }
-  // The names in the folder: the edit file's and the data file's, nothing left beside.
+  // The names in the folder: the edit file's and the data file's, nothing left
+  // beside; but for the lock file by which runs on the edit file take turns, which
+  // stays for the next run.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      found.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(kLockFilePrefix)) found.push_back(name);
+    }
     std::sort(found.begin(), found.end());
     return found;
   }
@@ -123,16 +133,22 @@ TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
 // A run waits for the one that holds the edit file, then loads what that one wrote.
 TEST_F(WindowsWriteBack, RunsTakeTurns) {
   make("ED.ARY");
-  WindowsEditFile held;
-  ASSERT_EQ(openWindowsEditFile(WinCalls::real(), path_.wstring(), held), 0u);
   ProcessResult result;
-  std::thread run([&] { result = apply(); });
-  Sleep(1000);
-  EXPECT_TRUE(readFile(path_) == before_);
   Bytes written = toBytes(before_);
-  written[0] ^= 0xFF;  // outside the field map
-  EXPECT_EQ(replaceWindowsFileContents(WinCalls::real(), held, written), 0u);
-  closeWindowsEditFile(WinCalls::real(), held);
+  std::thread run;
+  {
+    WindowsSystem system(WinCalls::real(), makeConsole, GetStdHandle(STD_INPUT_HANDLE),
+                         GetStdHandle(STD_OUTPUT_HANDLE));
+    const OwnedFile held(system, system.open(path_.string(), Access::edit, NameMatch::exact).value);
+    run = std::thread([&] { result = apply(); });
+    Sleep(1000);
+    EXPECT_TRUE(readFile(path_) == before_);
+    written[0] ^= 0xFF;  // outside the field map
+    EXPECT_FALSE(replaceContents(system, held.handle(), written).error.failed());
+    // Runs take turns by a hidden lock file beside the edit file.
+    EXPECT_TRUE(GetFileAttributesW((dir_ / (kLockFilePrefix + "ED.ARY")).c_str()) &
+                FILE_ATTRIBUTE_HIDDEN);
+  }
   run.join();
   EXPECT_EQ(result.out, kComplete);
   EXPECT_EQ(result.status, 0);
@@ -182,6 +198,42 @@ TEST_F(WindowsWriteBack, LeftoversOfKilledRunsAreRemoved) {
   const ProcessResult result = apply();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(names(), (std::vector<std::string>{".customizer-notes", "ED.ARY", "SET.DAT"}));
+}
+
+// Eight runs at once on one edit file, each setting another place, round after
+// round: every run ends 0 and the file is what the eight give one after another,
+// as each run loads what the one before it wrote and the name is never empty.
+TEST(WindowsParallelRuns, EightAtOnceEqualTheEightOneAfterAnother) {
+  const char* settings[] = {"tab = 8",   "insert = 1",   "indent = 1",   "blink = 1",
+                            "color = 5", "bcolor = &12", "fcolor = &34", "ccolor = &56"};
+  TempDir dir;
+  const std::string start = toText(makeEditFile(21));
+  for (std::size_t i = 0; i < std::size(settings); ++i)
+    writeFile(dir / ("SET" + std::to_string(i) + ".DAT"), std::string(settings[i]) + "\r\n");
+  writeFile(dir / "ED.ARY", start);
+  for (std::size_t i = 0; i < std::size(settings); ++i)
+    ASSERT_EQ(runCustomizer("", dir.path(), {"ed", "set" + std::to_string(i)}, true).status, 0);
+  const std::string oneAfterAnother = readFile(dir / "ED.ARY");
+  constexpr int kRounds = 20;
+  int failed = 0, differing = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    writeFile(dir / "ED.ARY", start);
+    std::vector<std::unique_ptr<RunningProgram>> runs;
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+      runs.push_back(std::make_unique<RunningProgram>(
+          dir.path(), std::vector<std::string>{"ed", "set" + std::to_string(i)}));
+    for (auto& run : runs) {
+      const int status = run->finish();
+      EXPECT_EQ(status, 0) << "round " << round;
+      failed += status != 0;
+    }
+    const bool same = readFile(dir / "ED.ARY") == oneAfterAnother;
+    EXPECT_TRUE(same) << "round " << round;
+    differing += !same;
+  }
+  std::cout << "parallel runs under Windows: " << kRounds << " rounds of " << std::size(settings)
+            << " runs, runs that failed " << failed << ", rounds unlike the runs one after another "
+            << differing << "\n";
 }
 
 }  // namespace

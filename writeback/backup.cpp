@@ -1,0 +1,21 @@
+#include "writeback/backup.h"
+
+#include "writeback/new_file.h"
+#include "writeback/whole_writes.h"
+
+SysResult<> keepBackupCopy(SystemServices& system, FileHandle edit, const std::string& suffix) {
+  SysResult<NewFile> created = createBeside(system, edit);
+  if (!created.ok()) return {{}, created.error};
+  NewFile& file = created.value;
+  SystemError error =
+      writeWhole(system, file.file.handle(), bytesOf(system.loadedBytes(edit))).error;
+  if (!error.failed()) error = system.carryMetadata(edit, file.file.handle(), true).error;
+  if (!error.failed()) error = system.flush(file.file.handle()).error;
+  if (!error.failed()) error = system.rename(edit, file.name, system.editName(edit) + suffix).error;
+  if (error.failed()) {
+    clearTemporary(system, edit, file.name, file.identity);
+    return {{}, error};
+  }
+  system.flushFolder(edit);
+  return {};
+}
