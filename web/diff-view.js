@@ -14,8 +14,8 @@ function kindOf(line) {
 export function showDiff(text, words, refused = false) {
   const diff = $('diff');
   diff.replaceChildren();
-  for (const line of text.split('\n').slice(0, text.endsWith('\n') ? -1 : undefined)) {
-    if (text === '') break;
+  const lines = text === '' ? [] : text.replace(/\n$/, '').split('\n');
+  for (const line of lines) {
     const row = document.createElement('span');
     row.textContent = `${line}\n`;
     row.className = kindOf(line);

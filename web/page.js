@@ -1,11 +1,11 @@
 // The page: an edit file and a data file chosen, dropped or typed, and for each
 // change the program's own runs on them, in its worker: --show for the settings,
-// --check for the notes on the lines, --diff for the change, and the run itself
-// for the file to download. No download is offered but the checked result of the
+// --check for the notes on the lines, --check --json for the setting controls,
+// --diff for the change, and the run itself for the file to download. No download is offered but the checked result of the
 // text shown now.
 import {EditorState} from '@codemirror/state';
 import {EditorView, highlightSpecialChars, keymap, lineNumbers, drawSelection} from '@codemirror/view';
-import {defaultKeymap, history, historyKeymap, isolateHistory, undo} from '@codemirror/commands';
+import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
 import {lintGutter, setDiagnostics} from '@codemirror/lint';
 
 import {bytesToText, textToBytes} from './byte-text.js';
@@ -51,6 +51,8 @@ const decoded = (bytes) => new TextDecoder().decode(bytes);
 const page = {
   run: null,
   editor: null,
+  // The text that the last replacement replaced, for Undo; null when none.
+  replaced: null,
   // The edit file: its name, its bytes as chosen, and --show's text of them.
   edit: null,
   dataName: kDefaultDataName,
@@ -198,15 +200,27 @@ function keep() {
   status('kept-status', kept ? '' : kWords.notKept);
 }
 
-// Replaces the whole text, as one change that Undo takes back.
+// Replaces the whole text with a new state of the editor (a change over a
+// large text would cost far more to map), keeping the text replaced for the
+// Undo button.
 function replaceText(text, what) {
-  const replacing = page.editor.state.doc.length > 0;
-  page.editor.dispatch({
-    changes: {from: 0, to: page.editor.state.doc.length, insert: text},
-    annotations: isolateHistory.of('full'),
-  });
-  $('undo').hidden = !replacing;
-  status('replace-status', replacing ? say(kWords.replaced, {what}) : '');
+  const replaced = dataText();
+  page.replaced = replaced === '' ? null : replaced;
+  page.editor.setState(editorState(text));
+  $('undo').hidden = page.replaced === null;
+  status('replace-status', page.replaced === null ? '' : say(kWords.replaced, {what}));
+  textChanged(0);
+}
+
+// Nothing is offered until the new text is checked, after `pause` milliseconds.
+function textChanged(pause) {
+  offer(null);
+  status('check-summary', kWords.checking);
+  clearTimeout(page.pending);
+  page.pending = setTimeout(() => {
+    keep();
+    update();
+  }, pause);
 }
 
 // A control's `line` for `keyword` (and `key`) written over the text's last line
@@ -297,44 +311,30 @@ async function copy(text, statusId) {
   status(statusId, kWords.copied);
 }
 
-function makeEditor(text) {
-  return new EditorView({
-    parent: $('data-editor'),
-    state: EditorState.create({
-      doc: text,
-      extensions: [
-        // Only LF splits the editor's lines, so that CR LF and CR stay in the
-        // text as they were read (a CR shows as a marked character).
-        EditorState.lineSeparator.of('\n'),
-        lineNumbers(),
-        lintGutter(),
-        highlightSpecialChars(),
-        drawSelection(),
-        history(),
-        keymap.of([...defaultKeymap, ...historyKeymap]),
-        EditorView.contentAttributes.of({
-          id: 'data-text',
-          // In the Tab order as it is, and said so, for tools that look for it.
-          tabindex: '0',
-          'aria-label': 'Setting lines of the data file',
-          'aria-describedby': 'check-summary',
-        }),
-        EditorView.updateListener.of((change) => {
-          if (!change.docChanged) return;
-          // Nothing is offered until the new text is checked.
-          offer(null);
-          status('check-summary', kWords.checking);
-          // A whole text put in is checked at once; typing, after a pause.
-          const replaced = change.transactions.some(
-              (transaction) => transaction.annotation(isolateHistory) === 'full');
-          clearTimeout(page.pending);
-          page.pending = setTimeout(() => {
-            keep();
-            update();
-          }, replaced ? 0 : kTypingPause);
-        }),
-      ],
-    }),
+function editorState(text) {
+  return EditorState.create({
+    doc: text,
+    extensions: [
+      // Only LF splits the editor's lines, so that CR LF and CR stay in the
+      // text as they were read (a CR shows as a marked character).
+      EditorState.lineSeparator.of('\n'),
+      lineNumbers(),
+      lintGutter(),
+      highlightSpecialChars(),
+      drawSelection(),
+      history(),
+      keymap.of([...defaultKeymap, ...historyKeymap]),
+      EditorView.contentAttributes.of({
+        id: 'data-text',
+        // In the Tab order as it is, and said so, for tools that look for it.
+        tabindex: '0',
+        'aria-label': 'Setting lines of the data file',
+        'aria-describedby': 'check-summary',
+      }),
+      EditorView.updateListener.of((change) => {
+        if (change.docChanged) textChanged(kTypingPause);
+      }),
+    ],
   });
 }
 
@@ -365,9 +365,11 @@ function connect() {
     page.editor.focus();
   });
   $('undo').addEventListener('click', () => {
-    undo(page.editor);
+    page.editor.setState(editorState(page.replaced));
+    page.replaced = null;
     $('undo').hidden = true;
     status('replace-status', '');
+    textChanged(0);
   });
   $('forget').addEventListener('click', () => {
     forgetWork();
@@ -398,7 +400,7 @@ async function start() {
   const kept = keptWork();
   page.dataName = kept?.dataName ?? kDefaultDataName;
   $('data-name').textContent = page.dataName;
-  page.editor = makeEditor(kept?.dataText ?? '');
+  page.editor = new EditorView({parent: $('data-editor'), state: editorState(kept?.dataText ?? '')});
   window.dataEditor = page.editor;
   connect();
   if (kept?.edit) {

@@ -48,7 +48,13 @@ export async function startProgram() {
         URL.revokeObjectURL(url);
         resolve((request) => new Promise((answered, failed) => {
           const id = ++lastId;
-          waiting.set(id, {resolve: answered, reject: failed});
+          const started = performance.now();
+          // Each run's time, for the page's benchmark.
+          const timed = (answer) => {
+            performance.measure(`run ${request.args?.join(' ') ?? ''}`, {start: started});
+            answered(answer);
+          };
+          waiting.set(id, {resolve: timed, reject: failed});
           const transfer = (request.put ?? []).map(([, bytes]) => bytes.buffer);
           worker.postMessage({...request, id}, transfer);
         }));

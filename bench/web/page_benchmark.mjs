@@ -6,7 +6,7 @@
 // usage: node page_benchmark.mjs SITE_DIR
 import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join, resolve} from 'node:path';
+import {basename, join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -31,11 +31,12 @@ const hundredThousand = dataFile('LARGE.DAT', 100000);
 
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-async function checked(page) {
+// Waits for the verdict on the data file `name`.
+async function checked(page, name) {
   await page.waitForFunction(
-      () => document.body.dataset.busy === undefined &&
-            document.getElementById('check-summary').textContent.includes('setting line'),
-      {timeout: 60000, polling: 5});
+      (name) => document.body.dataset.busy === undefined &&
+                document.getElementById('check-summary').textContent.startsWith(`${name}:`),
+      {timeout: 60000, polling: 5}, name);
 }
 
 // Milliseconds from choosing the file at `path` to its verdict shown.
@@ -47,7 +48,7 @@ async function choosing(page, path) {
   const input = await page.$('#data-input');
   const started = performance.now();
   await input.uploadFile(path);
-  await checked(page);
+  await checked(page, basename(path));
   return performance.now() - started;
 }
 
@@ -73,6 +74,7 @@ for (const {name, ...launch} of browsers) {
     await page.goto(pathToFileURL(join(site, 'index.html')).href);
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
     await page.click('#try-demo');
+    await page.waitForFunction(() => document.body.dataset.busy === undefined);
     const verdicts = [];
     for (let i = 0; i < kTries; ++i) verdicts.push(await choosing(page, million));
     await choosing(page, hundredThousand);

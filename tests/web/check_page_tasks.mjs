@@ -207,8 +207,9 @@ async function tasks(browser, page) {
     return problems;
   });
 
-  for (const lines of [1, 100000, 1000000]) {
-    await check(browser, `a data file of ${lines} lines`, async () => {
+  // The largest twice: a large text replacing another costs no more.
+  for (const [lines, again] of [[1, ''], [100000, ''], [1000000, ''], [1000000, ' again']]) {
+    await check(browser, `a data file of ${lines} lines${again}`, async () => {
       const file = largeFile(lines);
       const started = Date.now();
       await page.drop('LARGE.DAT', file);
