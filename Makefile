@@ -21,11 +21,15 @@ WINDOWS_CMAKE := cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WIN
 	-DCUSTOMIZER_WERROR=$(WERROR)
 
 # The program as a module on a static page, built with Emscripten, whose optimiser
-# finds Debian's acorn through NODE_PATH; tested in headless Chromium.
+# finds Debian's acorn through NODE_PATH; the page's script bundled with its editor
+# (CodeMirror, from npm, as package-lock.json pins it); tested in headless Chromium
+# and Firefox ESR.
 WEB_BUILD_DIR ?= build-web
-WEB_BUILD_PACKAGES := cmake emscripten libfmt-dev make
-WEB_TEST_PACKAGES := $(WEB_BUILD_PACKAGES) $(BUILD_PACKAGES) chromium chromium-driver python3-selenium
-WEB_PAGE_FILES := web/index.html web/style.css web/customizer-runs.js web/page.js
+WEB_BUILD_PACKAGES := cmake emscripten libfmt-dev make nodejs
+WEB_TEST_PACKAGES := $(WEB_BUILD_PACKAGES) $(BUILD_PACKAGES) chromium chromium-driver \
+	python3-selenium firefox-esr
+WEB_PAGE_FILES := web/index.html web/style.css web/favicon.svg web/manifest.webmanifest \
+	web/service-worker.js
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 PREFIX ?= /usr/local
@@ -37,7 +41,7 @@ PACKAGE_CHECK_PACKAGES := lintian unzip
 VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: run test install uninstall demo package package-windows check-package check-sanitize \
-	fuzz bench windows check-windows web check-web build build-tests setup setup-test setup-windows \
+	fuzz bench bench-web windows check-windows web check-web build build-tests setup setup-test setup-windows \
 	setup-web clean
 
 # Starts the program in this folder. How its run ended is its own exit status, which
@@ -132,24 +136,37 @@ check-windows: setup-windows
 	tools/wine-session $(WINDOWS_BUILD_DIR) \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The static site in $(WEB_BUILD_DIR): the page, its script and style, and the module
-# twice: with WebAssembly's SIMD (customizer-simd.js) and without (customizer.js),
-# for the page to load the one the browser can run.
+# The static site in $(WEB_BUILD_DIR): the page, its script (with its editor) and
+# style, and the module twice: with WebAssembly's SIMD (customizer-simd.js) and
+# without (customizer.js), each as the source of the page's worker, for the page to
+# load the one the browser can run.
 web:
 	@tools/install-packages $(WEB_BUILD_PACKAGES)
+	@# Debian's npm, unless the nodejs installed brings its own.
+	@command -v npm >/dev/null || tools/install-packages npm
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module -DCMAKE_BUILD_TYPE=Release \
 		-DCUSTOMIZER_WERROR=$(WERROR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module -j $(JOBS) --target customizer
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module-simd \
 		-DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_WERROR=$(WERROR) -DCUSTOMIZER_WASM_SIMD=ON
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module-simd -j $(JOBS) --target customizer
-	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/module/customizer.js $(WEB_BUILD_DIR)/
-	cp $(WEB_BUILD_DIR)/module-simd/customizer.js $(WEB_BUILD_DIR)/customizer-simd.js
+	[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
+	node web/build.mjs $(WEB_BUILD_DIR)/module/customizer.js $(WEB_BUILD_DIR)/module-simd/customizer.js \
+		$(WEB_BUILD_DIR)
+	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/
 
-# The page driven in headless Chromium against the native program's runs; keeps
-# its screenshots in $(WEB_BUILD_DIR).
+# The page driven in headless Chromium, and the visitors' tasks in Chromium and
+# Firefox ESR with axe-core, against the native program's runs; keeps its
+# screenshots in $(WEB_BUILD_DIR) and $(WEB_BUILD_DIR)/screenshots.
 check-web: setup-web web build
 	/usr/bin/python3 tests/web/check_page.py $(WEB_BUILD_DIR) $(BUILD_DIR)/customizer
+	node tests/web/check_page_tasks.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/customizer \
+		$(WEB_BUILD_DIR)/screenshots
+
+# The page's speed on large data files in Chromium and Firefox ESR: a verdict on a
+# 1,000,000-line file after choosing it, a keystroke in a 100,000-line file.
+bench-web: setup-web web
+	node bench/web/page_benchmark.mjs $(WEB_BUILD_DIR)
 
 setup:
 	@tools/install-packages $(BUILD_PACKAGES)

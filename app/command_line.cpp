@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/apply_mode.h"
+#include "app/check_json_mode.h"
 #include "app/check_mode.h"
 #include "app/diff_mode.h"
 #include "app/get_mode.h"
@@ -45,6 +46,8 @@ constexpr std::string_view kOptionsHelp =
     "                 DOS code page CP: 437, 850, 852, 857, 860, 863, 865, 866 or\n"
     "                 932, or a name such as cp850 or shift_jis (CUSTOMIZER_CODEPAGE\n"
     "                 when not given)\n"
+    "  --json         with --check: each setting line as a JSON object on a line of\n"
+    "                 its own (line, keyword, key, shown, verdict, reason)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
@@ -68,6 +71,7 @@ constexpr std::string_view kUnexpected = "unexpected argument '{}'";
 constexpr std::string_view kCannotBeCombined = "{} and {} cannot be combined";
 constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
+constexpr std::string_view kJsonOption = "--json";
 constexpr std::string_view kDefaultBackupSuffix = "~";
 constexpr std::string_view kBackupOnlyWith =
     "--backup works only with EDIT DATA, --set or the dialogue";
@@ -80,6 +84,7 @@ constexpr std::string_view kSetValue = "a setting line";
 constexpr std::string_view kGetValue = "a keyword";
 constexpr std::string_view kSetOnlyWith = "--set works only with EDIT or --diff";
 constexpr std::string_view kOneLine = "--set takes one line, without line ends";
+constexpr std::string_view kJsonOnlyWith = "--json works only with --check";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 constexpr std::string_view kCodePageOption = "--codepage";
 constexpr std::string_view kCodePageShort = "-C";
@@ -97,7 +102,7 @@ constexpr std::string_view kCodePageLine = "{:<4} {}\n";
 constexpr std::string_view kMissingCodePageLine = "{:<4} {} (this system cannot convert it)\n";
 
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}, {}, nullptr};
+  return {Mode::badArguments, {}, std::move(complaint), {}, {}, nullptr, false};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -131,6 +136,7 @@ int runDiff(const CommandLine& command, SystemServices& system, std::ostream& ou
 
 int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
+  if (command.json) return checkDataFileAsJson(system, command.names[0], out, err);
   return checkDataFile(system, command.options, command.names[0], out, err);
 }
 
@@ -223,7 +229,7 @@ constexpr std::array<ModeRow, 10> kModes = {{
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check [--keep-keys] [-C CP] DATA",
+     "customizer --check [--keep-keys] [-C CP] [--json] DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
      false,
      true,
@@ -372,6 +378,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   std::optional<std::string_view> keysOption;
   std::string keyword;
   const CodePage* codePage = nullptr;
+  bool json = false;
   std::vector<std::string> names;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -422,6 +429,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
         option = Mode::codePageList;
         optionGiven = arg;
       }
+    } else if (arg == kJsonOption) {
+      json = true;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
       return bad(fmt::format(kUnrecognized, arg));
     } else if (option && *option != *mode) {
@@ -454,7 +463,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   const std::size_t wanted = linesGiven && row.takesSet ? row.names - 1 : row.names;
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
-  return {mode, std::move(names), {}, std::move(options), std::move(keyword), codePage};
+  if (json && mode != Mode::check) return bad(std::string(kJsonOnlyWith));
+  return {mode, std::move(names), {}, std::move(options), std::move(keyword), codePage, json};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,

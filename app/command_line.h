@@ -4,6 +4,7 @@
 //   customizer EDIT DATA            apply DATA to EDIT without asking
 //   customizer --diff EDIT DATA     what applying DATA would change, write nothing
 //   customizer --check DATA         check DATA, write nothing
+//   customizer --check --json DATA  the same, each setting line as a JSON object
 //   customizer --show EDIT          print EDIT's settings as a data file
 //   customizer --codepage=list      list the code pages
 //   customizer --help | --version   (also -h, -V)
@@ -60,6 +61,8 @@ struct CommandLine {
   // The code page that key text is stored in, if one is asked for; the run opens
   // its conversion (options.keyText).
   const CodePage* codePage = nullptr;
+  // check: the lines as JSON (check_json_mode.h).
+  bool json = false;
 };
 
 // The mode and names that the arguments after the program's name ask for, with

@@ -66,7 +66,7 @@ _customizer() {
       ;;
     option)
       mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
-        --clear-keys --set --get --codepage -C --help -h --version -V --' -- "$cur")
+        --clear-keys --set --get --json --codepage -C --help -h --version -V --' -- "$cur")
       return
       ;;
   esac

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "customizer/data_error.h"
@@ -112,6 +113,32 @@ std::vector<SettingLine> collectGivenLines(const std::vector<std::string>& given
   return lines;
 }
 
+namespace {
+
+// The keyword of `line`: its characters up to the first below 0x30.
+std::string_view keywordOf(std::string_view line) {
+  std::size_t length = 0;
+  while (length < line.size() && isKeywordCharacter(line[length]))
+    ++length;
+  return line.substr(0, length);
+}
+
+}  // namespace
+
+NamedSetting namedSetting(std::string_view line) {
+  const std::string_view keyword = keywordOf(line);
+  for (const KeywordRow& row : keywordTable()) {
+    if (row.kind == KeywordKind::setting && keyword == row.name) return {keyword, &row, {}};
+    if (row.kind != KeywordKind::keys || !keyword.starts_with(row.name)) continue;
+    const std::string_view digits = keyword.substr(row.name.size());
+    int key = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), key);
+    if (!digits.empty() && error == std::errc{} && end == digits.data() + digits.size())
+      return {keyword, &row, key};
+  }
+  return {keyword, nullptr, {}};
+}
+
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
                          std::size_t unstored) {
   // Lines whose text goes into a code page are UTF-8 throughout.
@@ -121,12 +148,9 @@ LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys
                                        codePage->page()));
     }
   }
-  std::size_t length = 0;
-  while (length < line.size() && isKeywordCharacter(line[length]))
-    ++length;
-  if (length >= kKeywordLimit) return refused(std::string(kKeywordTooLong));
-  const std::string_view keyword = line.substr(0, length);
-  const std::string_view rest = line.substr(length);
+  const std::string_view keyword = keywordOf(line);
+  if (keyword.size() >= kKeywordLimit) return refused(std::string(kKeywordTooLong));
+  const std::string_view rest = line.substr(keyword.size());
   // No keyword and no key name holds "=": the line lacks the separator before it.
   if (keyword.find('=') != std::string_view::npos)
     return refused(fmt::format(kNoSeparator, keyword));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "customizer/bounded_line.h"
 #include "customizer/edit_image.h"
 #include "customizer/key_areas.h"
+#include "customizer/keyword_row.h"
 #include "customizer/setting_values.h"
 #include "datafile/line_reader.h"
 
@@ -36,6 +38,16 @@ struct SettingLine {
 // for the line numbers. A 101st setting line, or none at all, is a Data error; a read
 // that fails raises run-time error E.
 std::vector<SettingLine> collectSettingLines(LineReader& reader);
+
+// What a setting line names, as interpretLine reads it: its keyword (up to the
+// first character below 0x30), the row of the keyword table it names, if any,
+// and for a key the key's number ("f3" names row f, key 3).
+struct NamedSetting {
+  std::string_view keyword;
+  const KeywordRow* row = nullptr;
+  std::optional<int> key;
+};
+NamedSetting namedSetting(std::string_view line);
 
 // Interprets one setting line into `image`: the keyword runs up to the first
 // character below 0x30 and names the row of the keyword table that reads the

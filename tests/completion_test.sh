@@ -23,6 +23,7 @@ cases=(
   'editor|customizer --get |'
   'editor|customizer --get tab |ED.ARY other.ary sub'
   'editor|customizer --diff --set tab |ED.ARY other.ary sub'
+  'editor|customizer --check --j|--json'
   'editor|customizer --b|--backup'
   'editor|customizer --co|--codepage'
   'editor|customizer -C 86|860 863 865 866'

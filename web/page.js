@@ -1,34 +1,68 @@
 // The page: an edit file and a data file chosen, dropped or typed, and for each
-// change the program's own runs on them: --show for the settings, --check for the
-// diagnostics, --diff for the change, and the run itself for the file to download.
-// What the page shows of a setting it reads from --show's lines.
-'use strict';
+// change the program's own runs on them, in its worker: --show for the settings,
+// --check for the notes on the lines, --check --json for the setting controls,
+// --diff for the change, and the run itself for the file to download. No download is offered but the checked result of the
+// text shown now.
+import {EditorState} from '@codemirror/state';
+import {EditorView, highlightSpecialChars, keymap, lineNumbers, drawSelection} from '@codemirror/view';
+import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
+import {lintGutter, setDiagnostics} from '@codemirror/lint';
+
+import {bytesToText, textToBytes} from './byte-text.js';
+import {blankImage, kDemoName, kDemoSettings} from './demo-image.js';
+import {forgetWork, keepWork, keptWork} from './kept-work.js';
+import {showDiff} from './diff-view.js';
+import {buildControls, showControls} from './setting-controls.js';
+import {showSettings} from './settings-view.js';
+import {startProgram} from './program-worker.js';
 
 const kDefaultDataName = 'SETTINGS.DAT';
-// The colours of the editor's text screen, by the four bits of a foreground or a
-// background.
-const kPalette = [
-  '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
-  '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
-];
-// A colour's value as --show writes it: its byte, and the colours' names.
-const kShownColour = /^&([0-9A-F]{2}) ; (.*)$/;
-const kKeyLine = /^(s?f)(\d+)$/;
+const kEditFileSize = 11009;
+// The pause after a keystroke before the text is checked.
+const kTypingPause = 150;
+// The list under the text names this many notes; the gutter marks them all.
+const kListedNotes = 200;
 // A --check line about one line of the file: NAME:LINE: error|warning: TEXT.
-const kLineDiagnostic = /^(.*?):(\d+): (error|warning): (.*)$/;
+const kLineNote = /^(.*?):(\d+): (error|warning): (.*)$/;
+
+const kWords = {
+  checking: 'Checking the setting lines…',
+  noEditFile: 'Choose an edit file, or try the demo, to see the change.',
+  noLines: 'Type setting lines, or choose a data file, to customise the edit file.',
+  refused: 'A run would refuse these setting lines and change nothing: see the marked lines.',
+  noChange: 'The run would change no setting.',
+  changes: 'The run would change these settings:',
+  failed: 'The run would fail (exit status {status}): {reason}',
+  moreNotes: '… and {count} more, marked beside their lines.',
+  editShown: '{name}: {size} bytes; its settings are below.',
+  editRefused: '{name} is not an edit file the program takes: {reason}',
+  replaced: 'The text was replaced by {what}.',
+  notKept: 'This text is too large to keep in the browser; it is lost on a reload.',
+  forgotten: 'Nothing is kept in this browser any more.',
+  copied: 'Copied.',
+  updateFailed: 'The page could not check the text, so it offers nothing: {reason}',
+};
 
 const $ = (id) => document.getElementById(id);
+const say = (words, values = {}) => words.replace(/\{(\w+)\}/g, (_, name) => values[name]);
+// Messages of the program's own, which name the files as given.
+const decoded = (bytes) => new TextDecoder().decode(bytes);
 
 const page = {
-  runs: null,
-  // The edit file: its name, its bytes as chosen, and --show's run on them.
+  run: null,
+  editor: null,
+  // The text that the last replacement replaced, for Undo; null when none.
+  replaced: null,
+  // The edit file: its name, its bytes as chosen, and --show's text of them.
   edit: null,
-  // The data file's name, and its bytes as chosen until its text is edited.
   dataName: kDefaultDataName,
-  dataBytes: null,
-  // What a download gives: the customised edit file and --show's text of it.
-  customised: null,
-  reproducing: null,
+  // Counts the updates: an answer for an older text is thrown away.
+  generation: 0,
+  // --check --json's objects for the text shown.
+  lines: [],
+  // What a download gives, for the text of `generation`; null when none is offered.
+  offered: null,
+  pending: 0,
 };
 
 function element(tag, text, className) {
@@ -38,181 +72,223 @@ function element(tag, text, className) {
   return node;
 }
 
-function textLines(text) {
-  const lines = text.split('\n');
+function dataText() {
+  return page.editor.state.doc.toString();
+}
+
+// Offers the downloads of `offered`, or none; the page is marked busy until an
+// update ends.
+function offer(offered) {
+  page.offered = offered;
+  if (!offered) document.body.dataset.busy = 'true';
+  $('download-edit').disabled = !offered;
+  $('download-data').disabled = !offered;
+}
+
+function status(id, text, refused = false) {
+  $(id).textContent = text;
+  $(id).classList.toggle('refused', refused);
+}
+
+// Where each line of `text` starts, as the program counts lines: a line ends at
+// CR, LF or CR LF.
+function lineStarts(text) {
+  const starts = [0];
+  for (let i = 0; i < text.length; ++i) {
+    const code = text.charCodeAt(i);
+    if (code === 10 || (code === 13 && text.charCodeAt(i + 1) !== 10)) starts.push(i + 1);
+  }
+  return starts;
+}
+
+// --check's lines: those about a line marked beside it, the first of them all
+// listed, and its summary under the text.
+function showNotes(checked, text) {
+  const lines = bytesToText(checked.out).split('\n');
   if (lines[lines.length - 1] === '') lines.pop();
-  return lines;
-}
-
-// --show's line split into its keyword and its value; a comment about a value
-// that cannot be set gives that comment as `note`.
-function shownSetting(line) {
-  if (line.startsWith('; ')) {
-    const colon = line.indexOf(':');
-    return {keyword: line.slice(2, colon), note: line.slice(colon + 2)};
+  const summary = checked.status === 2 ? decoded(checked.err).trim() : lines.pop() ?? '';
+  status('check-summary', summary, checked.status !== 0);
+  const listed = lines.slice(0, kListedNotes).map((line) => {
+    const match = kLineNote.exec(line);
+    return element('li', line, match ? match[3] : 'error');
+  });
+  if (lines.length > kListedNotes) {
+    listed.push(element('li', say(kWords.moreNotes, {count: lines.length - kListedNotes})));
   }
-  const equals = line.indexOf('=');
-  const keyword = line.slice(0, equals).trimEnd();
-  const value = line.slice(equals + 1);
-  // Key strings and key names keep their blanks; other values stand after "= ".
-  const raw = kKeyLine.test(keyword) || keyword === 'fkname';
-  return {keyword, value: raw ? value : value.trim()};
-}
-
-function colourCell(hex, name) {
-  const byte = parseInt(hex, 16);
-  const cell = element('td');
-  const swatch = element('span', 'Sample', 'swatch');
-  swatch.style.color = kPalette[byte & 0x0f];
-  swatch.style.backgroundColor = kPalette[(byte >> 4) & 0x07];
-  cell.append(element('code', `&${hex}`), ' ', swatch, ` ${name}`);
-  return cell;
-}
-
-function valueCell(setting) {
-  if (setting.note !== undefined) return element('td', `cannot be set: ${setting.note}`, 'note');
-  const colour = kShownColour.exec(setting.value);
-  if (colour) return colourCell(colour[1], colour[2]);
-  const cell = element('td');
-  cell.append(element('code', setting.value, setting.keyword === 'fkname' ? 'key-names' : ''));
-  if (setting.keyword === 'wwrap' && setting.value === '0') cell.append(' (off)');
-  return cell;
-}
-
-function showSettings(shownText) {
-  const tables = {'': $('setting-table'), f: $('f-keys'), sf: $('sf-keys')};
-  for (const table of Object.values(tables)) table.tBodies[0].replaceChildren();
-  // The first line is the comment with the file's name.
-  for (const line of textLines(shownText).slice(1)) {
-    const setting = shownSetting(line);
-    const key = kKeyLine.exec(setting.keyword);
-    const row = element('tr');
-    row.dataset.keyword = setting.keyword;
-    row.append(element('th', setting.keyword), valueCell(setting));
-    row.firstChild.scope = 'row';
-    tables[key ? key[1] : ''].tBodies[0].append(row);
+  $('notes').replaceChildren();
+  for (const item of listed) $('notes').append(item);
+  const marks = [];
+  const starts = lines.length > 0 ? lineStarts(text) : [];
+  for (const line of lines) {
+    const match = kLineNote.exec(line);
+    if (!match) continue;
+    const number = Number(match[2]);
+    if (number > starts.length) continue;
+    const from = starts[number - 1];
+    const end = number < starts.length ? starts[number] : text.length;
+    let to = end;
+    while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
+    marks.push({from, to, severity: match[3], message: match[4]});
   }
-  for (const keys of [tables.f, tables.sf]) {
-    if (keys.tBodies[0].rows.length > 0) continue;
-    const none = element('td', 'no key holds a string');
-    none.colSpan = 2;
-    keys.tBodies[0].append(element('tr'));
-    keys.tBodies[0].rows[0].append(none);
+  page.editor.dispatch(setDiagnostics(page.editor.state, marks));
+}
+
+// Runs --check on the text and, with an edit file, --diff, the run itself and
+// --show of what it wrote, and shows what they say. Offers the downloads only
+// when every run was for the text still shown; an update that fails offers
+// nothing and says why.
+async function update() {
+  try {
+    await checkText();
+  } catch (error) {
+    offer(null);
+    status('check-summary', say(kWords.updateFailed, {reason: error.message}), true);
+    delete document.body.dataset.busy;
   }
-  $('settings').hidden = false;
+}
+
+async function checkText() {
+  const generation = ++page.generation;
+  const current = () => generation === page.generation;
+  offer(null);
+  clearTimeout(page.pending);
+  const text = dataText();
+  if (text === '') {
+    // An empty file, which a run refuses: the page waits for lines instead.
+    status('check-summary', kWords.noLines);
+    $('notes').replaceChildren();
+    page.lines = [];
+    showControls([], page.edit?.shown ?? '');
+    showDiff('', page.edit ? '' : kWords.noEditFile);
+    delete document.body.dataset.busy;
+    return;
+  }
+  const data = textToBytes(text);
+  const dataName = page.dataName;
+  const checked = await page.run({put: [[dataName, data]], args: ['--check', '--', dataName]});
+  const json = await page.run({args: ['--check', '--json', '--', dataName]});
+  if (!current()) return;
+  showNotes(checked, text);
+  page.lines = bytesToText(json.out).split('\n').filter((line) => line).map((line) => JSON.parse(line));
+  showControls(page.lines, page.edit?.shown ?? '');
+  if (!page.edit) {
+    showDiff('', kWords.noEditFile);
+  } else if (checked.status !== 0) {
+    showDiff('', kWords.refused, true);
+  } else {
+    const editName = page.edit.name;
+    const diff = await page.run({put: [[editName, page.edit.bytes.slice()]],
+                                 args: ['--diff', '--', editName, dataName]});
+    const applied = await page.run({args: ['--', editName, dataName], take: [editName]});
+    if (!current()) return;
+    if (applied.status !== 0) {
+      showDiff('', say(kWords.failed, {status: applied.status,
+                                       reason: decoded(applied.err).trim()}), true);
+      delete document.body.dataset.busy;
+      return;
+    }
+    const shown = await page.run({args: ['--show', '--', editName]});
+    if (!current()) return;
+    showDiff(bytesToText(diff.out), diff.status === 0 ? kWords.noChange : kWords.changes);
+    offer({edit: applied.files[editName], data: shown.out, name: editName});
+  }
+  delete document.body.dataset.busy;
+}
+
+function keep() {
+  const kept = keepWork({dataName: page.dataName, dataText: dataText(), edit: page.edit});
+  status('kept-status', kept ? '' : kWords.notKept);
+}
+
+// Replaces the whole text with a new state of the editor (a change over a
+// large text would cost far more to map), keeping the text replaced for the
+// Undo button.
+function replaceText(text, what) {
+  const replaced = dataText();
+  page.replaced = replaced === '' ? null : replaced;
+  page.editor.setState(editorState(text));
+  $('undo').hidden = page.replaced === null;
+  status('replace-status', page.replaced === null ? '' : say(kWords.replaced, {what}));
+  textChanged(0);
+}
+
+// Nothing is offered until the new text is checked, after `pause` milliseconds.
+function textChanged(pause) {
+  offer(null);
+  status('check-summary', kWords.checking);
+  clearTimeout(page.pending);
+  page.pending = setTimeout(() => {
+    keep();
+    update();
+  }, pause);
+}
+
+// A control's `line` for `keyword` (and `key`) written over the text's last line
+// of it, or after the text's last line.
+function writeLine(keyword, key, line) {
+  const text = dataText();
+  const own = page.lines.findLast((object) => object.keyword === keyword && object.key === key);
+  if (own) {
+    const starts = lineStarts(text);
+    const from = starts[own.line - 1];
+    let to = own.line < starts.length ? starts[own.line] : text.length;
+    while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
+    page.editor.dispatch({changes: {from, to, insert: line}});
+    return;
+  }
+  const end = text.includes('\r\n') ? '\r\n' : '\n';
+  const before = text === '' || text.endsWith('\n') || text.endsWith('\r') ? '' : end;
+  page.editor.dispatch({changes: {from: text.length, insert: before + line + end}});
+}
+
+async function takeEditBytes(name, bytes) {
+  const shown = await page.run({put: [[name, bytes.slice()]], args: ['--show', '--', name]});
+  await page.run({remove: [name]});
+  // --show ends with 1 for values that no line can give, with 2 for a refusal.
+  if (shown.status === 2) {
+    page.edit = null;
+    $('settings').hidden = true;
+    status('edit-status', say(kWords.editRefused, {name, reason: decoded(shown.err).trim()}), true);
+  } else {
+    page.edit = {name, bytes, shown: bytesToText(shown.out)};
+    showSettings(page.edit.shown);
+    $('settings').hidden = false;
+    status('edit-status', say(kWords.editShown, {name, size: bytes.length}));
+  }
+  keep();
+  await update();
+  performance.mark('edit file shown');
+}
+
+async function takeDataBytes(name, bytes) {
+  page.dataName = name;
+  $('data-name').textContent = name;
+  replaceText(bytesToText(bytes), name);
 }
 
 async function fileBytes(file) {
   return new Uint8Array(await file.arrayBuffer());
 }
 
-async function takeEditFile(file) {
-  const bytes = await fileBytes(file);
-  page.runs.putFile(file.name, bytes);
-  const shown = page.runs.run(['--show', '--', file.name]);
-  page.runs.removeFile(file.name);
-  if (shown.status === 2) {
-    page.edit = null;
-    $('settings').hidden = true;
-    $('edit-status').textContent = `Refused: ${shown.err.trim()}`;
-    $('edit-status').className = 'refused';
-  } else {
-    page.edit = {name: file.name, bytes, shown};
-    showSettings(shown.out);
-    $('edit-status').textContent = `${file.name}: ${bytes.length} bytes, its settings below.`;
-    $('edit-status').className = '';
-  }
-  update();
-  performance.mark('edit file shown');
-}
-
-async function takeDataFile(file) {
-  const bytes = await fileBytes(file);
-  page.dataName = file.name;
-  page.dataBytes = bytes;
-  $('data-name').textContent = file.name;
-  $('data-text').value = new TextDecoder().decode(bytes);
-  update();
-}
-
-function dataBytes() {
-  return page.dataBytes ?? new TextEncoder().encode($('data-text').value);
-}
-
-// --check's lines beside the lines they are about, and all of them in a list.
-function showDiagnostics(checked, lineCount) {
-  const beside = Array.from({length: lineCount}, () => []);
-  const list = $('diagnostics');
-  list.replaceChildren();
-  const lines = textLines(checked.out + checked.err);
-  const textLinesOfData = $('data-text').value.split('\n');
-  for (const line of lines.slice(0, checked.status === 2 ? lines.length : -1)) {
-    const match = kLineDiagnostic.exec(line);
-    const item = element('li', line, match ? match[3] : 'error');
-    list.append(item);
-    if (!match) continue;
-    const number = Number(match[2]);
-    // The text after the reason is the line itself, which stands beside it already.
-    const echo = `: ${textLinesOfData[number - 1] ?? ''}`;
-    const text = match[4].endsWith(echo) ? match[4].slice(0, -echo.length) : match[4];
-    if (number <= lineCount) beside[number - 1].push({kind: match[3], text: `${match[3]}: ${text}`});
-  }
-  const summary = checked.status === 2 ? '' : lines[lines.length - 1] ?? '';
-  $('check-summary').textContent = summary;
-  $('check-summary').className = checked.status === 0 ? '' : 'refused';
-  const notes = document.querySelector('.editor .notes');
-  notes.replaceChildren(...beside.map((found) => {
-    const row = element('div', found.map((note) => note.text).join('; ') || '\u00a0');
-    row.title = row.textContent;
-    if (found.length) row.className = found.some((note) => note.kind === 'error') ? 'error' : 'warning';
-    return row;
-  }));
-  document.querySelector('.editor .line-numbers').replaceChildren(
-      ...beside.map((_, i) => element('div', String(i + 1))));
-}
-
-function offerDownloads(offered) {
-  $('download-edit').disabled = !offered;
-  $('download-data').disabled = !offered;
-}
-
-function showDiff(text, status) {
-  $('diff').textContent = text;
-  $('diff-status').textContent = status;
-}
-
-// Runs --check on the data file and, with an edit file, --diff, the run itself on
-// a copy of it and --show of what it wrote, and shows what they say.
-function update() {
-  const runs = page.runs;
-  const dataName = page.dataName;
-  runs.putFile(dataName, dataBytes());
-  const checked = runs.run(['--check', '--', dataName]);
-  showDiagnostics(checked, $('data-text').value.split('\n').length);
-  page.customised = null;
-  page.reproducing = null;
-  offerDownloads(false);
-  if (!page.edit) {
-    showDiff('', 'Choose an edit file to see the change.');
-  } else if (checked.status !== 0) {
-    showDiff('', 'A run would refuse this data file and change nothing.');
-  } else {
-    const editName = page.edit.name;
-    runs.putFile(editName, page.edit.bytes);
-    const diff = runs.run(['--diff', '--', editName, dataName]);
-    showDiff(diff.out, diff.status === 0 ? 'The run would change no setting.'
-                                         : 'The run would change these lines of --show:');
-    const applied = runs.run(['--', editName, dataName]);
-    if (applied.status === 0) {
-      page.customised = runs.takeFile(editName);
-      page.reproducing = runs.run(['--show', '--', editName]).outBytes;
-      offerDownloads(true);
+// A file dropped anywhere: an edit file by its size, a data file otherwise.
+async function takeDropped(files) {
+  for (const file of files) {
+    const bytes = await fileBytes(file);
+    if (bytes.length === kEditFileSize) {
+      await takeEditBytes(file.name, bytes);
     } else {
-      showDiff(applied.out + applied.err, `The run would fail (exit status ${applied.status}).`);
+      await takeDataBytes(file.name, bytes);
     }
-    runs.removeFile(editName);
   }
-  runs.removeFile(dataName);
+}
+
+async function tryDemo() {
+  const name = kDemoName;
+  const settings = 'DEMO.DAT';
+  const made = await page.run({put: [[name, blankImage()], [settings, textToBytes(kDemoSettings)]],
+                               args: ['--', name, settings], take: [name]});
+  await page.run({remove: [name, settings]});
+  await takeEditBytes(name, made.files[name]);
 }
 
 function download(bytes, name) {
@@ -230,56 +306,111 @@ function reproducingName(editName) {
   return (dot > 0 ? editName.slice(0, dot) : editName) + '.DAT';
 }
 
-// A drop zone and its file input give their file to `take`.
-function acceptFiles(zone, input, take) {
-  input.addEventListener('change', () => input.files[0] && take(input.files[0]));
-  zone.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    zone.classList.add('over');
-  });
-  zone.addEventListener('dragleave', () => zone.classList.remove('over'));
-  zone.addEventListener('drop', (event) => {
-    event.preventDefault();
-    zone.classList.remove('over');
-    if (!event.dataTransfer.files[0]) return;
-    // The chooser no longer names the file in use.
-    input.value = '';
-    take(event.dataTransfer.files[0]);
+async function copy(text, statusId) {
+  await navigator.clipboard.writeText(text);
+  status(statusId, kWords.copied);
+}
+
+function editorState(text) {
+  return EditorState.create({
+    doc: text,
+    extensions: [
+      // Only LF splits the editor's lines, so that CR LF and CR stay in the
+      // text as they were read (a CR shows as a marked character).
+      EditorState.lineSeparator.of('\n'),
+      lineNumbers(),
+      lintGutter(),
+      highlightSpecialChars(),
+      drawSelection(),
+      history(),
+      keymap.of([...defaultKeymap, ...historyKeymap]),
+      EditorView.contentAttributes.of({
+        id: 'data-text',
+        // In the Tab order as it is, and said so, for tools that look for it.
+        tabindex: '0',
+        'aria-label': 'Setting lines of the data file',
+        'aria-describedby': 'check-summary',
+      }),
+      EditorView.updateListener.of((change) => {
+        if (change.docChanged) textChanged(kTypingPause);
+      }),
+    ],
   });
 }
 
 function connect() {
-  // A file dropped beside a drop zone is not opened in the page's place.
   for (const type of ['dragover', 'drop']) {
     document.addEventListener(type, (event) => event.preventDefault());
   }
-  acceptFiles($('edit-drop'), $('edit-input'), takeEditFile);
-  acceptFiles($('data-drop'), $('data-input'), takeDataFile);
-  let pending = 0;
-  $('data-text').addEventListener('input', () => {
-    page.dataBytes = null;
-    clearTimeout(pending);
-    pending = setTimeout(update, 150);
+  document.addEventListener('dragover', () => document.body.classList.add('dropping'));
+  document.addEventListener('dragleave', (event) => {
+    if (!event.relatedTarget) document.body.classList.remove('dropping');
   });
-  $('data-text').addEventListener('scroll', () => {
-    for (const column of document.querySelectorAll('.editor .line-numbers, .editor .notes'))
-      column.scrollTop = $('data-text').scrollTop;
+  document.addEventListener('drop', (event) => {
+    document.body.classList.remove('dropping');
+    if (event.dataTransfer.files.length > 0) takeDropped([...event.dataTransfer.files]);
   });
+  $('edit-input').addEventListener('change', async () => {
+    const file = $('edit-input').files[0];
+    if (file) await takeEditBytes(file.name, await fileBytes(file));
+  });
+  $('data-input').addEventListener('change', async () => {
+    const file = $('data-input').files[0];
+    if (file) await takeDataBytes(file.name, await fileBytes(file));
+  });
+  $('try-demo').addEventListener('click', tryDemo);
+  buildControls(writeLine);
   $('edit-settings').addEventListener('click', () => {
-    $('data-text').value = page.edit.shown.out;
-    page.dataBytes = null;
-    update();
-    $('data-text').focus();
+    replaceText(page.edit.shown, say('the settings of {name}', {name: page.edit.name}));
+    page.editor.focus();
   });
-  $('download-edit').addEventListener('click', () => download(page.customised, page.edit.name));
+  $('undo').addEventListener('click', () => {
+    page.editor.setState(editorState(page.replaced));
+    page.replaced = null;
+    $('undo').hidden = true;
+    status('replace-status', '');
+    textChanged(0);
+  });
+  $('forget').addEventListener('click', () => {
+    forgetWork();
+    status('kept-status', kWords.forgotten);
+  });
+  $('download-edit').addEventListener('click', () => download(page.offered.edit, page.offered.name));
   $('download-data').addEventListener(
-      'click', () => download(page.reproducing, reproducingName(page.edit.name)));
+      'click', () => download(page.offered.data, reproducingName(page.offered.name)));
+  $('copy-diff').addEventListener('click', () => copy($('diff').textContent, 'copy-status'));
+  $('copy-settings').addEventListener('click', () => copy(page.edit.shown, 'copy-status'));
 }
 
-CustomizerRuns.load().then((runs) => {
-  page.runs = runs;
-  connect();
-  update();
-  document.body.dataset.ready = 'true';
+// Served over http, the page can be installed and works offline; opened from
+// the disk it has neither (there, a manifest is an error in the console).
+function offerInstalling() {
+  if (!location.protocol.startsWith('http')) return;
+  const manifest = element('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.append(manifest);
+  navigator.serviceWorker?.register('service-worker.js');
+}
+
+async function start() {
+  offerInstalling();
+  page.run = await startProgram();
   performance.mark('module ready');
-});
+  const kept = keptWork();
+  page.dataName = kept?.dataName ?? kDefaultDataName;
+  $('data-name').textContent = page.dataName;
+  page.editor = new EditorView({parent: $('data-editor'), state: editorState(kept?.dataText ?? '')});
+  window.dataEditor = page.editor;
+  connect();
+  if (kept?.edit) {
+    await takeEditBytes(kept.edit.name, kept.edit.bytes);
+  } else if (kept) {
+    await update();
+  } else {
+    await update();
+  }
+  document.body.dataset.ready = 'true';
+}
+
+start();

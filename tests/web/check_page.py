@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Drives the page in headless Chromium and holds what it shows and gives against
-the native program's runs on the same files.
+"""Drives the page in headless Chromium by selenium and holds what it shows and
+gives against the native program's runs on the same files. (check_page_tasks.mjs
+drives the visitors' tasks in Chromium and Firefox.)
 
 usage: check_page.py SITE_DIR NATIVE_PROGRAM
 
@@ -49,9 +50,10 @@ APPLIED = [
 ]
 # Lines that a run refuses, dropped on the page: (case, file name, bytes).
 REFUSED = ("refused lines, dropped", "BAD.DAT", b"tab = 6\ncolor = 15\nwwrap=72\nf2 =cls^M\n")
-# The page's controls in the order that Tab visits them, with an edit file.
-FOCUS_ORDER = ["edit-input", "edit-settings", "data-input", "data-text", "diff", "download-edit",
-               "download-data"]
+# The page's controls in the order that Tab visits them, with an edit file, but
+# the setting controls.
+FOCUS_ORDER = ["edit-input", "try-demo", "edit-settings", "copy-settings", "data-input",
+               "data-text", "undo", "diff", "copy-diff", "download-edit", "download-data", "forget"]
 # Typed in the page's editor, key by key.
 TYPED = "tab = 8\nblink = 0\nf1 =dir^M\n"
 
@@ -143,12 +145,27 @@ def choose(driver, input_id, path):
     driver.find_element(By.ID, input_id).send_keys(str(path))
 
 
-def page_state(driver):
-    """A token that changes with every update of the page."""
+def settled(driver):
+    """Whether the page has checked the text it shows."""
     return driver.execute_script(
-        "return [document.getElementById('check-summary').textContent,"
-        " document.getElementById('diff').textContent,"
-        " document.getElementById('download-edit').disabled].join('|')")
+        "return document.body.dataset.busy === undefined"
+        " && document.getElementById('check-summary').textContent !== ''")
+
+
+def editor_text(driver):
+    return driver.execute_script("return window.dataEditor.state.doc.toString()")
+
+
+def marked_lines(driver):
+    """The editor's lines marked in its gutter: {line number: 'error' or 'warning'}."""
+    return {int(number): kind for number, kind in driver.execute_script(
+        "const top = (e) => Math.round(e.getBoundingClientRect().top);"
+        "const numbers = new Map([...document.querySelectorAll("
+        " '.cm-lineNumbers .cm-gutterElement')].map((e) => [top(e), e.textContent]));"
+        "return [...document.querySelectorAll('.cm-gutter-lint .cm-gutterElement')]"
+        " .filter((e) => e.querySelector('.cm-lint-marker'))"
+        " .map((e) => [numbers.get(top(e)), e.querySelector('.cm-lint-marker-error')"
+        " ? 'error' : 'warning']);")}
 
 
 def drop(driver, zone_id, name, data):
@@ -176,10 +193,10 @@ def choose_data(driver, folder, name, data, dropped=False):
     path.write_bytes(data)
     driver.execute_script("document.getElementById('check-summary').textContent = '';")
     if dropped:
-        drop(driver, "data-drop", name, data)
+        drop(driver, "data-section", name, data)
     else:
         choose(driver, "data-input", path)
-    wait(driver, lambda: driver.find_element(By.ID, "check-summary").text != "", "--check")
+    wait(driver, lambda: settled(driver), "--check")
 
 
 def shown_rows(driver):
@@ -250,21 +267,19 @@ def check_diagnostics(driver, work, native, data_name):
     native.put(data_name, (work / data_name).read_bytes())
     checked = native.run("--check", data_name).stdout.decode().split("\n")[:-1]
     listed = [item.get_property("textContent")
-              for item in driver.find_elements(By.CSS_SELECTOR, "#diagnostics li")]
+              for item in driver.find_elements(By.CSS_SELECTOR, "#notes li")]
     if listed != checked[:-1]:
         problems.append(f"listed {listed} for --check's {checked[:-1]}")
     if driver.find_element(By.ID, "check-summary").text != checked[-1]:
         problems.append(f"summary is not {checked[-1]!r}")
-    notes = driver.execute_script(
-        "return [...document.querySelectorAll('.editor .notes div')].map("
-        " (row) => [row.className, row.textContent]);")
+    expected = {}
     for line in checked[:-1]:
         number, kind = line.split(":")[1], line.split(": ")[1]
-        if not number.isdigit():
-            continue
-        note_class, note = notes[int(number) - 1]
-        if note_class != kind or kind not in note:
-            problems.append(f"line {number} is marked {note_class!r} {note!r}, not {kind}")
+        if number.isdigit() and expected.get(int(number)) != "error":
+            expected[int(number)] = kind
+    marked = marked_lines(driver)
+    if marked != expected:
+        problems.append(f"the lines marked are {marked}, not {expected}")
     return problems
 
 
@@ -373,7 +388,7 @@ def main():
         native.put("SETTINGS.DAT", APPLIED[0][2])
         native.run(EDIT_NAME, "SETTINGS.DAT")
         driver.execute_script("document.getElementById('edit-status').textContent = '';")
-        drop(driver, "edit-drop", EDIT_NAME, native.take(EDIT_NAME))
+        drop(driver, "edit-section", EDIT_NAME, native.take(EDIT_NAME))
         wait(driver, lambda: driver.find_element(By.ID, "edit-status").text != "", "the drop")
         shown = native.run("--show", EDIT_NAME).stdout.decode()
         problems = shown_value_problems(driver, shown)
@@ -392,7 +407,8 @@ def main():
 
         # Its settings taken into the editor reproduce it.
         driver.find_element(By.ID, "edit-settings").click()
-        editor = driver.find_element(By.ID, "data-text").get_property("value")
+        wait(driver, lambda: settled(driver), "the settings' check")
+        editor = editor_text(driver)
         problems = [] if editor == shown else [f"the editor holds {editor!r}"]
         if "no setting" not in driver.find_element(By.ID, "diff-status").text:
             problems.append("a change is shown for the file's own settings")
@@ -400,18 +416,25 @@ def main():
 
         # By the keyboard alone: Tab goes through the controls in the page's order,
         # the change among them, and each of them is labelled.
+        driver.find_element(By.ID, "data-text").send_keys(Keys.CONTROL, Keys.END)
         driver.find_element(By.ID, "data-text").send_keys("tab = 8\n")
         wait(driver, lambda: "tab = 8" in driver.find_element(By.ID, "diff").text, "the change")
         driver.execute_script("document.getElementById(arguments[0]).focus();", FOCUS_ORDER[0])
         focused = [FOCUS_ORDER[0]]
-        for _ in FOCUS_ORDER[1:]:
+        # The setting controls stand between the text and the change, in their own order.
+        while focused[-1] != FOCUS_ORDER[-1] and len(focused) < 200:
             ActionChains(driver).send_keys(Keys.TAB).perform()
             focused.append(driver.execute_script("return document.activeElement.id"))
-        problems = [] if focused == FOCUS_ORDER else [f"Tab goes through {focused}"]
+        outside = [id for id in focused if not id.startswith("control")]
+        problems = [] if outside == FOCUS_ORDER else [f"Tab goes through {outside}"]
+        if focused[focused.index("data-text") + 1:focused.index("undo")][:2] != [
+                "controls-summary", "control-tab"]:
+            problems.append("Tab does not go from the text to the controls")
         unlabelled = driver.execute_script(
             "return [...document.querySelectorAll('input, textarea, button')].filter("
             " (control) => control.labels.length === 0 && !control.textContent.trim()"
-            ").map((control) => control.id);")
+            ").map((control) => control.id).concat("
+            " document.getElementById('data-text').getAttribute('aria-label') ? [] : ['data-text']);")
         problems += [f"{control} has no label" for control in unlabelled]
         results.case("keyboard and labels", problems)
 
@@ -421,7 +444,7 @@ def main():
         native.run(EDIT_NAME, "LONG.DAT")
         driver.set_window_size(390, 2400)
         driver.execute_script("document.getElementById('edit-status').textContent = '';")
-        drop(driver, "edit-drop", EDIT_NAME, native.take(EDIT_NAME))
+        drop(driver, "edit-section", EDIT_NAME, native.take(EDIT_NAME))
         wait(driver, lambda: driver.find_element(By.ID, "edit-status").text != "", "the drop")
         widths = driver.execute_script(
             "return [document.documentElement.scrollWidth, window.innerWidth];")
@@ -433,12 +456,12 @@ def main():
         # Typed key by key, each line checked as it comes.
         choose_edit(driver, work / EDIT_NAME)
         textarea = driver.find_element(By.ID, "data-text")
-        textarea.clear()
+        textarea.send_keys(Keys.CONTROL, "a")
+        textarea.send_keys(Keys.DELETE)
         textarea.send_keys("tab = 6")
-        wait(driver, lambda: "error" in driver.find_element(By.CSS_SELECTOR,
-                                                             ".notes div").get_attribute("class"),
-             "the typed line's error")
-        textarea.clear()
+        wait(driver, lambda: marked_lines(driver) == {1: "error"}, "the typed line's error")
+        textarea.send_keys(Keys.CONTROL, "a")
+        textarea.send_keys(Keys.DELETE)
         textarea.send_keys(TYPED)
         # The lines typed keep the name of the data file chosen before.
         typed_name = driver.find_element(By.ID, "data-name").text
@@ -518,11 +541,13 @@ def main():
     finally:
         driver.quit()
 
+    timings["page.js bytes (the page's script and its editor)"] = len(
+        (site / "page.js").read_bytes())
     for script in ("customizer.js", "customizer-simd.js"):
         module = (site / script).read_bytes()
         code = max(re.findall(rb"data:application/octet-stream;base64,([A-Za-z0-9+/=]*)",
                               module), key=len)
-        timings[f"{script} bytes (the module's script, its code inside)"] = len(module)
+        timings[f"{script} bytes (the worker's source, the module's code inside)"] = len(module)
         timings[f"{script}: the module's WebAssembly code, bytes"] = len(
             base64.b64decode(code))
     (site / "check-web-timings.json").write_text(json.dumps(timings, indent=2) + "\n")
