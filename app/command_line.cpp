@@ -9,10 +9,13 @@
 #include <span>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "app/apply_mode.h"
 #include "app/check_mode.h"
 #include "app/diff_mode.h"
+#include "app/exit_status_table.h"
+#include "app/filled_text.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
 #include "app/show_mode.h"
@@ -38,12 +41,10 @@ constexpr std::string_view kOptionsHelp =
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
     "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
-    "standard input.\n"
-    "\n"
-    "Exit status: 0 done (--diff: no change); 1 --check or --show found a line it\n"
-    "cannot give, --diff a change, or the dialogue's input ended; 2 bad arguments,\n"
-    "a file not found, or trouble in --check, --show and --diff; 251 a Data error;\n"
-    "255 refused setting lines; otherwise the system's error number; 130 Ctrl-C.\n";
+    "standard input.\n";
+constexpr std::string_view kExitStatusStart = "Exit status:";
+// The statuses' column of the help's table of exit statuses.
+constexpr std::string_view kStatusColumn = "  {:<5}";
 constexpr std::string_view kKeywordsStart = "The data file's keywords:";
 constexpr std::string_view kKeywordsEnd = "See customizer(1).";
 // The help's list of keywords is filled with words up to this width.
@@ -59,7 +60,12 @@ constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
 constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
 constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
+constexpr std::string_view kEmptyName = "the {} file's name is empty";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
+constexpr std::string_view kSuffixNeedsEquals =
+    "a suffix of --backup is given after \"=\", as --backup={}";
+// What a usage error ends with, after its one line.
+constexpr std::string_view kTryHelp = "Try 'customizer --help' for more information.\n";
 
 CommandLine bad(std::string complaint) {
   return {Mode::badArguments, {}, std::move(complaint), {}};
@@ -208,26 +214,16 @@ std::string usage() {
 // lines filled up to kHelpWidth; then what the values of those whose rows say it
 // must be.
 std::string keywordList() {
-  std::vector<std::string> words = {std::string(kKeywordsStart)};
+  std::string words(kKeywordsStart);
   const std::span<const KeywordRow> table = keywordTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const KeywordRow& row = table[i];
-    const std::string keyword =
+    words += ' ';
+    words +=
         row.kind == KeywordKind::keys ? keyRange(row.name, 1, kKeysPerArea) : std::string(row.name);
-    words.push_back(keyword + (i + 1 < table.size() ? "," : "."));
+    words += i + 1 < table.size() ? "," : ".";
   }
-  std::string text = words.front();
-  std::size_t lineStart = 0;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (text.size() - lineStart + 1 + words[i].size() > kHelpWidth) {
-      text += '\n';
-      lineStart = text.size();
-    } else {
-      text += ' ';
-    }
-    text += words[i];
-  }
-  text += '\n';
+  std::string text = filledText({}, words, kHelpWidth, {});
   // What a value must be, as the error lines' notes say it.
   for (const KeywordRow& row : table) {
     if (row.takes.empty()) continue;
@@ -236,11 +232,23 @@ std::string keywordList() {
   return text + std::string(kKeywordsEnd) + '\n';
 }
 
+// The table of exit statuses, after the sentence on which forms follow diff and
+// grep.
+std::string exitStatuses() {
+  std::string text =
+      filledText({}, fmt::format("{} {}", kExitStatusStart, kExitStatusIntro), kHelpWidth, {});
+  const std::string indent(fmt::format(kStatusColumn, "").size(), ' ');
+  for (const ExitStatusRow& row : exitStatusTable())
+    text += filledText(fmt::format(kStatusColumn, row.status), row.meaning, kHelpWidth, indent);
+  return text;
+}
+
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err) {
   std::string text = usage() + "\n" + std::string(kAbout) + "\n";
   for (const ModeRow& row : kModes)
     text += row.help;
   text += kOptionsHelp;
+  text += "\n" + exitStatuses();
   text += "\n" + keywordList();
   return writeResults(text, exit_status::kSuccess, exit_status::kOutputFailed, out, err);
 }
@@ -248,19 +256,34 @@ int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  // As GNU tools have it, --help and --version win wherever they stand among the
+  // options, the first of them given.
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (const std::optional<Mode> mode = optionMode(arg);
+        mode == Mode::help || mode == Mode::version)
+      return {*mode, {}, {}, {}};
+  }
   std::optional<Mode> option;
   std::string optionGiven;
   RunOptions options;
   bool keepKeysGiven = false;
   std::vector<std::string> names;
   bool optionsEnded = false;
+  // The name that stands right after a --backup without "=", which may be meant
+  // as its suffix.
+  std::optional<std::size_t> nameAfterBackup;
+  bool backupLast = false;
   for (const std::string& arg : args) {
+    const bool afterBackup = std::exchange(backupLast, false);
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      if (afterBackup) nameAfterBackup = names.size();
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == kBackupOption) {
       options.backupSuffix = std::string(kDefaultBackupSuffix);
+      backupLast = true;
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
@@ -281,8 +304,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
   const std::size_t wanted = row.names;
+  if (names.size() > wanted && nameAfterBackup)
+    return bad(fmt::format(kSuffixNeedsEquals, names[*nameAfterBackup]));
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
+  // --check's one name is the data file's; the first of the others the edit file's.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty())
+      return bad(fmt::format(kEmptyName, i == 0 && mode != Mode::check ? "edit" : "data"));
+  }
   return {mode, std::move(names), {}, std::move(options)};
 }
 
@@ -290,8 +320,8 @@ int runCommandLine(const CommandLine& command, SystemServices& system, std::ostr
                    std::ostream& err) {
   if (command.mode == Mode::badArguments) {
     reportFailure(err, command.complaint);
-    err << usage();
-    return exit_status::kBadArguments;
+    err << kTryHelp;
+    return exit_status::kUsageError;
   }
   return rowOf(command.mode).run(command, system, out, err);
 }

@@ -9,8 +9,9 @@
 //
 // with --backup[=SUFFIX] (apply and the dialogue) and --keep-keys (apply and
 // --diff). Options may stand anywhere before "--", which ends them; every other
-// argument is a name, taken whole. Two modes, or an option with a mode that does
-// not take it, are bad arguments.
+// argument is a name, taken whole; --help and --version win wherever they stand
+// among the options. Two modes, or an option with a mode that does not take it,
+// are a usage error: its complaint on one line, then a hint of --help.
 #pragma once
 
 #include <ostream>

@@ -1,5 +1,6 @@
-// The command line as a process: each form runs its mode, a bad argument is
-// named before the usage, and results that cannot be written are a failure.
+// The command line as a process: each form runs its mode, a usage error is one
+// line and a hint of --help, and results that cannot be written are a failure.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogue.h"
+#include "app/exit_status_table.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_row.h"
 #include "customizer/keyword_table.h"
@@ -20,14 +22,11 @@
 
 namespace {
 
-// What standard error holds; for a refused command line, its complaint and then
-// the usage.
+// What standard error holds.
 struct ExpectedErr {
   ExpectedErr(const char* text) : text(text) {}
-  ExpectedErr(std::string text, bool usageFollows = false)
-      : text(std::move(text)), usageFollows(usageFollows) {}
+  ExpectedErr(std::string text) : text(std::move(text)) {}
   std::string text;
-  bool usageFollows;
 };
 
 struct ArgumentCase : NamedCase {
@@ -38,7 +37,7 @@ struct ArgumentCase : NamedCase {
 };
 
 // The help as the program prints it; its usage is the part before the first
-// blank line, which a bad argument prints too.
+// blank line.
 const std::string& helpText() {
   static const std::string help = runCustomizer("", TempDir().path(), {"--help"}).out;
   return help;
@@ -48,8 +47,9 @@ std::string usageText() {
   return helpText().substr(0, helpText().find("\n\n") + 1);
 }
 
+// A usage error's complaint, and the hint that follows it.
 ExpectedErr refused(const std::string& complaint) {
-  return {"customizer: " + complaint + "\n", true};
+  return {"customizer: " + complaint + "\nTry 'customizer --help' for more information.\n"};
 }
 
 // A directory with an edit file under two names and a data file.
@@ -73,7 +73,7 @@ TEST_P(Arguments, RunTheirModeOrAreRefused) {
     EXPECT_EQ(result.out, "");
   }
   const ExpectedErr& err = GetParam().err;
-  EXPECT_EQ(result.err, err.text + (err.usageFollows ? usageText() : ""));
+  EXPECT_EQ(result.err, err.text);
   EXPECT_EQ(result.status, GetParam().status);
 }
 
@@ -110,76 +110,94 @@ INSTANTIATE_TEST_SUITE_P(
             "Diff", {"--diff", "ed", "set"}, "--- ed\n+++ ed after set\n@@ -1 +1 @@\n", "", 1},
         ArgumentCase{
             "ApplyWithOptions", {"--backup=.old", "--keep-keys", "ed", "set"}, kComplete, "", 0},
-        ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 2},
+        ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 64},
         ArgumentCase{
-            "UnknownLongOption", {"ed", "--x"}, "", refused("unrecognized option '--x'"), 2},
+            "UnknownLongOption", {"ed", "--x"}, "", refused("unrecognized option '--x'"), 64},
         ArgumentCase{"NameBeforeTheDoubleDashLooksLikeAnOption",
                      {"-ed", "set"},
                      "",
                      refused("unrecognized option '-ed'"),
-                     2},
+                     64},
         ArgumentCase{"OptionWithAValue",
                      {"--check=set"},
                      "",
                      refused("unrecognized option '--check=set'"),
-                     2},
+                     64},
         ArgumentCase{"OneName",
                      {"ed.ary"},
                      "",
                      refused("missing the data file's name after the edit file's"),
-                     2},
+                     64},
         ArgumentCase{"EmptyArgument",
                      {""},
                      "",
                      refused("missing the data file's name after the edit file's"),
-                     2},
-        ArgumentCase{"ThreeNames", {"ed", "set", "x"}, "", refused("unexpected argument 'x'"), 2},
-        ArgumentCase{"TwoOptions",
-                     {"--help", "--version"},
+                     64},
+        ArgumentCase{"EmptyDataName", {"ed", ""}, "", refused("the data file's name is empty"), 64},
+        ArgumentCase{
+            "EmptyEditName", {"", "set"}, "", refused("the edit file's name is empty"), 64},
+        ArgumentCase{
+            "EmptyNameToCheck", {"--check", ""}, "", refused("the data file's name is empty"), 64},
+        ArgumentCase{"ThreeNames", {"ed", "set", "x"}, "", refused("unexpected argument 'x'"), 64},
+        ArgumentCase{"TheFirstOfHelpAndVersionWins", {"--version", "--help"}, "customizer ", "", 0},
+        ArgumentCase{"HelpWinsAfterAMode", {"--show", "ed", "--help"}, "usage: ", "", 0},
+        ArgumentCase{"HelpWinsOverAUsageError", {"-x", "--help", "y"}, "usage: ", "", 0},
+        ArgumentCase{"VersionWinsAmongNames", {"ed", "-V", "set"}, "customizer ", "", 0},
+        ArgumentCase{"HelpAfterTheDoubleDashIsAName",
+                     {"--show", "--", "--help"},
                      "",
-                     refused("--help and --version cannot be combined"),
+                     "customizer: --help: No such file or directory\n",
                      2},
+        ArgumentCase{"BackupSuffixWithoutEquals",
+                     {"--backup", ".bak", "ed", "set"},
+                     "",
+                     refused("a suffix of --backup is given after \"=\", as --backup=.bak"),
+                     64},
+        ArgumentCase{"BackupBeforeTheNames", {"--backup", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"TwoModes",
                      {"--check", "set", "--show"},
                      "",
                      refused("--check and --show cannot be combined"),
-                     2},
+                     64},
         ArgumentCase{"SameModeTwice", {"--check", "--check", "set"}, kChecked, "", 0},
         ArgumentCase{"BackupWithCheck",
                      {"--backup", "--check", "set"},
                      "",
                      refused("--backup works only with EDIT DATA or the dialogue"),
-                     2},
+                     64},
         ArgumentCase{"BackupWithDiff",
                      {"--backup", "--diff", "ed", "set"},
                      "",
                      refused("--backup works only with EDIT DATA or the dialogue"),
-                     2},
+                     64},
         ArgumentCase{"EmptyBackupSuffix",
                      {"--backup=", "ed", "set"},
                      "",
                      refused("--backup= needs a suffix"),
-                     2},
+                     64},
         ArgumentCase{"KeepKeysWithTheDialogue",
                      {"--keep-keys"},
                      "",
                      refused("--keep-keys works only with EDIT DATA or --diff"),
-                     2},
+                     64},
         ArgumentCase{"DiffWithOneName",
                      {"--diff", "ed"},
                      "",
                      refused("--diff needs the edit file's and the data file's names"),
-                     2},
-        ArgumentCase{"HelpWithAName", {"--help", "x"}, "", refused("unexpected argument 'x'"), 2},
+                     64},
+        ArgumentCase{"HelpWithAName", {"--help", "x"}, "usage: ", "", 0},
+        ArgumentCase{"CheckWithoutAName",
+                     {"--check"},
+                     "",
+                     refused("--check needs the data file's name"),
+                     64},
         ArgumentCase{
-            "CheckWithoutAName", {"--check"}, "", refused("--check needs the data file's name"), 2},
-        ArgumentCase{
-            "ShowWithoutAName", {"--show"}, "", refused("--show needs the edit file's name"), 2},
+            "ShowWithoutAName", {"--show"}, "", refused("--show needs the edit file's name"), 64},
         ArgumentCase{"ShowWithTwoNames",
                      {"--show", "ed", "set"},
                      "",
                      refused("unexpected argument 'set'"),
-                     2}),
+                     64}),
     kCaseName);
 
 struct FullOutputCase : NamedCase {
@@ -320,16 +338,39 @@ TEST(Help, ExplainsEveryOptionOfTheManualPage) {
   EXPECT_EQ(explained, listed);
 }
 
-TEST(Help, NamesEveryExitStatusOfTheManualPage) {
-  const std::vector<std::string> statuses = section("EXIT STATUS");
-  const std::string said = paragraph("Exit status:");
-  for (std::size_t i = 0; i + 1 < statuses.size(); ++i) {
-    if (statuses[i] != ".TP") continue;
-    const std::string status = statuses[i + 1].substr(statuses[i + 1].find(' ') + 1);
-    EXPECT_TRUE(said.find(": " + status + " ") != std::string::npos ||
-                said.find("; " + status + " ") != std::string::npos)
-        << status << " in " << said;
+// `text` with its runs of blanks and line ends as one blank, and the manual
+// page's "\\-" as a dash.
+std::string collapsed(std::string text) {
+  for (std::size_t at; (at = text.find("\\-")) != std::string::npos;)
+    text.erase(at, 1);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::string single;
+  for (const char c : text)
+    if (c != ' ' || (!single.empty() && single.back() != ' ')) single += c;
+  while (single.ends_with(' '))
+    single.pop_back();
+  return single;
+}
+
+// The help, the manual page and the README give the one table of exit statuses,
+// word for word.
+TEST(ExitStatuses, AreOneTableInTheHelpTheManualPageAndTheReadme) {
+  std::string help = "Exit status: " + std::string(kExitStatusIntro);
+  std::string page = std::string(kExitStatusIntro);
+  for (const ExitStatusRow& row : exitStatusTable()) {
+    help += fmt::format(" {} {}", row.status, row.meaning);
+    page += fmt::format(" .TP .B {} {}", row.status, row.meaning);
+    EXPECT_NE(readFile(CUSTOMIZER_SOURCE_DIR "/README.md")
+                  .find(fmt::format("\n| {} | {} |\n", row.status, row.meaning)),
+              std::string::npos)
+        << row.status;
   }
+  EXPECT_EQ(collapsed(paragraph("Exit status:")), help);
+  std::string section;
+  for (const std::string& line : ::section("EXIT STATUS"))
+    section += line + "\n";
+  EXPECT_EQ(collapsed(section), page);
+  EXPECT_NE(readFile(CUSTOMIZER_SOURCE_DIR "/README.md").find(kExitStatusIntro), std::string::npos);
 }
 
 // The keywords of the keyword table, keys as the range of an area's keywords,
