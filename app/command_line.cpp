@@ -60,7 +60,6 @@ constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
 constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
 constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
-constexpr std::string_view kEmptyName = "the {} file's name is empty";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 constexpr std::string_view kSuffixNeedsEquals =
     "a suffix of --backup is given after \"=\", as --backup={}";
@@ -75,8 +74,9 @@ CommandLine bad(std::string complaint) {
 using ModeRun = int (*)(const CommandLine& command, SystemServices& system, std::ostream& out,
                         std::ostream& err);
 
-int runDialogue(const CommandLine& command, SystemServices& system, std::ostream&, std::ostream&) {
-  return runProgram(system, std::nullopt, command.options.backupSuffix);
+int runDialogue(const CommandLine& command, SystemServices& system, std::ostream&,
+                std::ostream& err) {
+  return runProgram(system, std::nullopt, command.options.backupSuffix, &err);
 }
 
 // --show: results that cannot be written are trouble.
@@ -311,7 +311,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   // --check's one name is the data file's; the first of the others the edit file's.
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].empty())
-      return bad(fmt::format(kEmptyName, i == 0 && mode != Mode::check ? "edit" : "data"));
+      return bad(emptyName(i == 0 && mode != Mode::check ? kEditFileWord : kDataFileWord));
   }
   return {mode, std::move(names), {}, std::move(options)};
 }

@@ -18,6 +18,7 @@ constexpr std::string_view kTooLong =
 constexpr std::string_view kWrongLength =
     "not an edit file: it holds {} bytes, an edit file {} (Data error {})";
 constexpr std::string_view kKeyRange = "{0}{1} to {0}{2}";
+constexpr std::string_view kEmptyName = "the {} file's name is empty";
 }  // namespace
 
 void reportFailure(std::ostream& err, std::string_view message) {
@@ -26,6 +27,10 @@ void reportFailure(std::ostream& err, std::string_view message) {
 
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason) {
   reportFailure(err, fmt::format("{}: {}", name, reason));
+}
+
+std::string emptyName(std::string_view file) {
+  return fmt::format(kEmptyName, file);
 }
 
 std::string keyRange(std::string_view prefix, int first, int last) {

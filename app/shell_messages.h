@@ -7,6 +7,13 @@
 #include <string>
 #include <string_view>
 
+// The words for the two files in the messages that name them by their kind.
+inline constexpr std::string_view kEditFileWord = "edit";
+inline constexpr std::string_view kDataFileWord = "data";
+
+// That the `file` ("edit", "data") file's name is empty.
+std::string emptyName(std::string_view file);
+
 // "customizer: ", the message and a line end.
 void reportFailure(std::ostream& err, std::string_view message);
 // "customizer: NAME: reason" and a line end.

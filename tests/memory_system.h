@@ -46,8 +46,10 @@ class MemorySystem : public SystemServices {
   std::vector<std::string> opened;
   // The most bytes one read delivers, as from a pipe that brings data in pieces.
   std::size_t readLimit = SIZE_MAX;
-  // Whether the console counts as a terminal, and one whose characters are UTF-8.
+  // Whether the console counts as a terminal, and one whose characters are UTF-8;
+  // whether standard error does.
   bool terminalConsole = false;
+  bool terminalErrors = false;
   bool utf8Console = false;
 
   enum class FileOp {
@@ -94,7 +96,10 @@ class MemorySystem : public SystemServices {
 
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
+  // The console is shown as it comes.
+  void flushConsole() override {}
   bool consoleIsTerminal() override { return terminalConsole; }
+  bool standardErrorIsTerminal() override { return terminalErrors; }
   bool consoleIsUtf8() override { return utf8Console; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;

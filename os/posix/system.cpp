@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "os/platform.h"
 #include "os/posix/backup_copy.h"
@@ -21,8 +22,16 @@ void PosixSystem::putConsole(std::uint8_t byte) {
   console_->put(byte);
 }
 
+void PosixSystem::flushConsole() {
+  console_->flush();
+}
+
 bool PosixSystem::consoleIsTerminal() {
   return console_->isTerminal();
+}
+
+bool PosixSystem::standardErrorIsTerminal() {
+  return calls_.isatty(STDERR_FILENO) == 1;
 }
 
 bool PosixSystem::consoleIsUtf8() {

@@ -23,7 +23,10 @@ class WebSystem : public SystemServices {
 
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
+  // The console's bytes are held as they come, for the page.
+  void flushConsole() override {}
   bool consoleIsTerminal() override { return false; }
+  bool standardErrorIsTerminal() override { return false; }
   bool consoleIsUtf8() override { return true; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;

@@ -24,8 +24,17 @@ void WindowsSystem::putConsole(std::uint8_t byte) {
   console_->put(byte);
 }
 
+void WindowsSystem::flushConsole() {
+  console_->flush();
+}
+
 bool WindowsSystem::consoleIsTerminal() {
   return console_->isTerminal();
+}
+
+bool WindowsSystem::standardErrorIsTerminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 bool WindowsSystem::consoleIsUtf8() {
