@@ -233,10 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
              "SET.DAT:12: error: unknown keyword \"size\"; the keys are sf1 to sf10: "
              "size = 8",
              R"(SET.DAT:13: error: unknown keyword "s12"; the keys are sf1 to sf10: s12 =x)",
-             "SET.DAT:14: error: a keyword has at most 99 characters: " + std::string(100, 'k') +
-                 " = 1",
+             // An echo of more than 80 characters is cut after 70.
+             "SET.DAT:14: error: a keyword has at most 99 characters: " + std::string(70, 'k') +
+                 "... (34 more)",
              "SET.DAT:15: error: unknown keyword \"" + std::string(99, 'k') +
-                 "\": " + std::string(99, 'k') + " = 1",
+                 "\": " + std::string(70, 'k') + "... (33 more)",
              "SET.DAT: 15 setting lines, 15 refused; " + kNoKeyEmpty + "a run changes nothing"},
             1},
         CheckCase{
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
              "SET.DAT:5: warning: the key string ends in blanks: f3 =dir ",
              R"(SET.DAT:6: warning: "^ " ends the key string; "cd" is not stored: f4 =ab^ cd)",
              "SET.DAT:9: error: the Sf-key strings need 189 bytes, the area holds 188: sf1 =" +
-                 std::string(188, 's'),
+                 std::string(65, 's') + "... (123 more)",
              "SET.DAT:10: error: the Sf-key strings need 190 bytes, the area holds 188: "
              "sf2 =",
              "SET.DAT:11: error: fkname takes 60 characters after \"=\"; this line has 59: "
@@ -299,10 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string(61, 'n'),
                    "SET.DAT:2: warning: only the first 60 characters are stored; 19940 more are "
                    "not: fkname =" +
-                       std::string(16383 - 8, 'n'),
+                       std::string(62, 'n') + "... (" + std::to_string(16383 - 70) + " more)",
                    "SET.DAT:3: error: the F-key strings need 1000005 bytes, the area holds 80: "
                    "f1 =" +
-                       std::string(16383 - 4, 'k'),
+                       std::string(66, 'k') + "... (" + std::to_string(16383 - 70) + " more)",
                    "SET.DAT: 3 setting lines, 1 refused; the F keys take 1000005 of 80 bytes, the "
                    "Sf keys 0 of 188; a run changes nothing"},
                   1},

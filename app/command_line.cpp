@@ -19,6 +19,7 @@
 #include "app/program.h"
 #include "app/shell_messages.h"
 #include "app/show_mode.h"
+#include "app/terminal_safe_text.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
 #include "runtime/exit_status.h"
@@ -291,9 +292,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       keepKeysGiven = true;
       options.unnamedKeyAreas = UnnamedKeyAreas::kept;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
-      return bad(fmt::format(kUnrecognized, arg));
+      return bad(fmt::format(kUnrecognized, terminalSafe(arg)));
     } else if (option && *option != *mode) {
-      return bad(fmt::format(kCannotBeCombined, optionGiven, arg));
+      return bad(fmt::format(kCannotBeCombined, optionGiven, terminalSafe(arg)));
     } else {
       option = mode;
       optionGiven = arg;
@@ -305,8 +306,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
   const std::size_t wanted = row.names;
   if (names.size() > wanted && nameAfterBackup)
-    return bad(fmt::format(kSuffixNeedsEquals, names[*nameAfterBackup]));
-  if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
+    return bad(fmt::format(kSuffixNeedsEquals, terminalSafe(names[*nameAfterBackup])));
+  if (names.size() > wanted) return bad(fmt::format(kUnexpected, terminalSafe(names[wanted])));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
   // --check's one name is the data file's; the first of the others the edit file's.
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "app/dialogue_reports.h"
 #include "app/line_diagnostics.h"
 #include "app/shell_messages.h"
+#include "app/terminal_safe_text.h"
 #include "customizer/key_strings.h"
 #include "os/platform.h"
 
@@ -20,40 +21,42 @@ constexpr std::string_view kNoBackup = "no backup can be kept as its name and \"
 }  // namespace
 
 void ShellReporter::cannotRead(RoadFile file, const RuntimeError& error) {
-  reportFailure(err_, file == RoadFile::edit ? editName_ : dataName_, error.cause.text());
+  reportFailure(err_, file == RoadFile::edit ? shownEditName_ : shownDataName_,
+                terminalSafe(error.cause.text()));
 }
 
 void ShellReporter::editFileRefused(std::uint16_t code) {
-  reportFailure(err_, editName_, notAnEditFile(code));
+  reportFailure(err_, shownEditName_, notAnEditFile(code));
 }
 
 void ShellReporter::dataFileRefused(const LineReader& reader, std::uint16_t code) {
-  reportDataFileError(diagnostics_, dataName_, reader, code);
+  reportDataFileError(diagnostics_, shownDataName_, reader, code);
 }
 
 void ShellReporter::dataFileRead(const LineReader& reader) {
-  reportEncoding(diagnostics_, dataName_, reader);
+  reportEncoding(diagnostics_, shownDataName_, reader);
 }
 
 void ShellReporter::interpreted(const std::vector<SettingLine>& lines,
                                 const std::vector<LineResult>& results) {
-  reportLineNotes(diagnostics_, dataName_, lines, results);
+  reportLineNotes(diagnostics_, shownDataName_, lines, results);
 }
 
 void ShellReporter::decided(const Decision& decision) {
   for (const EmptiedKeyArea& area : decision.emptied) {
-    reportFileWarning(err_, editName_,
+    reportFileWarning(err_, shownEditName_,
                       fmt::format(kEmptiesKeyStrings, area.stringsHeld, areaName(area.prefix),
-                                  area.stringsHeld == 1 ? "" : "s", dataName_));
+                                  area.stringsHeld == 1 ? "" : "s", shownDataName_));
   }
 }
 
 void ShellReporter::cannotKeepCopy(std::string_view suffix, const SystemError& error) {
-  reportFailure(err_, editName_, fmt::format(kNoBackup, suffix, error.text()));
+  reportFailure(err_, shownEditName_,
+                fmt::format(kNoBackup, terminalSafe(suffix), terminalSafe(error.text())));
 }
 
 void ShellReporter::cannotWriteBack(const SystemError& error) {
-  reportFailure(err_, editName_, error.text());
+  reportFailure(err_, shownEditName_, terminalSafe(error.text()));
 }
 
 void ShellReporter::complete(std::size_t sfKeyFree) {

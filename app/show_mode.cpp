@@ -33,9 +33,9 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
     }
     return allSettable ? exit_status::kSuccess : exit_status::kNotSound;
   } catch (const RuntimeError& error) {
-    reportFailure(err, name, error.cause.text());
+    reportFailure(err, terminalSafe(name), terminalSafe(error.cause.text()));
   } catch (const DataError& error) {
-    reportFailure(err, name, notAnEditFile(error.code));
+    reportFailure(err, terminalSafe(name), notAnEditFile(error.code));
   }
   return exit_status::kTrouble;
 }

@@ -625,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     {"ed", "set"},
                     EINVAL,
-                    ": Invalid argument\n",
+                    ": not a regular file\n",
                     ""}),
     kCaseName);
 

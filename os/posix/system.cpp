@@ -42,6 +42,18 @@ std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::s
   return console_->readLine(previous, maxChars);
 }
 
+namespace {
+
+// The edit file's refusal of a FIFO, a device or a socket: EINVAL, whose own text
+// ("Invalid argument") would not say what is wrong.
+constexpr const char* kNotARegularFile = "not a regular file";
+
+SystemError notARegularFile() {
+  return {EINVAL, SystemError::Kind::other, kNotARegularFile};
+}
+
+}  // namespace
+
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, NameMatch match) {
   const SysResult<std::string> found =
       match == NameMatch::exact ? SysResult<std::string>{name, {}} : lookUpName(calls_, name);
@@ -49,7 +61,8 @@ SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, 
   const std::string& path = found.value;
   if (access == Access::edit) {
     EditFile file;
-    if (const int error = openEditFile(calls_, path, file)) return {-1, systemError(error)};
+    if (const int error = openEditFile(calls_, path, file))
+      return {-1, error == EINVAL ? notARegularFile() : systemError(error)};
     const FileHandle handle = file.fd;
     editFiles_[handle] = std::move(file);
     return {handle, {}};
