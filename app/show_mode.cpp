@@ -16,16 +16,20 @@
 
 namespace {
 
-constexpr std::string_view kShownBy = "; {}, shown by customizer {}{}";
+constexpr std::string_view kShownBy = "; {}, shown by customizer {}";
 
 }  // namespace
+
+std::string shownHeader(std::string_view editName) {
+  return fmt::format(kShownBy, terminalSafe(editName), CUSTOMIZER_VERSION);
+}
 
 int showEditFile(SystemServices& system, std::string_view editName, std::ostream& out,
                  std::ostream& err) {
   const std::string name(editName);
   try {
     const EditImage image = loadEditFile(system, editName, NameForm::given).image;
-    out << fmt::format(kShownBy, terminalSafe(name), CUSTOMIZER_VERSION, kTextLineEnd);
+    out << shownHeader(name) << kTextLineEnd;
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {
       out << line.text << kTextLineEnd;

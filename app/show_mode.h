@@ -2,9 +2,14 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "os/system.h"
+
+// The comment line that --show starts with, for the edit file `editName`
+// (terminal-safe), without a line end.
+std::string shownHeader(std::string_view editName);
 
 // Loads and checks the edit file as a run does, and writes to `out` a comment
 // line (the file's name and the program's version) and then the lines that

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{
             "DashIsAName", {"-", "set"}, "", "customizer: -: No such file or directory\n", 2},
         ArgumentCase{
-            "Diff", {"--diff", "ed", "set"}, "--- ed\n+++ ed after set\n@@ -1 +1 @@\n", "", 1},
+            "Diff", {"--diff", "ed", "set"}, "--- ed\n+++ ed after set\n@@ -2 +2 @@\n", "", 1},
         ArgumentCase{
             "ApplyWithOptions", {"--backup=.old", "--keep-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 64},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "os/platform.h"
 #include "tests/edit_file_fixture.h"
@@ -211,6 +212,27 @@ TEST(CheckAndShow, ShowsAFileSoThatApplyingTheOutputReproducesIt) {
         << place.offset;
   }
   EXPECT_EQ(changesOutsideFieldMap(makeEditFile(8), other), std::vector<std::size_t>{});
+}
+
+// --diff's hunks are numbered as --show's lines, so that patch applies them to
+// --show's output exactly, giving what --show says after the run.
+TEST(DiffAndShow, PatchAppliesTheDiffToTheShownSettingsExactly) {
+  TempDir dir;
+  writeFile(dir / "ED.ARY", toText(makeEditFile(8)));
+  writeFile(dir / "SET.DAT", "tab = 4\nwwrap = 72\nf1 =dir^M\nsf1 =exit\n");
+  // The fixture holds a value that no line gives, which --show shows as a comment.
+  ASSERT_NE(runCustomizer("", dir.path(), {"--show", "ed"}, false, (dir / "shown").string()).status,
+            2);
+  ASSERT_EQ(
+      runCustomizer("", dir.path(), {"--diff", "ed", "set"}, false, (dir / "diff").string()).status,
+      1);
+  const std::string patch =
+      "cd '" + dir.path().string() + "' && patch --force shown diff > patched.out 2>&1";
+  EXPECT_EQ(std::system(patch.c_str()), 0) << readFile(dir / "patched.out");
+  // Without "Hunk #1 succeeded at 3 (offset 1 line)."
+  EXPECT_EQ(readFile(dir / "patched.out"), "patching file shown\n");
+  ASSERT_EQ(runCustomizer("", dir.path(), {"ed", "set"}).status, 0);
+  EXPECT_EQ(readFile(dir / "shown"), runCustomizer("", dir.path(), {"--show", "ed"}).out);
 }
 
 }  // namespace
