@@ -41,8 +41,8 @@ constexpr std::string_view kOptionsHelp =
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
-    "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
-    "standard input.\n";
+    "extension is added and case is ignored, as in the dialogue. \"-\" as DATA, or as\n"
+    "the EDIT of --show, is standard input.\n";
 constexpr std::string_view kExitStatusStart = "Exit status:";
 // The statuses' column of the help's table of exit statuses.
 constexpr std::string_view kStatusColumn = "  {:<5}";

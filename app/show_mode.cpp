@@ -13,6 +13,7 @@
 #include "os/platform.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
+#include "runtime/file_name.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
                  std::ostream& err) {
   const std::string name(editName);
   try {
-    const EditImage image = loadEditFile(system, editName, NameForm::given).image;
+    const EditImage image = editName == kStandardInputName
+                                ? readEditImageFromStandardInput(system)
+                                : loadEditFile(system, editName, NameForm::given).image;
     out << shownHeader(name) << kTextLineEnd;
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image)) {

@@ -11,13 +11,11 @@
 // (terminal-safe), without a line end.
 std::string shownHeader(std::string_view editName);
 
-// Loads and checks the edit file as a run does, and writes to `out` a comment
-// line (the file's name and the program's version) and then the lines that
-// showSettings gives, each ended by "\n" (the platform's line end on a text
-// stream). Applying them to any edit file makes its field map equal to this
-// file's, provided that every value could be set. A file that cannot be read or
-// is no edit file is reported on `err`. Returns 0, 1 when some value cannot be
-// set (it is shown as a comment), or 2 when the file cannot be read or is no edit
-// file.
+// Loads and checks the edit file as a run does (standard input for "-"), and writes to `out` a
+// comment line (the file's name and the program's version) and then the lines that showSettings
+// gives, each ended by "\n" (the platform's line end on a text stream). Applying them to any edit
+// file makes its field map equal to this file's, provided that every value could be set. A file
+// that cannot be read or is no edit file is reported on `err`. Returns 0, 1 when some value cannot
+// be set (it is shown as a comment), or 2 when the file cannot be read or is no edit file.
 int showEditFile(SystemServices& system, std::string_view editName, std::ostream& out,
                  std::ostream& err);

@@ -235,4 +235,22 @@ TEST(DiffAndShow, PatchAppliesTheDiffToTheShownSettingsExactly) {
   EXPECT_EQ(readFile(dir / "shown"), runCustomizer("", dir.path(), {"--show", "ed"}).out);
 }
 
+// "-" as --show's EDIT is standard input, read to its end and checked as an edit
+// file is.
+TEST(CheckAndShow, ShowsStandardInputForADash) {
+  TempDir dir;
+  writeFile(dir / "ED.ARY", kEditText);
+  const ProcessResult named = runCustomizer("", dir.path(), {"--show", "ed"});
+  const ProcessResult piped = runCustomizer(kEditText, dir.path(), {"--show", "-"});
+  EXPECT_EQ(piped.out, "; -" + named.out.substr(named.out.find(',')));
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.status, named.status);
+  const ProcessResult shortInput = runCustomizer("tab = 4\n", dir.path(), {"--show", "-"});
+  EXPECT_EQ(shortInput.out, "");
+  EXPECT_EQ(shortInput.err,
+            "customizer: -: not an edit file: it holds 8 bytes, an edit file 11009 (Data error "
+            "0008)\n");
+  EXPECT_EQ(shortInput.status, 2);
+}
+
 }  // namespace
