@@ -13,6 +13,8 @@
 
 #include "app/apply_mode.h"
 #include "app/check_mode.h"
+#include "app/coloured_stream.h"
+#include "app/colours.h"
 #include "app/diff_mode.h"
 #include "app/exit_status_table.h"
 #include "app/filled_text.h"
@@ -22,6 +24,7 @@
 #include "app/terminal_safe_text.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
+#include "os/platform.h"
 #include "runtime/exit_status.h"
 
 namespace {
@@ -38,6 +41,10 @@ constexpr std::string_view kOptionsHelp =
     "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
     "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
     "                 key of as it is\n"
+    "  -q, --quiet    with EDIT DATA: print nothing on success\n"
+    "  --color[=WHEN]  with EDIT DATA, --diff or --check: colour the diagnostics and\n"
+    "                 the diff, WHEN always, never or auto (the default: at a\n"
+    "                 terminal, unless NO_COLOR is set)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
@@ -61,11 +68,39 @@ constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
 constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
 constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
+constexpr std::string_view kQuietOption = "--quiet";
+constexpr std::string_view kQuietShort = "-q";
+constexpr std::string_view kColourOption = "--color";
+constexpr std::string_view kQuietOnlyWith = "--quiet works only with EDIT DATA";
+constexpr std::string_view kColourOnlyWith = "--color works only with EDIT DATA, --diff or --check";
+constexpr std::string_view kBadColourChoice = "--color takes always, never or auto, not '{}'";
+// The environment variable that asks for no colour, whatever the terminal.
+constexpr const char* kNoColour = "NO_COLOR";
 constexpr std::string_view kEmptySuffix = "--backup= needs a suffix";
 constexpr std::string_view kSuffixNeedsEquals =
     "a suffix of --backup is given after \"=\", as --backup={}";
 // What a usage error ends with, after its one line.
 constexpr std::string_view kTryHelp = "Try 'customizer --help' for more information.\n";
+
+std::optional<ColourChoice> colourChoice(std::string_view when) {
+  if (when == "always") return ColourChoice::always;
+  if (when == "never") return ColourChoice::never;
+  if (when == "auto") return ColourChoice::automatic;
+  return std::nullopt;
+}
+
+// Whether output to a stream, a terminal or not, is coloured.
+bool coloured(ColourChoice choice, bool terminal) {
+  switch (choice) {
+    case ColourChoice::always:
+      return true;
+    case ColourChoice::never:
+      return false;
+    case ColourChoice::automatic:
+      break;
+  }
+  return terminal && !environmentSets(kNoColour);
+}
 
 CommandLine bad(std::string complaint) {
   return {Mode::badArguments, {}, std::move(complaint), {}};
@@ -125,25 +160,25 @@ struct ModeRow {
   // The options of a run that it takes.
   bool takesBackup = false;
   bool takesKeepKeys = false;
+  // The options of the shell's output that it takes, and the colours of its
+  // results at a terminal, if any.
+  bool takesQuiet = false;
+  bool takesColour = false;
+  LineColour resultColour = nullptr;
 };
 
 constexpr std::array<ModeRow, 7> kModes = {{
-    {Mode::dialogue,
-     {},
-     0,
-     {},
-     runDialogue,
-     "customizer [--backup[=SUFFIX]] [[--keep-keys] EDIT DATA]",
-     {},
-     true},
+    {Mode::dialogue, {}, 0, {}, runDialogue, "customizer [--backup[=SUFFIX]]", {}, true},
     {Mode::apply,
      {},
      2,
      "missing the data file's name after the edit file's",
      runApply,
-     {},
+     "customizer [--backup[=SUFFIX]] [--keep-keys] [-q] [--color] EDIT DATA",
      "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
      "                 error as FILE:LINE: error: reason: text\n",
+     true,
+     true,
      true,
      true},
     {Mode::diff,
@@ -151,18 +186,26 @@ constexpr std::array<ModeRow, 7> kModes = {{
      2,
      "--diff needs the edit file's and the data file's names",
      runDiff,
-     "customizer --diff [--keep-keys] EDIT DATA",
+     "customizer --diff [--keep-keys] [--color] EDIT DATA",
      "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
      "                 diff -U0 does; write nothing\n",
      false,
-     true},
+     true,
+     false,
+     true,
+     colouredDiffLine},
     {Mode::check,
      {"--check"},
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check DATA",
-     "  --check DATA   show each line that a run would refuse, and why; write nothing\n"},
+     "customizer --check [--color] DATA",
+     "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
+     false,
+     false,
+     false,
+     true,
+     colouredDiagnostic},
     {Mode::show,
      {"--show"},
      1,
@@ -269,6 +312,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::string optionGiven;
   RunOptions options;
   bool keepKeysGiven = false;
+  bool quietGiven = false;
+  bool colourGiven = false;
+  ColourChoice colour = ColourChoice::automatic;
   std::vector<std::string> names;
   bool optionsEnded = false;
   // The name that stands right after a --backup without "=", which may be meant
@@ -288,6 +334,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
+    } else if (arg == kQuietOption || arg == kQuietShort) {
+      quietGiven = true;
+      options.quiet = true;
+    } else if (arg == kColourOption) {
+      colourGiven = true;
+      colour = ColourChoice::automatic;
+    } else if (arg.starts_with(std::string(kColourOption) + "=")) {
+      colourGiven = true;
+      const std::optional<ColourChoice> choice = colourChoice(arg.substr(kColourOption.size() + 1));
+      if (!choice)
+        return bad(
+            fmt::format(kBadColourChoice, terminalSafe(arg.substr(kColourOption.size() + 1))));
+      colour = *choice;
     } else if (arg == kKeepKeysOption) {
       keepKeysGiven = true;
       options.unnamedKeyAreas = UnnamedKeyAreas::kept;
@@ -304,6 +363,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
+  if (quietGiven && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
+  if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
   const std::size_t wanted = row.names;
   if (names.size() > wanted && nameAfterBackup)
     return bad(fmt::format(kSuffixNeedsEquals, terminalSafe(names[*nameAfterBackup])));
@@ -314,7 +375,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (names[i].empty())
       return bad(emptyName(i == 0 && mode != Mode::check ? kEditFileWord : kDataFileWord));
   }
-  return {mode, std::move(names), {}, std::move(options)};
+  return {mode, std::move(names), {}, std::move(options), colour};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,
@@ -324,5 +385,13 @@ int runCommandLine(const CommandLine& command, SystemServices& system, std::ostr
     err << kTryHelp;
     return exit_status::kUsageError;
   }
-  return rowOf(command.mode).run(command, system, out, err);
+  const ModeRow& row = rowOf(command.mode);
+  if (!row.takesColour) return row.run(command, system, out, err);
+  // The diagnostics are coloured wherever they go; the results as the mode has it.
+  const bool colourErr = coloured(command.colour, system.standardErrorIsTerminal());
+  const bool colourOut = coloured(command.colour, system.consoleIsTerminal());
+  ColouredStream colouredErr(err, colouredDiagnostic);
+  ColouredStream colouredOut(out, row.resultColour ? row.resultColour : colouredDiagnostic);
+  return row.run(command, system, colourOut && row.resultColour ? colouredOut : out,
+                 colourErr ? colouredErr : err);
 }

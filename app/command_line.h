@@ -7,11 +7,11 @@
 //   customizer --show EDIT          print EDIT's settings as a data file
 //   customizer --help | --version   (also -h, -V)
 //
-// with --backup[=SUFFIX] (apply and the dialogue) and --keep-keys (apply and
-// --diff). Options may stand anywhere before "--", which ends them; every other
-// argument is a name, taken whole; --help and --version win wherever they stand
-// among the options. Two modes, or an option with a mode that does not take it,
-// are a usage error: its complaint on one line, then a hint of --help.
+// with --backup[=SUFFIX] (apply and the dialogue), --keep-keys (apply and
+// --diff), -q/--quiet (apply) and --color[=WHEN] (apply, --diff, --check). Options may stand
+// anywhere before "--", which ends them; every other argument is a name, taken whole; --help and
+// --version win wherever they stand among the options. Two modes, or an option with a mode that
+// does not take it, are a usage error: its complaint on one line, then a hint of --help.
 #pragma once
 
 #include <ostream>
@@ -20,6 +20,10 @@
 
 #include "app/road.h"
 #include "os/system.h"
+
+// --color's WHEN: automatic colours only at a terminal, and never when NO_COLOR is
+// set.
+enum class ColourChoice { automatic, always, never };
 
 enum class Mode { dialogue, apply, diff, check, show, help, version, badArguments };
 
@@ -31,6 +35,8 @@ struct CommandLine {
   // badArguments: what is wrong, as "unrecognized option '--x'".
   std::string complaint;
   RunOptions options;
+  // apply, --diff, --check: whether the diagnostics and the results are coloured.
+  ColourChoice colour = ColourChoice::automatic;
 };
 
 // The mode and names that the arguments after the program's name ask for.

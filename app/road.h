@@ -29,6 +29,8 @@ struct RunOptions {
   std::optional<std::string> backupSuffix;
   // Apply and --diff: what becomes of a key area that no line names a key of.
   UnnamedKeyAreas unnamedKeyAreas = UnnamedKeyAreas::rebuilt;
+  // Apply: the report of a run that succeeds is left out.
+  bool quiet = false;
 };
 
 // Where the road stops.

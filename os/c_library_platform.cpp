@@ -2,6 +2,7 @@
 // argv holds them, and errors numbered as errno numbers them, with strerror's
 // texts.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "os/platform.h"
@@ -15,6 +16,11 @@ SystemError systemError(int number) {
                                  : number == ESTALE ? SystemError::Kind::fileReplaced
                                                     : SystemError::Kind::other;
   return {number, kind, std::strerror(number)};
+}
+
+bool environmentSets(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
 
 SystemError notFoundError() {

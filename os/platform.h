@@ -30,3 +30,6 @@ SystemError systemError(int number);
 
 // This system's error for a name that names no file.
 SystemError notFoundError();
+
+// Whether the environment variable `name` is set to a text that is not empty.
+bool environmentSets(const char* name);

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "os/platform.h"
@@ -170,4 +171,10 @@ SystemError systemError(int number) {
 
 SystemError notFoundError() {
   return systemError(ERROR_FILE_NOT_FOUND);
+}
+
+bool environmentSets(const char* name) {
+  // A flag's value: its text does not matter, so the ANSI code page serves.
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
