@@ -5,7 +5,7 @@
 # The kind of name the word at COMP_CWORD is: "edit" or "data", as the program
 # takes its names: --check names a data file, --show an edit file, and the first
 # and second names of a run are the edit file and the data file. Prints "option"
-# for an option, "none" for the value of --backup=.
+# for an option, "none" for the value of --backup= or --color=.
 _customizer_word_kind() {
   local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -43,7 +43,7 @@ _customizer() {
     none) return ;;
     option)
       mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
-        --help -h --version -V --' -- "$cur")
+        --quiet -q --color --help -h --version -V --' -- "$cur")
       return
       ;;
   esac

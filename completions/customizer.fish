@@ -53,6 +53,8 @@ complete -c customizer -l show -d "print an edit file's settings as a data file"
 complete -c customizer -l diff -d 'show what the run changes'
 complete -c customizer -l backup -d 'keep the old edit file, its name ending in SUFFIX'
 complete -c customizer -l keep-keys -d 'keep the keys that the data file does not set'
+complete -c customizer -s q -l quiet -d 'print nothing on success'
+complete -c customizer -l color -d 'colour the diagnostics and the diff: always, never or auto'
 complete -c customizer -s h -l help -d 'print a short usage text'
 complete -c customizer -s V -l version -d 'print the version'
 complete -c customizer -n 'string match -q -- "-*" (commandline -ct)

@@ -16,6 +16,8 @@ cases=(
   'editor|customizer --ch|--check'
   'editor|customizer --ke|--keep-keys'
   'editor|customizer --b|--backup'
+  'editor|customizer ed --qu|--quiet'
+  'editor|customizer --check --col|--color'
   'editor|customizer -V --vers|--version'
   'editor|customizer |ED.ARY other.ary sub'
   'editor|customizer ed |mine.DAT sub'
