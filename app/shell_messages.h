@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/system_error.h"
+
 // The words for the two files in the messages that name them by their kind.
 inline constexpr std::string_view kEditFileWord = "edit";
 inline constexpr std::string_view kDataFileWord = "data";
@@ -31,6 +33,10 @@ int writeResults(const std::string& results, int status, int failed, std::ostrea
 // The keys `first` to `last` of the area whose keywords start with `prefix`, as
 // the help and --check name them: "f1 to f10".
 std::string keyRange(std::string_view prefix, int first, int last);
+
+// Why a file named on the command line cannot be opened or read: the system's
+// text, terminal-safe, and for case twins how to choose one.
+std::string whyNotOpened(const SystemError& cause);
 
 // Why a file whose load came to the Data error `code` is no edit file.
 std::string notAnEditFile(std::uint16_t code);

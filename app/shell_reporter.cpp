@@ -22,7 +22,7 @@ constexpr std::string_view kNoBackup = "no backup can be kept as its name and \"
 
 void ShellReporter::cannotRead(RoadFile file, const RuntimeError& error) {
   reportFailure(err_, file == RoadFile::edit ? shownEditName_ : shownDataName_,
-                terminalSafe(error.cause.text()));
+                whyNotOpened(error.cause));
 }
 
 void ShellReporter::editFileRefused(std::uint16_t code) {

@@ -40,7 +40,7 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
     }
     return allSettable ? exit_status::kSuccess : exit_status::kNotSound;
   } catch (const RuntimeError& error) {
-    reportFailure(err, terminalSafe(name), terminalSafe(error.cause.text()));
+    reportFailure(err, terminalSafe(name), whyNotOpened(error.cause));
   } catch (const DataError& error) {
     reportFailure(err, terminalSafe(name), notAnEditFile(error.code));
   }

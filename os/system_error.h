@@ -16,6 +16,8 @@ class SystemError {
     notFound,
     // The edit file's name no longer refers to the file that was loaded.
     fileReplaced,
+    // More than one file has the name but for case (case twins).
+    caseTwins,
     other,
   };
 
@@ -27,6 +29,7 @@ class SystemError {
   bool failed() const { return kind_ != Kind::none; }
   bool notFound() const { return kind_ == Kind::notFound; }
   bool fileReplaced() const { return kind_ == Kind::fileReplaced; }
+  bool caseTwins() const { return kind_ == Kind::caseTwins; }
   // The system's own number for the failure; 0 for none.
   int number() const { return number_; }
   // The system's text for it.
