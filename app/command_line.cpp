@@ -312,7 +312,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::string optionGiven;
   RunOptions options;
   bool keepKeysGiven = false;
-  bool quietGiven = false;
   bool colourGiven = false;
   ColourChoice colour = ColourChoice::automatic;
   std::vector<std::string> names;
@@ -335,17 +334,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
     } else if (arg == kQuietOption || arg == kQuietShort) {
-      quietGiven = true;
       options.quiet = true;
     } else if (arg == kColourOption) {
       colourGiven = true;
       colour = ColourChoice::automatic;
     } else if (arg.starts_with(std::string(kColourOption) + "=")) {
       colourGiven = true;
-      const std::optional<ColourChoice> choice = colourChoice(arg.substr(kColourOption.size() + 1));
-      if (!choice)
-        return bad(
-            fmt::format(kBadColourChoice, terminalSafe(arg.substr(kColourOption.size() + 1))));
+      const std::string when = arg.substr(kColourOption.size() + 1);
+      const std::optional<ColourChoice> choice = colourChoice(when);
+      if (!choice) return bad(fmt::format(kBadColourChoice, terminalSafe(when)));
       colour = *choice;
     } else if (arg == kKeepKeysOption) {
       keepKeysGiven = true;
@@ -363,7 +360,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
-  if (quietGiven && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
+  if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
   if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
   const std::size_t wanted = row.names;
   if (names.size() > wanted && nameAfterBackup)
@@ -386,12 +383,12 @@ int runCommandLine(const CommandLine& command, SystemServices& system, std::ostr
     return exit_status::kUsageError;
   }
   const ModeRow& row = rowOf(command.mode);
-  if (!row.takesColour) return row.run(command, system, out, err);
   // The diagnostics are coloured wherever they go; the results as the mode has it.
-  const bool colourErr = coloured(command.colour, system.standardErrorIsTerminal());
-  const bool colourOut = coloured(command.colour, system.consoleIsTerminal());
-  ColouredStream colouredErr(err, colouredDiagnostic);
-  ColouredStream colouredOut(out, row.resultColour ? row.resultColour : colouredDiagnostic);
-  return row.run(command, system, colourOut && row.resultColour ? colouredOut : out,
-                 colourErr ? colouredErr : err);
+  std::optional<ColouredStream> colouredErr, colouredOut;
+  if (row.takesColour && coloured(command.colour, system.standardErrorIsTerminal()))
+    colouredErr.emplace(err, colouredDiagnostic);
+  if (row.resultColour && coloured(command.colour, system.consoleIsTerminal()))
+    colouredOut.emplace(out, row.resultColour);
+  return row.run(command, system, colouredOut ? *colouredOut : out,
+                 colouredErr ? *colouredErr : err);
 }

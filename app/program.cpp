@@ -31,7 +31,7 @@ class DialogueReporter final : public RoadReporter {
         file == RoadFile::edit ? names_->editName : names_->dataName, kind.defaultExtension);
     cause_ = name.typedEmpty && kind.emptyNamesNoFile
                  ? emptyName(file == RoadFile::edit ? kEditFileWord : kDataFileWord)
-                 : fmt::format("{}: {}", terminalSafe(name.name), error.cause.text());
+                 : fmt::format("{}: {}", terminalSafe(name.name), terminalSafe(error.cause.text()));
   }
   void editFileRefused(std::uint16_t code) override { reportDataError(run_.console, code); }
   void dataFileRefused(const LineReader&, std::uint16_t code) override {
