@@ -363,7 +363,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
   if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
   const std::size_t wanted = row.names;
-  if (names.size() > wanted && nameAfterBackup)
+  if (names.size() != wanted && nameAfterBackup)
     return bad(fmt::format(kSuffixNeedsEquals, terminalSafe(names[*nameAfterBackup])));
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, terminalSafe(names[wanted])));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
