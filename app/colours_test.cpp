@@ -49,6 +49,19 @@ TEST(ColouredStream, FailsWhereItsTargetFails) {
   EXPECT_FALSE(stream);
 }
 
+// Sets NO_COLOR, or removes it.
+void setNoColour(bool set) {
+#ifdef _WIN32
+  _putenv_s("NO_COLOR", set ? "1" : "");
+#else
+  if (set) {
+    setenv("NO_COLOR", "1", 1);
+  } else {
+    unsetenv("NO_COLOR");
+  }
+#endif
+}
+
 struct ColourCase : NamedCase {
   std::string when;  // --color's argument, none for no option
   bool terminal;
@@ -61,11 +74,7 @@ class ColourChoices : public testing::TestWithParam<ColourCase> {};
 // --check's diagnostics on standard output, and apply's on standard error.
 TEST_P(ColourChoices, ColourAtATerminalOrWhenAskedUnlessNoColourIsSet) {
   const ColourCase& c = GetParam();
-  if (c.noColour) {
-    setenv("NO_COLOR", "1", 1);
-  } else {
-    unsetenv("NO_COLOR");
-  }
+  setNoColour(c.noColour);
   for (const bool check : {true, false}) {
     MemorySystem system;
     system.terminalConsole = system.terminalErrors = c.terminal;
@@ -78,7 +87,7 @@ TEST_P(ColourChoices, ColourAtATerminalOrWhenAskedUnlessNoColourIsSet) {
     const std::string diagnostics = check ? out.str() : err.str();
     EXPECT_EQ(diagnostics.find("\x1b[1;31merror:") != std::string::npos, c.coloured) << diagnostics;
   }
-  unsetenv("NO_COLOR");
+  setNoColour(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
