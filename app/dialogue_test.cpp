@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/program.h"
+#include "os/platform.h"
 #include "runtime/exit_status.h"
 #include "tests/memory_run.h"
 #include "tests/memory_system.h"
@@ -127,22 +128,22 @@ TEST(Program, ARunEndingInMidLineAtATerminalEndsWithALineEnd) {
 // run-time error that ends the run follows on standard error; elsewhere the
 // dialogue says no more than the original did.
 TEST(Program, SaysTheCauseOfARunTimeErrorOnlyWhereBothOutputsAreTerminals) {
+  // The system's own text for a file that is not there.
+  const std::string kNotFound = notFoundError().text();
   struct CauseCase {
     bool terminal;
     bool errorsToTerminal;
     std::vector<std::string> typed;
     std::string cause;
   };
-  const std::string edit = "customizer: ED.ARY: No such file or directory\n";
+  const std::string edit = "customizer: ED.ARY: " + kNotFound + "\n";
   for (const CauseCase& c : {
            CauseCase{true, true, {"ed", "set"}, edit},
            CauseCase{false, true, {"ed", "set"}, ""},
            CauseCase{true, false, {"ed", "set"}, ""},
            CauseCase{false, false, {"ed", "set"}, ""},
-           CauseCase{true,
-                     true,
-                     {"\x1b]0;x", "set"},
-                     "customizer: ^[]0;X.ARY: No such file or directory\n"},
+           CauseCase{
+               true, true, {"\x1b]0;x", "set"}, "customizer: ^[]0;X.ARY: " + kNotFound + "\n"},
        }) {
     MemorySystem system;
     system.typedLines = {c.typed.begin(), c.typed.end()};
@@ -156,7 +157,7 @@ TEST(Program, SaysTheCauseOfARunTimeErrorOnlyWhereBothOutputsAreTerminals) {
   // The data file's cause, and an empty data file's name said to be empty.
   for (const auto& [dataName, cause] :
        {std::pair<std::string, std::string>{"nosuch",
-                                            "customizer: NOSUCH.DAT: No such file or directory\n"},
+                                            "customizer: NOSUCH.DAT: " + kNotFound + "\n"},
         {"", "customizer: the data file's name is empty\n"}}) {
     MemorySystem system;
     system.typedLines = {"ed", dataName};
