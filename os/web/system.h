@@ -23,8 +23,8 @@ class WebSystem : public SystemServices {
 
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
-  // The console's bytes are held as they come, for the page.
-  void flushConsole() override {}
+  // Writes the console's bytes held to standard output, for the page.
+  void flushConsole() override;
   bool consoleIsTerminal() override { return false; }
   bool standardErrorIsTerminal() override { return false; }
   bool consoleIsUtf8() override { return true; }
@@ -38,8 +38,6 @@ class WebSystem : public SystemServices {
   void releaseEndingSignals() override { flushConsole(); }
 
  private:
-  void flushConsole();
-
   struct OpenFile {
     std::string name;
     FileBytes* bytes;
