@@ -104,16 +104,17 @@ fuzz:
 		$(BUILD_DIR)-fuzz/corpus fuzz/corpus
 
 # Benchmarks of reading data files and of whole runs, in memory and as processes
-# on the real file system beside wc -l and a C program (files of up to 1 GB in
-# TMPDIR, removed after each case); built with optimisation, outside the tests.
+# on the real file system beside wc -l, a plain read of the file and a C program
+# (files of up to 1 GB in TMPDIR, removed after each case), the processes once
+# with each scan this machine has; built with optimisation, outside the tests.
 bench:
 	@tools/install-packages $(BUILD_PACKAGES) libbenchmark-dev
 	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_BENCHMARKS=ON
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS) --target customizer customizer_benchmarks \
-		customizer_process_benchmark small_run_reference
+		customizer_process_benchmark small_run_reference plain_read customizer_scan_programs
 	./$(BUILD_DIR)-bench/customizer_benchmarks
-	./$(BUILD_DIR)-bench/customizer_process_benchmark $(BUILD_DIR)-bench/customizer \
-		$(BUILD_DIR)-bench/small_run_reference
+	./$(BUILD_DIR)-bench/customizer_process_benchmark $(BUILD_DIR)-bench/customizer-scan- \
+		$(BUILD_DIR)-bench/small_run_reference $(BUILD_DIR)-bench/plain_read
 
 # Builds for Windows into $(WINDOWS_BUILD_DIR).
 windows:
@@ -131,13 +132,19 @@ check-windows: setup-windows
 	tools/wine-session $(WINDOWS_BUILD_DIR) \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The static site in $(WEB_BUILD_DIR): the page, its script and style, and the module.
+# The static site in $(WEB_BUILD_DIR): the page, its script and style, and the module
+# twice: with WebAssembly's SIMD (customizer-simd.js) and without (customizer.js),
+# for the page to load the one the browser can run.
 web:
 	@tools/install-packages $(WEB_BUILD_PACKAGES)
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module -DCMAKE_BUILD_TYPE=Release \
 		-DCUSTOMIZER_WERROR=$(WERROR)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module -j $(JOBS) --target customizer
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR)/module-simd \
+		-DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_WERROR=$(WERROR) -DCUSTOMIZER_WASM_SIMD=ON
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR)/module-simd -j $(JOBS) --target customizer
 	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/module/customizer.js $(WEB_BUILD_DIR)/
+	cp $(WEB_BUILD_DIR)/module-simd/customizer.js $(WEB_BUILD_DIR)/customizer-simd.js
 
 # The page driven in headless Chromium against the native program's runs; keeps
 # its screenshots in $(WEB_BUILD_DIR).

@@ -24,13 +24,13 @@ constexpr std::string_view kChangesNothing = "a run changes nothing";
 constexpr std::string_view kNoKeyEmpty = "no key will be empty";
 constexpr std::string_view kKeysEmpty = "{} {} will be empty";
 
-// The keys of one area that a run leaves empty, as "f1, f4 to f10": those that
-// no line gives, and those given an empty string.
+// The keys of one area that a run leaves empty, as "f1, f4 to f10": those whose
+// strings are empty in the finished image.
 void addEmptyKeys(std::vector<std::string>& ranges, int& count, const EditImage& image,
-                  const KeyArea& area, std::string_view prefix) {
-  const std::vector<std::string> keys = readKeyArea(image, area.place).keys;
+                  const Field& place, std::string_view prefix) {
+  const std::vector<std::string> keys = readKeyArea(image, place).keys;
   const auto empty = [&](int key) {
-    return key >= area.nextKey || key > static_cast<int>(keys.size()) || keys[key - 1].empty();
+    return key > static_cast<int>(keys.size()) || keys[key - 1].empty();
   };
   for (int key = 1; key <= kKeysPerArea; ++key) {
     if (!empty(key)) continue;
@@ -43,21 +43,14 @@ void addEmptyKeys(std::vector<std::string>& ranges, int& count, const EditImage&
   }
 }
 
-std::string emptyKeys(const EditImage& image, const KeyAreas& keys) {
+std::string emptyKeys(const EditImage& image) {
   std::vector<std::string> ranges;
   int count = 0;
   for (const KeywordRow& row : keywordTable()) {
-    if (row.kind == KeywordKind::keys) {
-      addEmptyKeys(ranges, count, image, keys.at(row.place()), row.name);
-    }
+    if (row.kind == KeywordKind::keys) addEmptyKeys(ranges, count, image, row.place(), row.name);
   }
   if (ranges.empty()) return std::string(kNoKeyEmpty);
-  std::string listed;
-  for (std::size_t i = 0; i < ranges.size(); ++i) {
-    if (i > 0) listed += i + 1 == ranges.size() ? " and " : ", ";
-    listed += ranges[i];
-  }
-  return fmt::format(kKeysEmpty, count == 1 ? "key" : "keys", listed);
+  return fmt::format(kKeysEmpty, count == 1 ? "key" : "keys", inWords(ranges));
 }
 
 // --check's words: the shell's, with the data file's diagnostics on standard
@@ -77,14 +70,14 @@ class CheckReporter final : public ShellReporter {
     results() << fmt::format(kSummary, dataName(), lines, lines == 1 ? "" : "s",
                              refused > 0 ? fmt::format(kRefusedCount, refused) : "",
                              taken(keys.fKeys), taken(keys.sfKeys),
-                             refused > 0 ? std::string(kChangesNothing) : emptyKeys(image, keys));
+                             refused > 0 ? std::string(kChangesNothing) : emptyKeys(image));
   }
 };
 
 }  // namespace
 
-int checkDataFile(SystemServices& system, std::string_view dataName, std::ostream& out,
-                  std::ostream& err) {
+int checkDataFile(SystemServices& system, const RunOptions& options, std::string_view dataName,
+                  std::ostream& out, std::ostream& err) {
   CheckReporter reporter(dataName, out, err);
-  return runRoad(system, {RoadStop::interpreted, NameForm::given, {}}, reporter);
+  return runRoad(system, {RoadStop::interpreted, NameForm::given, options}, reporter);
 }

@@ -23,7 +23,7 @@ struct Checked {
 
 Checked check(MemorySystem& system) {
   std::ostringstream out, err;
-  const int status = checkDataFile(system, "SET.DAT", out, err);
+  const int status = checkDataFile(system, {}, "SET.DAT", out, err);
   return {out.str(), err.str(), status};
 }
 
@@ -390,7 +390,7 @@ TEST_P(UnreadableFiles, AreReportedOnStandardErrorWithStatus2) {
   system.failWhen(MemorySystem::FileOp::read, "BAD.DAT", EIO);
   system.files["BAD.DAT"] = system.files["SET.DAT"];
   std::ostringstream out, err;
-  EXPECT_EQ(checkDataFile(system, GetParam().dataName, out, err), exit_status::kTrouble);
+  EXPECT_EQ(checkDataFile(system, {}, GetParam().dataName, out, err), exit_status::kTrouble);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), GetParam().err);
   EXPECT_EQ(system.openFiles(), 0u);

@@ -18,6 +18,7 @@
 #include "app/diff_mode.h"
 #include "app/exit_status_table.h"
 #include "app/filled_text.h"
+#include "app/get_mode.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
 #include "app/show_mode.h"
@@ -37,14 +38,18 @@ constexpr std::string_view kAbout =
     "default extension .DAT). It checks every line, and only when all of them are\n"
     "sound does it rewrite the settings' places in the edit file, nothing else.\n";
 constexpr std::string_view kOptionsHelp =
-    "  --backup[=SUFFIX]  with EDIT DATA or the dialogue: keep EDIT's old contents\n"
-    "                 as EDIT and SUFFIX (\"~\" when none is given) before writing it\n"
-    "  --keep-keys    with EDIT DATA or --diff: leave a key area that DATA names no\n"
-    "                 key of as it is\n"
-    "  -q, --quiet    with EDIT DATA: print nothing on success\n"
-    "  --color[=WHEN]  with EDIT DATA, --diff or --check: colour the diagnostics and\n"
-    "                 the diff, WHEN always, never or auto (the default: at a\n"
-    "                 terminal, unless NO_COLOR is set)\n"
+    "  --backup[=SUFFIX]  with EDIT DATA, --set or the dialogue: keep EDIT's old\n"
+    "                 contents as EDIT and SUFFIX (\"~\" when none is given) before\n"
+    "                 writing it\n"
+    "  --keep-keys    with EDIT DATA, --diff or --check: keep every key that DATA\n"
+    "                 does not name, and take key lines in any order\n"
+    "  --clear-keys   with EDIT DATA or --diff: empty every key that DATA does not\n"
+    "                 name, as the dialogue does; without either option a run that\n"
+    "                 would empty a key that holds text is refused\n"
+    "  -q, --quiet    with EDIT DATA or --set: print nothing on success\n"
+    "  --color[=WHEN]  with EDIT DATA, --set, --diff or --check: colour the\n"
+    "                 diagnostics and the diff, WHEN always, never or auto (the\n"
+    "                 default: at a terminal, unless NO_COLOR is set)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
@@ -66,13 +71,23 @@ constexpr std::string_view kCannotBeCombined = "{} and {} cannot be combined";
 constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kDefaultBackupSuffix = "~";
-constexpr std::string_view kBackupOnlyWith = "--backup works only with EDIT DATA or the dialogue";
-constexpr std::string_view kKeepKeysOnlyWith = "--keep-keys works only with EDIT DATA or --diff";
+constexpr std::string_view kBackupOnlyWith =
+    "--backup works only with EDIT DATA, --set or the dialogue";
+constexpr std::string_view kClearKeysOption = "--clear-keys";
+constexpr std::string_view kKeysOptionOnlyWith = "{} works only with EDIT DATA, --diff or --check";
+constexpr std::string_view kSetOption = "--set";
+constexpr std::string_view kGetOption = "--get";
+constexpr std::string_view kNeedsValue = "{} needs {}";
+constexpr std::string_view kSetValue = "a setting line";
+constexpr std::string_view kGetValue = "a keyword";
+constexpr std::string_view kSetOnlyWith = "--set works only with EDIT or --diff";
+constexpr std::string_view kOneLine = "--set takes one line, without line ends";
 constexpr std::string_view kQuietOption = "--quiet";
 constexpr std::string_view kQuietShort = "-q";
 constexpr std::string_view kColourOption = "--color";
-constexpr std::string_view kQuietOnlyWith = "--quiet works only with EDIT DATA";
-constexpr std::string_view kColourOnlyWith = "--color works only with EDIT DATA, --diff or --check";
+constexpr std::string_view kQuietOnlyWith = "--quiet works only with EDIT DATA or --set";
+constexpr std::string_view kColourOnlyWith =
+    "--color works only with EDIT DATA, --set, --diff or --check";
 constexpr std::string_view kBadColourChoice = "--color takes always, never or auto, not '{}'";
 // The environment variable that asks for no colour, whatever the terminal.
 constexpr const char* kNoColour = "NO_COLOR";
@@ -103,7 +118,7 @@ bool coloured(ColourChoice choice, bool terminal) {
 }
 
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}};
+  return {Mode::badArguments, {}, std::move(complaint), {}, {}, {}};
 }
 
 // Runs a mode with its names and returns the exit status.
@@ -131,12 +146,25 @@ int runApply(const CommandLine& command, SystemServices& system, std::ostream& o
 
 int runDiff(const CommandLine& command, SystemServices& system, std::ostream& out,
             std::ostream& err) {
-  return diffDataFile(system, command.options, command.names[0], command.names[1], out, err);
+  const std::string_view dataName =
+      command.options.givenLines.empty() ? std::string_view(command.names[1]) : kSetOption;
+  return diffDataFile(system, command.options, command.names[0], dataName, out, err);
 }
 
 int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
-  return checkDataFile(system, command.names[0], out, err);
+  return checkDataFile(system, command.options, command.names[0], out, err);
+}
+
+// --set: apply with the lines given, which messages call "--set".
+int runSet(const CommandLine& command, SystemServices& system, std::ostream& out,
+           std::ostream& err) {
+  return applyDataFile(system, command.options, command.names[0], kSetOption, out, err);
+}
+
+int runGet(const CommandLine& command, SystemServices& system, std::ostream& out,
+           std::ostream& err) {
+  return getSetting(system, command.keyword, command.names[0], out, err);
 }
 
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err);
@@ -160,6 +188,8 @@ struct ModeRow {
   // The options of a run that it takes.
   bool takesBackup = false;
   bool takesKeepKeys = false;
+  // --set's lines, which then take the place of its last name.
+  bool takesSet = false;
   // The options of the shell's output that it takes, and the colours of its
   // results at a terminal, if any.
   bool takesQuiet = false;
@@ -167,18 +197,19 @@ struct ModeRow {
   LineColour resultColour = nullptr;
 };
 
-constexpr std::array<ModeRow, 7> kModes = {{
+constexpr std::array<ModeRow, 9> kModes = {{
     {Mode::dialogue, {}, 0, {}, runDialogue, "customizer [--backup[=SUFFIX]]", {}, true},
     {Mode::apply,
      {},
      2,
      "missing the data file's name after the edit file's",
      runApply,
-     "customizer [--backup[=SUFFIX]] [--keep-keys] [-q] [--color] EDIT DATA",
+     "customizer [--backup[=SUFFIX]] [--keep-keys | --clear-keys] EDIT DATA",
      "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
      "                 error as FILE:LINE: error: reason: text\n",
      true,
      true,
+     false,
      true,
      true},
     {Mode::diff,
@@ -186,10 +217,11 @@ constexpr std::array<ModeRow, 7> kModes = {{
      2,
      "--diff needs the edit file's and the data file's names",
      runDiff,
-     "customizer --diff [--keep-keys] [--color] EDIT DATA",
+     "customizer --diff [--keep-keys | --clear-keys] [--color] EDIT DATA",
      "  --diff EDIT DATA  show the lines of --show that a run would change, as\n"
-     "                 diff -U0 does; write nothing\n",
+     "                 diff -U0 does; write nothing; with --set, EDIT alone\n",
      false,
+     true,
      true,
      false,
      true,
@@ -199,9 +231,10 @@ constexpr std::array<ModeRow, 7> kModes = {{
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check [--color] DATA",
+     "customizer --check [--keep-keys] [--color] DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
      false,
+     true,
      false,
      false,
      true,
@@ -227,6 +260,26 @@ constexpr std::array<ModeRow, 7> kModes = {{
      runVersion,
      {},
      "  -V, --version  show the version and end\n"},
+    {Mode::set,
+     {},
+     1,
+     "--set needs the edit file's name",
+     runSet,
+     "customizer [--backup[=SUFFIX]] --set 'LINE' [--set 'LINE'...] EDIT",
+     "  --set 'LINE'   apply LINE (a setting line, such as 'tab = 4') to EDIT,\n"
+     "                 keeping every key it does not name; may be given again\n",
+     true,
+     false,
+     false,
+     true,
+     true},
+    {Mode::get,
+     {"--get"},
+     1,
+     "--get needs the edit file's name",
+     runGet,
+     "customizer --get KEYWORD EDIT",
+     "  --get KEYWORD EDIT  print EDIT's setting of KEYWORD as --show prints it\n"},
 }};
 
 const ModeRow& rowOf(Mode mode) {
@@ -306,12 +359,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--") break;
     if (const std::optional<Mode> mode = optionMode(arg);
         mode == Mode::help || mode == Mode::version)
-      return {*mode, {}, {}, {}};
+      return {*mode, {}, {}, {}, {}, {}};
   }
   std::optional<Mode> option;
   std::string optionGiven;
   RunOptions options;
-  bool keepKeysGiven = false;
+  std::optional<std::string_view> keysOption;
+  std::string keyword;
   bool colourGiven = false;
   ColourChoice colour = ColourChoice::automatic;
   std::vector<std::string> names;
@@ -320,13 +374,31 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   // as its suffix.
   std::optional<std::size_t> nameAfterBackup;
   bool backupLast = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     const bool afterBackup = std::exchange(backupLast, false);
+    std::string arg = args[i];
+    // The options that take a value, as "--set LINE" or "--set=LINE".
+    std::optional<std::string> value;
+    for (const std::string_view valued : {kSetOption, kGetOption}) {
+      if (optionsEnded || !arg.starts_with(valued)) continue;
+      if (arg.size() > valued.size() && arg[valued.size()] == '=') {
+        value = arg.substr(valued.size() + 1);
+        arg = std::string(valued);
+      } else if (arg == valued) {
+        if (i + 1 == args.size())
+          return bad(
+              fmt::format(kNeedsValue, valued, valued == kSetOption ? kSetValue : kGetValue));
+        value = args[++i];
+      }
+    }
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
       if (afterBackup) nameAfterBackup = names.size();
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == kSetOption && value) {
+      if (value->find_first_of("\r\n") != std::string::npos) return bad(std::string(kOneLine));
+      options.givenLines.push_back(*value);
     } else if (arg == kBackupOption) {
       options.backupSuffix = std::string(kDefaultBackupSuffix);
       backupLast = true;
@@ -344,9 +416,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       const std::optional<ColourChoice> choice = colourChoice(when);
       if (!choice) return bad(fmt::format(kBadColourChoice, terminalSafe(when)));
       colour = *choice;
-    } else if (arg == kKeepKeysOption) {
-      keepKeysGiven = true;
-      options.unnamedKeyAreas = UnnamedKeyAreas::kept;
+    } else if (arg == kKeepKeysOption || arg == kClearKeysOption) {
+      if (keysOption && *keysOption != arg)
+        return bad(fmt::format(kCannotBeCombined, *keysOption, arg));
+      keysOption = arg == kKeepKeysOption ? kKeepKeysOption : kClearKeysOption;
+      options.unnamedKeys = arg == kKeepKeysOption ? UnnamedKeys::kept : UnnamedKeys::emptied;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
       return bad(fmt::format(kUnrecognized, terminalSafe(arg)));
     } else if (option && *option != *mode) {
@@ -354,15 +428,23 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else {
       option = mode;
       optionGiven = arg;
+      if (value) keyword = *value;
     }
   }
-  const Mode mode = option ? *option : names.empty() ? Mode::dialogue : Mode::apply;
+  const bool linesGiven = !options.givenLines.empty();
+  const Mode mode = option          ? *option
+                    : linesGiven    ? Mode::set
+                    : names.empty() ? Mode::dialogue
+                                    : Mode::apply;
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
-  if (keepKeysGiven && !row.takesKeepKeys) return bad(std::string(kKeepKeysOnlyWith));
+  if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
   if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
   if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
-  const std::size_t wanted = row.names;
+  if (linesGiven && mode != Mode::set && !row.takesSet) return bad(std::string(kSetOnlyWith));
+  // Lines given keep every key they do not name, unless asked otherwise.
+  if (linesGiven && !keysOption) options.unnamedKeys = UnnamedKeys::kept;
+  const std::size_t wanted = linesGiven && row.takesSet ? row.names - 1 : row.names;
   if (names.size() != wanted && nameAfterBackup)
     return bad(fmt::format(kSuffixNeedsEquals, terminalSafe(names[*nameAfterBackup])));
   if (names.size() > wanted) return bad(fmt::format(kUnexpected, terminalSafe(names[wanted])));
@@ -372,7 +454,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (names[i].empty())
       return bad(emptyName(i == 0 && mode != Mode::check ? kEditFileWord : kDataFileWord));
   }
-  return {mode, std::move(names), {}, std::move(options), colour};
+  return {mode, std::move(names), {}, std::move(options), colour, std::move(keyword)};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,

@@ -6,12 +6,17 @@
 //   customizer --check DATA         check DATA, write nothing
 //   customizer --show EDIT          print EDIT's settings as a data file
 //   customizer --help | --version   (also -h, -V)
+//   customizer --set LINE... EDIT   apply the lines given to EDIT
+//   customizer --get KEYWORD EDIT   print one setting of EDIT
 //
-// with --backup[=SUFFIX] (apply and the dialogue), --keep-keys (apply and
-// --diff), -q/--quiet (apply) and --color[=WHEN] (apply, --diff, --check). Options may stand
-// anywhere before "--", which ends them; every other argument is a name, taken whole; --help and
-// --version win wherever they stand among the options. Two modes, or an option with a mode that
-// does not take it, are a usage error: its complaint on one line, then a hint of --help.
+// with --backup[=SUFFIX] (apply, --set and the dialogue), --keep-keys or
+// --clear-keys (apply, --diff and --check), --set with --diff, which then takes
+// EDIT alone, -q/--quiet (apply and --set) and --color[=WHEN] (apply, --diff,
+// --check). --set and --get take their value as the next argument or after "=".
+// Options may stand anywhere before "--", which ends them; every other argument
+// is a name, taken whole; --help and --version win wherever they stand among the
+// options. Two modes, or an option with a mode that does not take it, are a
+// usage error: its complaint on one line, then a hint of --help.
 #pragma once
 
 #include <ostream>
@@ -25,7 +30,7 @@
 // set.
 enum class ColourChoice { automatic, always, never };
 
-enum class Mode { dialogue, apply, diff, check, show, help, version, badArguments };
+enum class Mode { dialogue, apply, diff, check, show, help, version, set, get, badArguments };
 
 struct CommandLine {
   Mode mode = Mode::dialogue;
@@ -37,6 +42,8 @@ struct CommandLine {
   RunOptions options;
   // apply, --diff, --check: whether the diagnostics and the results are coloured.
   ColourChoice colour = ColourChoice::automatic;
+  // get: the keyword asked for.
+  std::string keyword;
 };
 
 // The mode and names that the arguments after the program's name ask for.

@@ -12,6 +12,7 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 // NAME:LINE: error: REASON: LINE, and the same for a warning.
 constexpr std::string_view kLineError = "{}:{}: error: {}: {}\n";
 constexpr std::string_view kLineWarning = "{}:{}: warning: {}: {}\n";
+constexpr std::string_view kFileError = "{}: error: {}\n";
 constexpr std::string_view kUtf8Start = "the file starts with a UTF-8 byte-order mark";
 constexpr std::string_view kUtf16Start =
     "the file starts with a UTF-16 byte-order mark; save it as plain text";
@@ -44,7 +45,11 @@ void reportDataFileError(std::ostream& out, std::string_view name, const LineRea
   const std::string_view meaning = code == kTooManyLinesCode    ? kTooManyLines
                                    : reader.fileStart().empty() ? kEmptyFile
                                                                 : kNoSettingLine;
-  out << fmt::format("{}: error: {}\n", name, meaning);
+  out << fmt::format(kFileError, name, meaning);
+}
+
+void reportGivenLinesError(std::ostream& out, std::string_view name, std::uint16_t code) {
+  out << fmt::format(kFileError, name, code == kTooManyLinesCode ? kTooManyLines : kNoSettingLine);
 }
 
 void reportLineNotes(std::ostream& out, std::string_view name,

@@ -24,6 +24,9 @@ void reportEncoding(std::ostream& out, std::string_view name, const LineReader& 
 void reportDataFileError(std::ostream& out, std::string_view name, const LineReader& reader,
                          std::uint16_t code);
 
+// The Data error of setting lines given on the command line as `name`.
+void reportGivenLinesError(std::ostream& out, std::string_view name, std::uint16_t code);
+
 // A line for each of `lines` that `results` refuses or warns about.
 void reportLineNotes(std::ostream& out, std::string_view name,
                      const std::vector<SettingLine>& lines, const std::vector<LineResult>& results);

@@ -72,7 +72,7 @@ int runProgram(SystemServices& system, const std::optional<TypedNames>& given,
   const RunContext run{system, console};
   DialogueReporter reporter(run, given);
   const int status = runRoad(
-      system, {RoadStop::written, NameForm::typed, {backupSuffix, UnnamedKeyAreas::rebuilt}},
+      system, {RoadStop::written, NameForm::typed, {backupSuffix, false, UnnamedKeys::emptied, {}}},
       reporter);
   // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
   // its own, as it did on the old system.

@@ -13,9 +13,15 @@
 
 void RoadReporter::checked(std::size_t, std::size_t, const KeyAreas&, const EditImage&) {}
 
+void RoadReporter::givenLinesRefused(std::uint16_t) {}
+
+void RoadReporter::keysLost(const std::vector<LostKeyText>&) {}
+
 bool RoadReporter::changes(const Decision&) {
   return false;
 }
+
+void RoadReporter::noted(std::string_view) {}
 
 namespace {
 
@@ -91,6 +97,7 @@ class RoadRun {
   }
 
   std::optional<std::vector<SettingLine>> readLines(const std::string& dataName) {
+    if (!road_.options.givenLines.empty()) return givenLines();
     try {
       LineReader reader(system_, openNamedFile(system_, dataName, road_.names, kDataFile));
       try {
@@ -107,6 +114,21 @@ class RoadRun {
     }
   }
 
+  std::optional<std::vector<SettingLine>> givenLines() {
+    try {
+      return collectGivenLines(road_.options.givenLines);
+    } catch (const DataError& error) {
+      reporter_.givenLinesRefused(error.code);
+      return endWith(refusedStatus(road_.stop, exit_status::kDataError));
+    }
+  }
+
+  KeyAreas keyAreas() const {
+    KeyAreas keys;
+    if (road_.options.unnamedKeys == UnnamedKeys::kept) keys.lines = KeyLines::byKey;
+    return keys;
+  }
+
   // The lines interpreted into `image`, and how many were refused.
   std::size_t interpret(const std::vector<SettingLine>& lines, EditImage& image, KeyAreas& keys) {
     const std::vector<LineResult> results = interpretAll(lines, image, keys);
@@ -121,33 +143,47 @@ class RoadRun {
     const std::optional<std::vector<SettingLine>> lines = readLines(dataName);
     if (!lines) return status_;
     EditImage image;  // thrown away
-    KeyAreas keys;
+    KeyAreas keys = keyAreas();
     const std::size_t refusedLines = interpret(*lines, image, keys);
     zeroFreeKeySpace(image, keys);
     reporter_.checked(lines->size(), refusedLines, keys, image);
     return refusedLines == 0 ? exit_status::kSuccess : exit_status::kNotSound;
   }
 
-  // The key areas that were rebuilt empty although they held strings.
-  std::vector<EmptiedKeyArea> emptiedKeyAreas(const EditImage& before, const KeyAreas& keys) const {
-    std::vector<EmptiedKeyArea> emptied;
-    if (road_.options.unnamedKeyAreas != UnnamedKeyAreas::rebuilt) return emptied;
+  // The text in the key areas of `before` that lines read in order would empty
+  // although no line names it: an area that is not strings followed by zeros
+  // where no line names a key, else the strings of the keys after the last one
+  // given.
+  static std::vector<LostKeyText> lostKeyText(const EditImage& before, const KeyAreas& keys) {
+    std::vector<LostKeyText> lost;
     for (const KeywordRow& row : keywordTable()) {
-      if (row.kind != KeywordKind::keys || !namesNoKey(keys.at(row.place()))) continue;
-      if (const std::size_t held = keyStringsHeld(before, row.place()); held > 0)
-        emptied.push_back({row.name, held});
+      if (row.kind != KeywordKind::keys) continue;
+      const KeyArea& area = keys.at(row.place());
+      const KeyAreaStrings held = readKeyArea(before, row.place());
+      if (namesNoKey(area) && held.wellFormedTo < row.place().size) {
+        lost.push_back({row.name, 0});
+        continue;
+      }
+      for (std::size_t i = static_cast<std::size_t>(area.nextKey - 1); i < held.keys.size(); ++i) {
+        if (!held.keys[i].empty()) lost.push_back({row.name, static_cast<int>(i + 1)});
+      }
     }
-    return emptied;
+    return lost;
   }
 
   int decide(LoadedEditFile& edit, const std::vector<SettingLine>& lines) {
     const EditImage before = edit.image;
-    KeyAreas keys;
+    KeyAreas keys = keyAreas();
     if (interpret(lines, edit.image, keys) > 0)
       return refusedStatus(road_.stop, exit_status::kLineErrors);
-    std::vector<EmptiedKeyArea> emptied = emptiedKeyAreas(before, keys);
-    const std::size_t sfKeyFree = finishKeyAreas(edit.image, keys, road_.options.unnamedKeyAreas);
-    const Decision decision{before, edit.image, sfKeyFree, std::move(emptied)};
+    if (road_.options.unnamedKeys == UnnamedKeys::lossRefused) {
+      if (const std::vector<LostKeyText> lost = lostKeyText(before, keys); !lost.empty()) {
+        reporter_.keysLost(lost);
+        return refusedStatus(road_.stop, exit_status::kLineErrors);
+      }
+    }
+    const std::size_t sfKeyFree = finishKeyAreas(edit.image, keys);
+    const Decision decision{before, edit.image, sfKeyFree};
     reporter_.decided(decision);
     if (road_.stop == RoadStop::decided)
       return reporter_.changes(decision) ? exit_status::kNotSound : exit_status::kSuccess;
@@ -155,19 +191,17 @@ class RoadRun {
   }
 
   int write(const LoadedEditFile& edit, std::size_t sfKeyFree) {
-    if (const std::optional<std::string>& suffix = road_.options.backupSuffix) {
-      if (const SysResult<> kept = system_.keepCopy(edit.file.handle(), *suffix); !kept.ok()) {
-        reporter_.cannotKeepCopy(*suffix, kept.error);
-        return exitStatusFor(kept.error);
-      }
-    }
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
     held_.emplace(system_);
-    if (const SysResult<> written = writeBack(system_, edit); !written.ok()) {
+    const std::optional<std::string>& suffix = road_.options.backupSuffix;
+    const WriteBackOutcome written = writeBack(system_, edit, suffix);
+    if (written.backupFailed)
+      reporter_.cannotKeepCopy(*suffix, written.error);
+    else if (!written.ok())
       reporter_.cannotWriteBack(written.error);
-      return exitStatusFor(written.error);
-    }
+    if (!written.ok()) return exitStatusFor(written.error);
+    if (written.note) reporter_.noted(*written.note);
     reporter_.complete(sfKeyFree);
     // A report that cannot be written comes after the write-back, which stands.
     return exit_status::kSuccess;

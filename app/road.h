@@ -22,15 +22,31 @@
 #include "runtime/error_trap.h"
 #include "runtime/file_name.h"
 
+// What becomes of the key strings that the data file does not name. Where they
+// are emptied, key lines are read in order, as the dialogue reads them; where
+// they are kept, by key (see key_areas.h).
+enum class UnnamedKeys {
+  // The shell's apply and --diff: a run that would empty one that holds text
+  // (a string of a byte or more, or an area that is not strings followed by
+  // zeros and of which no line names a key) is refused.
+  lossRefused,
+  // --keep-keys and --set.
+  kept,
+  // --clear-keys and the dialogue.
+  emptied,
+};
+
 // The options of a run.
 struct RunOptions {
   // Apply and the dialogue: keep the edit file's old contents as its name and
   // this suffix before the write-back.
   std::optional<std::string> backupSuffix;
-  // Apply and --diff: what becomes of a key area that no line names a key of.
-  UnnamedKeyAreas unnamedKeyAreas = UnnamedKeyAreas::rebuilt;
   // Apply: the report of a run that succeeds is left out.
   bool quiet = false;
+  UnnamedKeys unnamedKeys = UnnamedKeys::lossRefused;
+  // --set: the setting lines given on the command line, which take the data
+  // file's place.
+  std::vector<std::string> givenLines;
 };
 
 // Where the road stops.
@@ -55,11 +71,11 @@ enum class RoadStop {
 // Which of the two files a step is about.
 enum class RoadFile { edit, data };
 
-// A key area that the decided run rebuilds empty although it held strings.
-struct EmptiedKeyArea {
-  // The prefix of its keywords ("f", "sf").
-  std::string_view prefix;
-  std::size_t stringsHeld;
+// Text in a key area that a run would empty although no line names it: the
+// string of one key, or a whole area that is not strings followed by zeros.
+struct LostKeyText {
+  std::string_view prefix;  // of the area's keywords: "f", "sf"
+  int key;                  // 1 to 10, or 0 for the whole area
 };
 
 // What the road decided to write: the image as loaded and as it would be
@@ -68,8 +84,6 @@ struct Decision {
   const EditImage& before;
   const EditImage& after;
   std::size_t sfKeyFree;
-  // Only where key areas that no line names are rebuilt.
-  std::vector<EmptiedKeyArea> emptied;
 };
 
 // The words of a form, one call for each step of the road it reaches.
@@ -86,6 +100,9 @@ class RoadReporter {
   virtual void editFileRefused(std::uint16_t code) = 0;
   // The data file is refused with the Data error `code`, after `reader` read it.
   virtual void dataFileRefused(const LineReader& reader, std::uint16_t code) = 0;
+  // The setting lines given on the command line are refused with the Data error
+  // `code`.
+  virtual void givenLinesRefused(std::uint16_t code);
   // The data file's setting lines are collected from what `reader` read.
   virtual void dataFileRead(const LineReader& reader) = 0;
   // Each setting line has its result.
@@ -95,6 +112,9 @@ class RoadReporter {
   // the key areas' free space zeroed, and how many lines were refused.
   virtual void checked(std::size_t lines, std::size_t refused, const KeyAreas& keys,
                        const EditImage& image);
+  // UnnamedKeys::lossRefused: the run would empty the key strings that hold text
+  // and that no line names, `lost`; nothing is written.
+  virtual void keysLost(const std::vector<LostKeyText>& lost);
   // Every line was accepted and the run is decided.
   virtual void decided(const Decision& decision) = 0;
   // RoadStop::decided only: shows what the decided run would change, and
@@ -103,6 +123,10 @@ class RoadReporter {
   // The backup with `suffix` cannot be kept; nothing is written.
   virtual void cannotKeepCopy(std::string_view suffix, const SystemError& error) = 0;
   virtual void cannotWriteBack(const SystemError& error) = 0;
+  // The edit file is written, and the write-back has something to tell: where it
+  // keeps a file of another program's that it met in its way. The dialogue's
+  // words are the original's, which have none for it.
+  virtual void noted(std::string_view note);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;
   // The run found too little memory; whatever it held is freed.

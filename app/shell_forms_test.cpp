@@ -12,6 +12,7 @@
 #include "app/diff_mode.h"
 #include "app/program.h"
 #include "customizer/edit_image.h"
+#include "customizer/key_areas.h"
 #include "os/platform.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_system.h"
@@ -27,6 +28,10 @@ struct Result {
 
 using ShellMode = int (*)(SystemServices&, const RunOptions&, std::string_view, std::string_view,
                           std::ostream&, std::ostream&);
+
+RunOptions withKeys(UnnamedKeys unnamed, std::optional<std::string> backupSuffix = {}) {
+  return {std::move(backupSuffix), false, unnamed, {}};
+}
 
 Result run(ShellMode mode, MemorySystem& system, const std::string& edit, const std::string& data,
            const RunOptions& options = {}) {
@@ -65,7 +70,7 @@ TEST(GivenNames, AnExistingFileIsUsedAsGivenAndOthersAsTypedNames) {
   MemorySystem system;
   system.files["ED.ARY"] = editFileWithKeys();
   system.files["mine"] = toBytes("tab = 4\nf1 =x\nsf1 =y\n");
-  EXPECT_EQ(run(applyDataFile, system, "ed", "mine").status, 0);
+  EXPECT_EQ(run(applyDataFile, system, "ed", "mine", withKeys(UnnamedKeys::emptied)).status, 0);
   EXPECT_EQ(system.opened, (std::vector<std::string>{"ed", "ED.ARY", "mine"}));
 }
 
@@ -90,16 +95,16 @@ TEST_P(StandardInput, IsTheDataFileNamedDash) {
   MemorySystem system;
   system.files["ED.ARY"] = editFileWithKeys();
   system.files[std::string(MemorySystem::kStandardInput)] = toBytes("tab = 4\n");
-  const Result result = run(GetParam().mode, system, "ed", "-", {{}, UnnamedKeyAreas::kept});
+  const Result result = run(GetParam().mode, system, "ed", "-", withKeys(UnnamedKeys::kept));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, GetParam().status);
   EXPECT_EQ(system.files.count("-.DAT"), 0u);
   EXPECT_EQ(system.openFiles(), 0u);
 }
 
-int checkWithOptions(SystemServices& system, const RunOptions&, std::string_view,
+int checkWithOptions(SystemServices& system, const RunOptions& options, std::string_view,
                      std::string_view data, std::ostream& out, std::ostream& err) {
-  return checkDataFile(system, data, out, err);
+  return checkDataFile(system, options, data, out, err);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShellForms, StandardInput,
@@ -110,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(ShellForms, StandardInput,
 
 struct DiffCase : NamedCase {
   std::string dataFile;
-  UnnamedKeyAreas unnamed;
+  UnnamedKeys unnamed;
   std::string out;
   std::string err;
   int status;
@@ -128,42 +133,41 @@ TEST_P(Diff, SaysWhatTheRunThenDoes) {
   system.files["ED.ARY"] = before;
   system.files["SET.DAT"] = toBytes(c.dataFile);
   const auto filesBefore = system.files;
-  const Result diff = run(diffDataFile, system, "ed", "set", {{}, c.unnamed});
+  const Result diff = run(diffDataFile, system, "ed", "set", withKeys(c.unnamed));
   EXPECT_EQ(diff.out, withLineEnds(c.out.empty() ? "" : "--- ed\n+++ ed after set\n" + c.out));
   EXPECT_EQ(diff.err, c.err);
   EXPECT_EQ(diff.status, c.status);
   EXPECT_EQ(system.files, filesBefore);
 
-  const Result applied = run(applyDataFile, system, "ed", "set", {{}, c.unnamed});
+  const Result applied = run(applyDataFile, system, "ed", "set", withKeys(c.unnamed));
   EXPECT_EQ(applied.status == 0, c.status != 2);
   if (c.status != 2) {
     EXPECT_EQ(system.files["ED.ARY"] != before, c.status == 1);
   }
 }
 
-const std::string kLostFKeys =
-    "ed: warning: the run empties the 2 F-key strings, as no line of set names any F key; "
-    "--show prints them as lines, and --keep-keys leaves the area as it is\n";
-const std::string kLostSfKeys =
-    "ed: warning: the run empties the 1 Sf-key string, as no line of set names any Sf key; "
-    "--show prints them as lines, and --keep-keys leaves the area as it is\n";
+const std::string kWaysOn =
+    "customizer: ed: --keep-keys keeps every key that set does not name, --clear-keys empties "
+    "them\n";
 
 INSTANTIATE_TEST_SUITE_P(
     ShellForms, Diff,
-    testing::Values(DiffCase{"AChange", "tab = 4\nf1 =dir^M\nf2 =cls\nsf1 =exit\n",
-                             UnnamedKeyAreas::rebuilt, "@@ -2 +2 @@\n-tab = 8\n+tab = 4\n", "", 1},
-                    DiffCase{"NoChange", "tab = 8\nf1 =dir^M\nf2 =cls\nsf1 =exit\n",
-                             UnnamedKeyAreas::rebuilt, "", "", 0},
-                    DiffCase{"LostKeys", "tab = 8\n", UnnamedKeyAreas::rebuilt,
-                             "@@ -12,3 +11,0 @@\n-f1 =dir^M\n-f2 =cls\n-sf1 =exit\n",
-                             kLostFKeys + kLostSfKeys, 1},
-                    DiffCase{"KeptKeys", "tab = 8\n", UnnamedKeyAreas::kept, "", "", 0},
-                    DiffCase{"KeptSfKeysOnly", "tab = 8\nf1 =ls\n", UnnamedKeyAreas::kept,
-                             "@@ -12,2 +12 @@\n-f1 =dir^M\n-f2 =cls\n+f1 =ls\n", "", 1},
-                    DiffCase{"Refused", "tab = 5\n", UnnamedKeyAreas::rebuilt, "",
-                             "set:1: error: tab takes 4 or 8: tab = 5\n", 2},
-                    DiffCase{"EmptyFile", "", UnnamedKeyAreas::rebuilt, "",
-                             "set: error: the file is empty (Data error FFFF)\n", 2}),
+    testing::Values(
+        DiffCase{"AChange", "tab = 4\nf1 =dir^M\nf2 =cls\nsf1 =exit\n", UnnamedKeys::lossRefused,
+                 "@@ -2 +2 @@\n-tab = 8\n+tab = 4\n", "", 1},
+        DiffCase{"NoChange", "tab = 8\nf1 =dir^M\nf2 =cls\nsf1 =exit\n", UnnamedKeys::lossRefused,
+                 "", "", 0},
+        DiffCase{"LostKeys", "tab = 8\n", UnnamedKeys::lossRefused, "",
+                 "customizer: ed: f1, f2 and sf1 hold text that set does not name\n" + kWaysOn, 2},
+        DiffCase{"ClearedKeys", "tab = 8\n", UnnamedKeys::emptied,
+                 "@@ -12,3 +11,0 @@\n-f1 =dir^M\n-f2 =cls\n-sf1 =exit\n", "", 1},
+        DiffCase{"KeptKeys", "tab = 8\n", UnnamedKeys::kept, "", "", 0},
+        DiffCase{"KeptKeyByKey", "tab = 8\nf1 =ls\n", UnnamedKeys::kept,
+                 "@@ -12 +12 @@\n-f1 =dir^M\n+f1 =ls\n", "", 1},
+        DiffCase{"Refused", "tab = 5\n", UnnamedKeys::lossRefused, "",
+                 "set:1: error: tab takes 4 or 8: tab = 5\n", 2},
+        DiffCase{"EmptyFile", "", UnnamedKeys::lossRefused, "",
+                 "set: error: the file is empty (Data error FFFF)\n", 2}),
     kCaseName);
 
 TEST(Diff, OfAFileThatCannotBeReadIsTrouble) {
@@ -179,12 +183,114 @@ TEST(KeepKeys, LeavesBothAreasOfAFileWithoutKeyLines) {
   const Bytes before = editFileWithKeys();
   system.files["ED.ARY"] = before;
   system.files["SET.DAT"] = toBytes("tab = 4\n");
-  const Result applied = run(applyDataFile, system, "ed", "set", {{}, UnnamedKeyAreas::kept});
+  const Result applied = run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept));
   EXPECT_EQ(applied.out, withLineEnds("Sf-key: 183 bytes free\nFunction complete!!\n"));
   EXPECT_EQ(applied.err, "");
   for (const Field& area : {field::fKeys, field::sfKeys})
     EXPECT_EQ(areaOf(system.files["ED.ARY"], area), areaOf(before, area));
   EXPECT_EQ(system.files["ED.ARY"][field::tab.offset], 3);
+}
+
+// The F-key strings of `edit`, up to the last that is not empty.
+std::vector<std::string> fKeysOf(const Bytes& edit) {
+  EditImage image;
+  std::copy_n(edit.begin(), image.bytes.size(), image.bytes.begin());
+  std::vector<std::string> keys = readKeyArea(image, field::fKeys).keys;
+  while (!keys.empty() && keys.back().empty())
+    keys.pop_back();
+  return keys;
+}
+
+struct KeyByKeyCase : NamedCase {
+  std::string dataFile;
+  std::vector<std::string> fKeys;  // afterwards; none where the run is refused
+  std::string err;
+  int status;
+};
+
+class KeyByKey : public testing::TestWithParam<KeyByKeyCase> {};
+
+// With --keep-keys each line changes its own key and nothing else; --check
+// reads the lines in the same way.
+TEST_P(KeyByKey, ChangesTheKeysNamedAndKeepsTheOthers) {
+  const KeyByKeyCase& c = GetParam();
+  MemorySystem system;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes(c.dataFile);
+  const Result applied = run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept));
+  EXPECT_EQ(applied.err, c.err);
+  EXPECT_EQ(applied.status, c.status);
+  EXPECT_EQ(fKeysOf(system.files["ED.ARY"]), c.status == 0 ? c.fKeys : fKeysOf(before));
+  EXPECT_EQ(areaOf(system.files["ED.ARY"], field::sfKeys), areaOf(before, field::sfKeys));
+}
+
+const std::string k75(75, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    KeepKeys, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{"OneKey", "f2 =x^M\n", {"dir\r", "x\r"}, "", 0},
+        KeyByKeyCase{"AKeyAfterTheLast", "f4 =y\n", {"dir\r", "cls", "", "y"}, "", 0},
+        KeyByKeyCase{"KeysOutOfOrder", "f3 =c\nf1 =a\n", {"a", "cls", "c"}, "", 0},
+        KeyByKeyCase{"AKeyEmptied", "f1 =\n", {"", "cls"}, "", 0},
+        KeyByKeyCase{"KeyTen", "f0 =z\n", {"dir\r", "cls", "", "", "", "", "", "", "", "z"}, "", 0},
+        KeyByKeyCase{
+            "AKeyTwice", "f2 =a\nf2 =b\n", {}, "set:2: error: f2 is given already: f2 =b\n", 255},
+        KeyByKeyCase{"KeyTenAsF0AndF10",
+                     "f0 =a\nf10 =b\n",
+                     {},
+                     "set:2: error: f10 is given already: f10 =b\n",
+                     255},
+        KeyByKeyCase{
+            "ANamedKeyThatDoesNotFit",
+            "f3 =" + k75 + "\n",
+            {},
+            "set:1: error: the F-key strings need 85 bytes, the area holds 80: f3 =" + k75 + "\n",
+            255},
+        KeyByKeyCase{
+            "AKeptKeyPushedOut",
+            "tab = 4\nf1 =" + k75 + "a\n",
+            {},
+            "set:2: error: the F-key strings need 81 bytes, the area holds 80: f1 =" + k75 + "a\n",
+            255},
+        KeyByKeyCase{"AKeyAfterTheUnfitOne",
+                     "f3 =\nf1 =" + k75 + "a\n",
+                     {},
+                     "set:1: error: the F-key strings need 82 bytes, the area holds 80: f3 =\n",
+                     255},
+        KeyByKeyCase{"ExactlyFull",
+                     "f1 =" + std::string(71, 'a') + "\n",
+                     {std::string(71, 'a'), "cls"},
+                     "",
+                     0}),
+    kCaseName);
+
+// An area that is not strings followed by zeros is kept whole when no line
+// names a key of it, and cannot be changed key by key.
+TEST(KeepKeys, AnAreaOfOtherBytesIsKeptWholeOrRefused) {
+  MemorySystem system;
+  Bytes before = editFileWithKeys();
+  before[field::fKeys.end() - 1] = 'x';
+  system.files["ED.ARY"] = before;
+  system.files["SET.DAT"] = toBytes("sf1 =a\n");
+  EXPECT_EQ(run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept)).status, 0);
+  EXPECT_EQ(areaOf(system.files["ED.ARY"], field::fKeys), areaOf(before, field::fKeys));
+  system.files["SET.DAT"] = toBytes("f2 =a\n");
+  const Result refused = run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept));
+  EXPECT_EQ(refused.err,
+            "set:1: error: the F-key area of the edit file is not strings followed by zeros, so "
+            "its keys cannot be changed one by one; --clear-keys empties it: f2 =a\n");
+  EXPECT_EQ(refused.status, 255);
+}
+
+TEST(KeepKeys, CheckReadsKeyLinesInAnyOrder) {
+  MemorySystem system;
+  system.files["SET.DAT"] = toBytes("f3 =c\nf1 =a\n");
+  EXPECT_EQ(run(checkWithOptions, system, "", "set", withKeys(UnnamedKeys::kept)).out,
+            "set: 2 setting lines; the F keys take 5 of 80 bytes, the Sf keys 0 of 188; keys f2, "
+            "f4 to f10 and sf1 to sf10 will be empty\n");
+  EXPECT_EQ(run(checkWithOptions, system, "", "set").status, 1);
 }
 
 struct BackupCase : NamedCase {
@@ -203,9 +309,9 @@ TEST_P(Backup, KeepsTheOldContentsBeforeTheWriteBack) {
   system.files["ED.ARY"] = before;
   system.files["SET.DAT"] = toBytes(GetParam().dataFile);
   if (GetParam().backupError != 0)
-    system.failWhen(MemorySystem::FileOp::backup, "ED.ARY.bak", GetParam().backupError);
+    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", GetParam().backupError);
   const Result applied =
-      run(applyDataFile, system, "ed", "set", {std::string(".bak"), UnnamedKeyAreas::rebuilt});
+      run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::emptied, ".bak"));
   EXPECT_EQ(applied.status, GetParam().status);
   EXPECT_EQ(system.files.count("ED.ARY.bak"), GetParam().status == 0 ? 1u : 0u);
   if (GetParam().status == 0) {
@@ -226,8 +332,8 @@ TEST(Backup, CannotBeMadeIsSaidWithTheReason) {
   MemorySystem system;
   system.files["ED.ARY"] = editFileWithKeys();
   system.files["SET.DAT"] = toBytes("tab = 4\n");
-  system.failWhen(MemorySystem::FileOp::backup, "ED.ARY~", ENOSPC);
-  EXPECT_EQ(run(applyDataFile, system, "ed", "set", {std::string("~"), UnnamedKeyAreas::kept}).err,
+  system.failWhen(MemorySystem::FileOp::rename, "ED.ARY~", ENOSPC);
+  EXPECT_EQ(run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept, "~")).err,
             "customizer: ed: no backup can be kept as its name and \"~\": " +
                 systemError(ENOSPC).text() + "\n");
 }

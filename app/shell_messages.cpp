@@ -45,6 +45,15 @@ std::string keyRange(std::string_view prefix, int first, int last) {
   return fmt::format(kKeyRange, prefix, first, last);
 }
 
+std::string inWords(const std::vector<std::string>& items) {
+  std::string listed;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) listed += i + 1 == items.size() ? " and " : ", ";
+    listed += items[i];
+  }
+  return listed;
+}
+
 std::string notAnEditFile(std::uint16_t code) {
   if (code == kWrongVersionCode) return std::string(kWrongVersion);
   return fmt::format(fmt::runtime(code == kImageBufferSize ? kTooLong : kWrongLength), code,

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/system_error.h"
 
@@ -37,6 +38,8 @@ std::string keyRange(std::string_view prefix, int first, int last);
 // Why a file named on the command line cannot be opened or read: the system's
 // text, terminal-safe, and for case twins how to choose one.
 std::string whyNotOpened(const SystemError& cause);
+// `items` as a list in words: "f1", "f1 and f2", "f1, f2 and f3".
+std::string inWords(const std::vector<std::string>& items);
 
 // Why a file whose load came to the Data error `code` is no edit file.
 std::string notAnEditFile(std::uint16_t code);

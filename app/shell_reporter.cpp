@@ -13,9 +13,11 @@
 
 namespace {
 
-constexpr std::string_view kEmptiesKeyStrings =
-    "the run empties the {0} {1}-key string{2}, as no line of {3} names any {1} key; --show "
-    "prints them as lines, and --keep-keys leaves the area as it is";
+constexpr std::string_view kHoldsText = "{} holds text that {} does not name";
+constexpr std::string_view kHoldText = "{} hold text that {} does not name";
+constexpr std::string_view kWaysOn =
+    "--keep-keys keeps every key that {} does not name, --clear-keys empties them";
+constexpr std::string_view kWholeArea = "the {}-key area";
 constexpr std::string_view kNoBackup = "no backup can be kept as its name and \"{}\": {}";
 
 }  // namespace
@@ -42,13 +44,23 @@ void ShellReporter::interpreted(const std::vector<SettingLine>& lines,
   reportLineNotes(diagnostics_, shownDataName_, lines, results);
 }
 
-void ShellReporter::decided(const Decision& decision) {
-  for (const EmptiedKeyArea& area : decision.emptied) {
-    reportFileWarning(err_, shownEditName_,
-                      fmt::format(kEmptiesKeyStrings, area.stringsHeld, areaName(area.prefix),
-                                  area.stringsHeld == 1 ? "" : "s", shownDataName_));
-  }
+void ShellReporter::givenLinesRefused(std::uint16_t code) {
+  reportGivenLinesError(diagnostics_, shownDataName_, code);
 }
+
+void ShellReporter::keysLost(const std::vector<LostKeyText>& lost) {
+  std::vector<std::string> items;
+  for (const LostKeyText& text : lost) {
+    items.push_back(text.key == 0 ? fmt::format(kWholeArea, areaName(text.prefix))
+                                  : keyName(text.prefix, text.key));
+  }
+  reportFailure(err_, shownEditName_,
+                fmt::format(fmt::runtime(items.size() == 1 ? kHoldsText : kHoldText),
+                            inWords(items), shownDataName_));
+  reportFailure(err_, shownEditName_, fmt::format(kWaysOn, shownDataName_));
+}
+
+void ShellReporter::decided(const Decision&) {}
 
 void ShellReporter::cannotKeepCopy(std::string_view suffix, const SystemError& error) {
   reportFailure(err_, shownEditName_,
@@ -57,6 +69,10 @@ void ShellReporter::cannotKeepCopy(std::string_view suffix, const SystemError& e
 
 void ShellReporter::cannotWriteBack(const SystemError& error) {
   reportFailure(err_, shownEditName_, terminalSafe(error.text()));
+}
+
+void ShellReporter::noted(std::string_view note) {
+  reportFailure(err_, shownEditName_, note);
 }
 
 void ShellReporter::complete(std::size_t sfKeyFree) {

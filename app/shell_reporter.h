@@ -33,13 +33,17 @@ class ShellReporter : public RoadReporter {
   void cannotRead(RoadFile file, const RuntimeError& error) override;
   void editFileRefused(std::uint16_t code) override;
   void dataFileRefused(const LineReader& reader, std::uint16_t code) override;
+  void givenLinesRefused(std::uint16_t code) override;
   void dataFileRead(const LineReader& reader) override;
   void interpreted(const std::vector<SettingLine>& lines,
                    const std::vector<LineResult>& results) override;
-  // A warning for each key area that is emptied, saying how many strings go.
+  // The keys on `err`, and the options that let the run go on.
+  void keysLost(const std::vector<LostKeyText>& lost) override;
   void decided(const Decision& decision) override;
   void cannotKeepCopy(std::string_view suffix, const SystemError& error) override;
   void cannotWriteBack(const SystemError& error) override;
+  // "customizer: NAME: " and the note, on `err`.
+  void noted(std::string_view note) override;
   // "Sf-key: N bytes free" and "Function complete!!" in the results, each ended
   // by "\n" (the platform's line end on a text stream).
   void complete(std::size_t sfKeyFree) override;

@@ -1,15 +1,18 @@
 // Whole runs of the program as processes on the real file system, side by side
-// in one run with a reference on the same files: a small run against a C program
-// making the same system calls, the reading of big data files against wc -l.
-// Each case is measured in interleaved pairs (the order swapped every pair); the
-// times are medians and the ratio is the median of the pairs' ratios. The peak
-// resident memory of each is taken in one more run, as the child's VmHWM when it
-// exits (stopped there through ptrace): a forked child's ru_maxrss counts the
-// pages of the process that forked it, too.
+// in one run with references on the same files: a small run against a C program
+// making the same system calls, the reading of big data files against wc -l and
+// against a plain read of the file. The program is run once for each scan this
+// machine has, that scan forced in place of the fastest. Each case is measured
+// in interleaved rounds (the order turned every round); the times are medians and
+// each ratio is the median of the rounds' ratios. The peak resident memory of
+// each is taken in one more run, as the child's VmHWM when it exits (stopped
+// there through ptrace): a forked child's ru_maxrss counts the pages of the
+// process that forked it, too.
 //
-// Usage: customizer_process_benchmark PROGRAM SMALL_RUN_REFERENCE [FOLDER]
-// The files are made in a new folder inside FOLDER (TMPDIR, or /tmp) and removed
-// after each case; a case that would not fit on the disk is left out.
+// Usage: customizer_process_benchmark PROGRAM_PREFIX SMALL_RUN_REFERENCE PLAIN_READ [FOLDER]
+// The program of scan NAME is PROGRAM_PREFIX followed by NAME. The files are made
+// in a new folder inside FOLDER (TMPDIR, or /tmp) and removed after each case; a
+// case that would not fit on the disk is left out.
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/statvfs.h>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "bench/data_files.h"
+#include "datafile/line_scan.h"
 #include "tests/edit_file_fixture.h"
 
 namespace fs = std::filesystem;
@@ -129,64 +133,93 @@ struct Series {
 
 }  // namespace
 
+// A program measured, and what it is called in the table.
+struct Contender {
+  std::string label;
+  std::vector<std::string> argv;
+  long peakKilobytes = 0;
+  Series times;
+};
+
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PROGRAM SMALL_RUN_REFERENCE [FOLDER]\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s PROGRAM_PREFIX SMALL_RUN_REFERENCE PLAIN_READ [FOLDER]\n",
+                 argv[0]);
     return 2;
   }
-  const std::string program = fs::absolute(argv[1]);
+  const std::string programPrefix = fs::absolute(argv[1]);
   const std::string smallRunReference = fs::absolute(argv[2]);
+  const std::string plainRead = fs::absolute(argv[3]);
   const char* tmp = std::getenv("TMPDIR");
-  const fs::path base = argc > 3 ? argv[3] : tmp ? tmp : "/tmp";
+  const fs::path base = argc > 4 ? argv[4] : tmp ? tmp : "/tmp";
   std::string pattern = (base / "customizer-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
   const fs::path folder = pattern;
-  std::ofstream(folder / "answers") << "ed\nset\n";
+  const fs::path answers = folder / "answers";
+  std::ofstream(answers) << "ed\nset\n";
   std::printf("Whole runs as processes, files in %s\n", folder.c_str());
-  std::printf("%-34s %11s %9s %7s | %-10s %11s %9s | %7s\n", "case", "program ms", "peak RSS",
-              "status", "reference", "median ms", "peak RSS", "ratio");
+  std::printf("%-32s %-9s %10s %9s %6s | %-9s %10s %9s %7s\n", "case", "run", "median ms",
+              "peak RSS", "status", "reference", "median ms", "peak RSS", "ratio");
   for (const DataFileCase& c : dataFileCases()) {
     constexpr std::uint64_t kRoom = 200'000'000;
     if (freeBytes(folder) < c.bytes + kRoom) {
-      std::printf("%-34s left out: too little free disk space\n", c.name.c_str());
+      std::printf("%-32s left out: too little free disk space\n", c.name.c_str());
       continue;
     }
     writeEditFile(folder / "ED.ARY");
     writeFile(folder / "SET.DAT", c);
-    const bool againstLineCount = c.reference == Reference::lineCount;
-    const std::vector<std::string> reference = againstLineCount
-                                                   ? std::vector<std::string>{"wc", "-l", "SET.DAT"}
-                                                   : std::vector<std::string>{smallRunReference};
-    const fs::path answers = folder / "answers";
-    std::vector<std::string> programRun = {program};
-    programRun.insert(programRun.end(), c.arguments.begin(), c.arguments.end());
-    const auto runProgram = [&] { return timedRun(programRun, folder, answers); };
-    const auto runReference = [&] { return timedRun(reference, folder, answers); };
-    // Once each first, which also brings the files into the page cache.
-    const long programPeak = peakResidentKilobytes(programRun, folder, answers);
-    const long referencePeak = peakResidentKilobytes(reference, folder, answers);
-    Series ours, theirs;
-    std::vector<double> ratios;
-    for (int pair = 0; pair < c.pairs; ++pair) {
-      Measured a, b;
-      if (pair % 2 == 0) {
-        a = runProgram();
-        b = runReference();
-      } else {
-        b = runReference();
-        a = runProgram();
-      }
-      ours.add(a);
-      theirs.add(b);
-      ratios.push_back(a.milliseconds / b.milliseconds);
+    std::vector<Contender> references;
+    if (c.reference == Reference::lineCount) {
+      references.push_back({"wc -l", {"wc", "-l", "SET.DAT"}, 0, {}});
+      references.push_back({"read", {plainRead, "SET.DAT"}, 0, {}});
+    } else {
+      references.push_back({"C program", {smallRunReference}, 0, {}});
     }
-    std::printf("%-34s %11.2f %5.2f MiB %7d | %-10s %11.2f %5.2f MiB | %7.2f\n", c.name.c_str(),
-                median(ours.milliseconds), static_cast<double>(programPeak) / 1024, ours.status,
-                againstLineCount ? "wc -l" : "C program", median(theirs.milliseconds),
-                static_cast<double>(referencePeak) / 1024, median(ratios));
+    std::vector<Contender> programs;
+    for (const LineScan& scan : lineScansOfThisMachine()) {
+      Contender program{scan.name, {programPrefix + scan.name}, 0, {}};
+      program.argv.insert(program.argv.end(), c.arguments.begin(), c.arguments.end());
+      programs.push_back(std::move(program));
+    }
+    std::vector<Contender*> everyone;
+    for (Contender& reference : references)
+      everyone.push_back(&reference);
+    for (Contender& program : programs)
+      everyone.push_back(&program);
+    // Once each first, which also brings the files into the page cache.
+    for (Contender* one : everyone)
+      one->peakKilobytes = peakResidentKilobytes(one->argv, folder, answers);
+    // ratios[program][reference], one for each round.
+    std::vector<std::vector<std::vector<double>>> ratios(
+        programs.size(), std::vector<std::vector<double>>(references.size()));
+    for (int round = 0; round < c.pairs; ++round) {
+      std::vector<double> times(everyone.size());
+      for (std::size_t i = 0; i < everyone.size(); ++i) {
+        const std::size_t turn = (i + static_cast<std::size_t>(round)) % everyone.size();
+        const Measured measured = timedRun(everyone[turn]->argv, folder, answers);
+        everyone[turn]->times.add(measured);
+        times[turn] = measured.milliseconds;
+      }
+      for (std::size_t p = 0; p < programs.size(); ++p) {
+        for (std::size_t r = 0; r < references.size(); ++r)
+          ratios[p][r].push_back(times[references.size() + p] / times[r]);
+      }
+    }
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      for (std::size_t r = 0; r < references.size(); ++r) {
+        const Contender& program = programs[p];
+        const Contender& reference = references[r];
+        std::printf("%-32s %-9s %10.2f %5.2f MiB %6d | %-9s %10.2f %5.2f MiB %7.2f\n",
+                    p == 0 && r == 0 ? c.name.c_str() : "", r == 0 ? program.label.c_str() : "",
+                    median(program.times.milliseconds),
+                    static_cast<double>(program.peakKilobytes) / 1024, program.times.status,
+                    reference.label.c_str(), median(reference.times.milliseconds),
+                    static_cast<double>(reference.peakKilobytes) / 1024, median(ratios[p][r]));
+      }
+    }
     std::fflush(stdout);
     fs::remove(folder / "SET.DAT");
   }

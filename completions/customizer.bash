@@ -3,9 +3,10 @@
 # folder holds none of those, any file.
 
 # The kind of name the word at COMP_CWORD is: "edit" or "data", as the program
-# takes its names: --check names a data file, --show an edit file, and the first
-# and second names of a run are the edit file and the data file. Prints "option"
-# for an option, "none" for the value of --backup= or --color=.
+# takes its names: --check names a data file, --show, --set and --get an edit
+# file, and the first and second names of a run are the edit file and the data
+# file. Prints "option" for an option, "none" for the value of --backup=, of
+# --color=, of --set and of --get.
 _customizer_word_kind() {
   local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -17,13 +18,19 @@ _customizer_word_kind() {
         --) options=no ;;
         --check) mode=check ;;
         --show) mode=show ;;
+        --set | --get)
+          mode=show
+          # The next word is the option's value, unless it follows "=".
+          [[ ${COMP_WORDS[i + 1]} == = ]] || ((i++))
+          ;;
         -?* | =) ;;
         *) [[ ${COMP_WORDS[i - 1]} == = ]] || ((names++)) ;;
       esac
     fi
   done
   local cur=${COMP_WORDS[COMP_CWORD]}
-  if [[ $cur == = || ${COMP_WORDS[COMP_CWORD - 1]} == = ]]; then
+  local previous=${COMP_WORDS[COMP_CWORD - 1]}
+  if [[ $cur == = || $previous == = || $previous == --set || $previous == --get ]]; then
     echo none
   elif [[ $options == yes && $cur == -* ]]; then
     echo option
@@ -43,7 +50,7 @@ _customizer() {
     none) return ;;
     option)
       mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
-        --quiet -q --color --help -h --version -V --' -- "$cur")
+        --clear-keys --set --get --quiet -q --color --help -h --version -V --' -- "$cur")
       return
       ;;
   esac

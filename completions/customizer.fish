@@ -3,13 +3,19 @@
 # folder holds none of those, any file.
 
 # "edit" or "data": the kind of name being typed, as the program takes its names.
-# --check names a data file, --show an edit file, and the first and second names of
-# a run are the edit file and the data file.
+# --check names a data file, --show, --set and --get an edit file, and the first
+# and second names of a run are the edit file and the data file; "value" for the
+# word after --set or --get.
 function __customizer_name_kind
     set -l names 0
     set -l mode
     set -l options yes
+    set -l value no
     for word in (commandline -opc)[2..-1]
+        if test $value = yes
+            set value no
+            continue
+        end
         if test $options = no
             set names (math $names + 1)
             continue
@@ -19,14 +25,19 @@ function __customizer_name_kind
                 set options no
             case --check
                 set mode check
-            case --show
+            case --show --set=\* --get=\*
                 set mode show
+            case --set --get
+                set mode show
+                set value yes
             case '-?*'
             case '*'
                 set names (math $names + 1)
         end
     end
-    if test "$mode" = check; or test "$mode" != show -a $names -eq 1
+    if test $value = yes
+        echo value
+    else if test "$mode" = check; or test "$mode" != show -a $names -eq 1
         echo data
     else
         echo edit
@@ -34,6 +45,7 @@ function __customizer_name_kind
 end
 
 function __customizer_names
+    test (__customizer_name_kind) = value; and return
     set -l suffix '\.ary$'
     test (__customizer_name_kind) = data; and set suffix '\.dat$'
     set -l files (complete -C "__fish_command_without_completions "(commandline -ct))
@@ -52,7 +64,10 @@ complete -c customizer -l check -d 'check a data file; write nothing'
 complete -c customizer -l show -d "print an edit file's settings as a data file"
 complete -c customizer -l diff -d 'show what the run changes'
 complete -c customizer -l backup -d 'keep the old edit file, its name ending in SUFFIX'
-complete -c customizer -l keep-keys -d 'keep the keys that the data file does not set'
+complete -c customizer -l keep-keys -d 'keep the keys that the data file does not name'
+complete -c customizer -l clear-keys -d 'empty the keys that the data file does not name'
+complete -c customizer -l set -d 'apply a setting line given here (--set LINE)'
+complete -c customizer -l get -d 'print one setting (--get KEYWORD)'
 complete -c customizer -s q -l quiet -d 'print nothing on success'
 complete -c customizer -l color -d 'colour the diagnostics and the diff: always, never or auto'
 complete -c customizer -s h -l help -d 'print a short usage text'

@@ -19,7 +19,8 @@ std::size_t freeBytesOfHeld(const EditImage& image, const Field& place) {
 }  // namespace
 
 bool namesNoKey(const KeyArea& area) {
-  return area.nextKey == 1;
+  return area.nextKey == 1 && std::none_of(area.given.begin(), area.given.end(),
+                                           [](const auto& key) { return key.has_value(); });
 }
 
 void zeroFreeKeySpace(EditImage& image, const KeyAreas& keys) {
@@ -29,9 +30,9 @@ void zeroFreeKeySpace(EditImage& image, const KeyAreas& keys) {
   }
 }
 
-std::size_t finishKeyAreas(EditImage& image, const KeyAreas& keys, UnnamedKeyAreas unnamed) {
+std::size_t finishKeyAreas(EditImage& image, const KeyAreas& keys) {
   const auto kept = [&](const KeyArea& area) {
-    return unnamed == UnnamedKeyAreas::kept && namesNoKey(area);
+    return keys.lines == KeyLines::byKey && namesNoKey(area);
   };
   KeyAreas finished = keys;
   // An area kept is zeroed from its end, which zeroes nothing.
@@ -58,8 +59,6 @@ KeyAreaStrings readKeyArea(const EditImage& image, const Field& area) {
   return read;
 }
 
-std::size_t keyStringsHeld(const EditImage& image, const Field& place) {
-  const std::vector<std::string> keys = readKeyArea(image, place).keys;
-  return static_cast<std::size_t>(
-      std::count_if(keys.begin(), keys.end(), [](const std::string& key) { return !key.empty(); }));
+bool isWellFormed(const EditImage& image, const Field& place) {
+  return readKeyArea(image, place).wellFormedTo == place.size;
 }

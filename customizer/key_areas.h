@@ -2,13 +2,18 @@
 // function keys f1 to f10 and the Sf keys sf1 to sf10 are packed, one after
 // another, each ended by NUL.
 //
-// A run fills each area from its start (see key_strings.h) and then finishes it:
-// the bytes past the last string are zeroed, so that the keys no line defined are
-// empty and no string of the file before remains. Read back, an area is the
-// strings of keys 1 to 10 as far as it holds them.
+// A run reads key lines in one of two ways. In order, as the dialogue does, it
+// fills each area from its start (see key_strings.h) and then finishes it: the
+// bytes past the last string are zeroed, so that the keys no line defined are
+// empty and no string of the file before remains. By key, each line gives the
+// string of its key, and the area is packed again from the strings the image held
+// with those given in their place; an area that no line names is left as it is.
+// Read back, an area is the strings of keys 1 to 10 as far as it holds them.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,18 @@
 
 // The keys of an area: 1 to 10.
 inline constexpr int kKeysPerArea = 10;
+
+// How key lines are read: in order, each key once after the ones before it and
+// the area rebuilt from its start; or by key, in any order, each key once, the
+// keys that no line names keeping their strings.
+enum class KeyLines { inOrder, byKey };
+
+// A key's string as a line gives it, when key lines are read by key.
+struct GivenKey {
+  std::string bytes;  // as far as the line stores them
+  std::size_t size;   // of the whole string, without its NUL
+  std::size_t line;   // the index of the line among the run's setting lines
+};
 
 // One of the two areas into which key strings are packed, and how far it is filled.
 struct KeyArea {
@@ -28,11 +45,16 @@ struct KeyArea {
   Field place;
   // Just past the last string stored; may pass end() once a string did not fit.
   std::size_t fill;
-  int nextKey = 1;  // the number of the key that must be defined next
+  int nextKey = 1;  // in order: the number of the key that must be defined next
+  // By key: the string that a line gave each key, from key 1.
+  std::array<std::optional<GivenKey>, kKeysPerArea> given;
 };
 
 // The state of both areas while a run's setting lines are interpreted.
 struct KeyAreas {
+  KeyLines lines = KeyLines::inOrder;
+  // By key: the index of the line being interpreted, which GivenKey keeps.
+  std::size_t line = 0;
   KeyArea fKeys{field::fKeys};
   KeyArea sfKeys{field::sfKeys};
 
@@ -49,15 +71,10 @@ bool namesNoKey(const KeyArea& area);
 // Zeroes each area from its fill position to its end.
 void zeroFreeKeySpace(EditImage& image, const KeyAreas& keys);
 
-// Whether a key area that no line of the data file names a key of is rebuilt,
-// empty, as in every run of the dialogue, or kept as the edit file holds it.
-enum class UnnamedKeyAreas { rebuilt, kept };
-
-// Zero-fills the key areas past their fill positions; with UnnamedKeyAreas::kept
-// an area of which no line defined a key is left as the image holds it. Returns
-// the bytes that the Sf-key area has free.
-std::size_t finishKeyAreas(EditImage& image, const KeyAreas& keys,
-                           UnnamedKeyAreas unnamed = UnnamedKeyAreas::rebuilt);
+// Zero-fills the key areas past their fill positions; by key, an area of which no
+// line defined a key is left as the image holds it. Returns the bytes that the
+// Sf-key area has free.
+std::size_t finishKeyAreas(EditImage& image, const KeyAreas& keys);
 
 // A key area read back as a run leaves it.
 struct KeyAreaStrings {
@@ -70,5 +87,5 @@ struct KeyAreaStrings {
 
 KeyAreaStrings readKeyArea(const EditImage& image, const Field& area);
 
-// How many nonempty key strings the area at `place` of `image` holds.
-std::size_t keyStringsHeld(const EditImage& image, const Field& place);
+// Whether the area at `place` of `image` is strings followed by zeros to its end.
+bool isWellFormed(const EditImage& image, const Field& place);

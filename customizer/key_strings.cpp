@@ -17,6 +17,9 @@ constexpr std::string_view kKeyExpected = "{} where {} is expected";
 constexpr std::string_view kKeyGivenAlready = "{} is given already";
 // After the reason why a key line has no value.
 constexpr std::string_view kCountsAsGiven = "{}; {} counts as given";
+constexpr std::string_view kAreaNotStrings =
+    "the {}-key area of the edit file is not strings followed by zeros, so its keys cannot be "
+    "changed one by one; --clear-keys empties it";
 constexpr std::string_view kKeyStringsNeed = "the {}-key strings need {} bytes, the area holds {}";
 constexpr std::string_view kEndsTheString = "\"{}\" ends the key string; \"{}\" is not stored";
 constexpr std::string_view kStringEndsInBlanks = "the key string ends in blanks";
@@ -82,12 +85,33 @@ KeyString translateCarets(std::string_view value) {
   return key;
 }
 
+// The size of the whole string of a key: the stored bytes, and the bytes of the
+// line past the stored ones unless a caret pair ended the string before them.
+std::size_t wholeSize(const KeyString& key, std::size_t unstored) {
+  return key.bytes.size() + (key.cut.empty() ? unstored : 0);
+}
+
 std::string keyWarning(const KeyString& key) {
   if (key.cut.size() > 2)
     return fmt::format(kEndsTheString, key.cut.substr(0, 2), key.cut.substr(2));
   if (endsInBlank(key.bytes)) return std::string(kStringEndsInBlanks);
   if (holdsHighBytes(key.bytes)) return std::string(kHighBytes);
   return {};
+}
+
+// By key: the line gives the string of its key, which packGivenKeys places.
+LineResult giveKey(const KeywordRow& row, int number, std::string_view rest, std::size_t unstored,
+                   const EditImage& image, KeyAreas& keys) {
+  KeyArea& area = keys.at(row.place());
+  if (!isWellFormed(image, row.place()))
+    return refused(fmt::format(kAreaNotStrings, areaName(row.name)));
+  std::optional<GivenKey>& given = area.given[static_cast<std::size_t>(number - 1)];
+  if (given) return refused(fmt::format(kKeyGivenAlready, keyName(row.name, number)));
+  const std::optional<std::string_view> value = rawValue(rest);
+  if (!value) return refused(missingValue(rest));
+  const KeyString key = translateCarets(*value);
+  given = GivenKey{key.bytes, wholeSize(key, unstored), keys.line};
+  return accepted(keyWarning(key));
 }
 
 }  // namespace
@@ -102,15 +126,21 @@ std::string areaName(std::string_view prefix) {
   return name;
 }
 
+std::optional<int> keyNumberOf(const KeywordRow& row, std::string_view keyword) {
+  if (!keyword.starts_with(row.name)) return std::nullopt;
+  return keyNumber(keyword, row.name.size());
+}
+
 LineResult defineKey(const KeywordRow& row, std::string_view keyword, std::string_view rest,
                      std::size_t unstored, EditImage& image, KeyAreas& keys) {
   const std::string_view prefix = row.name;
   KeyArea& area = keys.at(row.place());
-  const std::optional<int> number = keyNumber(keyword, prefix.size());
-  if (!keyword.starts_with(prefix) || !number) {
+  const std::optional<int> number = keyNumberOf(row, keyword);
+  if (!number) {
     return refused(
         fmt::format(kNotAKey, keyword, keyName(prefix, 1), keyName(prefix, kKeysPerArea)));
   }
+  if (keys.lines == KeyLines::byKey) return giveKey(row, *number, rest, unstored, image, keys);
   const std::string name = keyName(prefix, *number);
   if (*number > area.nextKey)
     return refused(fmt::format(kKeyExpected, name, keyName(prefix, area.nextKey)));
@@ -152,4 +182,53 @@ LineResult setKeyNames(const KeywordRow& row, std::string_view, std::string_view
   if (endsInBlank(*value)) return accepted(std::string(kValueEndsInBlanks));
   if (holdsHighBytes(value->substr(0, place.size))) return accepted(std::string(kHighBytes));
   return accepted();
+}
+
+namespace {
+
+// Packs `area` from the strings given and those `held` (see packGivenKeys).
+void packArea(EditImage& image, KeyArea& area, std::string_view prefix,
+              const std::vector<std::string>& held, std::vector<LineResult>& results) {
+  std::size_t last = 0;  // the keys packed: up to the last given or nonempty one
+  for (std::size_t i = 0; i < area.given.size(); ++i) {
+    if (area.given[i] || (i < held.size() && !held[i].empty())) last = i + 1;
+  }
+  std::optional<std::size_t> firstUnfit;
+  area.fill = area.start();
+  for (std::size_t i = 0; i < last; ++i) {
+    const std::optional<GivenKey>& given = area.given[i];
+    const std::string bytes = given ? given->bytes : i < held.size() ? held[i] : std::string();
+    const std::size_t size = given ? given->size : bytes.size();
+    for (std::size_t at = 0; at <= size; ++at) {
+      const char byte = at < bytes.size() ? bytes[at] : '\0';
+      if (area.fill + at < area.end())
+        image.put(area.place, static_cast<std::uint8_t>(byte), area.fill + at - area.start());
+    }
+    area.fill += size + 1;
+    if (!firstUnfit && area.fill > area.end()) firstUnfit = i;
+  }
+  if (!firstUnfit) return;
+  const LineResult over{
+      LineOutcome::overflow,
+      fmt::format(kKeyStringsNeed, areaName(prefix), area.fill - area.start(), area.place.size)};
+  std::optional<std::size_t> lastLine;
+  bool givenUnfit = false;
+  for (std::size_t i = 0; i < area.given.size(); ++i) {
+    if (!area.given[i]) continue;
+    lastLine = std::max(lastLine.value_or(0), area.given[i]->line);
+    if (i >= *firstUnfit) {
+      results[area.given[i]->line] = over;
+      givenUnfit = true;
+    }
+  }
+  if (!givenUnfit && lastLine) results[*lastLine] = over;
+}
+
+}  // namespace
+
+void packGivenKeys(const KeywordRow& row, EditImage& image, KeyAreas& keys,
+                   std::vector<LineResult>& results) {
+  KeyArea& area = keys.at(row.place());
+  if (namesNoKey(area) || !isWellFormed(image, row.place())) return;
+  packArea(image, area, row.name, readKeyArea(image, row.place()).keys, results);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "customizer/data_error.h"
+#include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
 #include "runtime/error_trap.h"
 #include "text/ascii_case.h"
@@ -139,6 +140,22 @@ std::vector<SettingLine> collectSettingLines(LineReader& reader) {
   return lines;
 }
 
+std::vector<SettingLine> collectGivenLines(const std::vector<std::string>& given) {
+  SettingLineCollector collector;
+  for (const std::string& line : given) {
+    const std::string_view text =
+        std::string_view(line).substr(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (text.empty() || text.front() == ';') {
+      collector.passOver(1);
+    } else {
+      collector.take(text, true);
+    }
+  }
+  std::vector<SettingLine> lines = collector.takeLines();
+  if (lines.empty()) throw DataError{kNoSettingLinesCode};
+  return lines;
+}
+
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
                          std::size_t unstored) {
   std::size_t length = 0;
@@ -159,8 +176,15 @@ std::vector<LineResult> interpretAll(const std::vector<SettingLine>& lines, Edit
                                      KeyAreas& keys) {
   std::vector<LineResult> results;
   results.reserve(lines.size());
-  for (const SettingLine& line : lines)
+  for (const SettingLine& line : lines) {
+    keys.line = results.size();
     results.push_back(interpretLine(line.text, image, keys, line.unstored));
+  }
+  if (keys.lines == KeyLines::byKey) {
+    for (const KeywordRow& row : keywordTable()) {
+      if (row.kind == KeywordKind::keys) packGivenKeys(row, image, keys, results);
+    }
+  }
   return results;
 }
 

@@ -44,10 +44,16 @@ std::vector<SettingLine> collectSettingLines(LineReader& reader);
 LineResult interpretLine(std::string_view line, EditImage& image, KeyAreas& keys,
                          std::size_t unstored = 0);
 
-// Interprets every line in order into `image`, from empty key areas. Returns
+// Interprets every line in order into `image`, from empty key areas, and with
+// key lines read by key packs the areas they name (see packGivenKeys). Returns
 // the result of each line, in the order of `lines`.
 std::vector<LineResult> interpretAll(const std::vector<SettingLine>& lines, EditImage& image,
                                      KeyAreas& keys);
+
+// The setting lines of lines given one by one on the command line, as
+// collectSettingLines reads them from a data file: each counted as a line, and
+// the rules of blanks, comments and the number of setting lines alike.
+std::vector<SettingLine> collectGivenLines(const std::vector<std::string>& given);
 
 // Whether every one of `results` is an accepted line.
 bool allAccepted(const std::vector<LineResult>& results);

@@ -2,6 +2,8 @@
 // every setting to the value an edit image holds.
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "customizer/edit_image.h"
@@ -14,3 +16,8 @@
 // a key string that cannot be written is such a comment followed by the key's
 // line with an empty value, so that the keys after it keep their numbers.
 std::vector<ShownLine> showSettings(const EditImage& image);
+
+// The lines that --show gives for `keyword` alone: a setting's, or one key's
+// (showKey, "f0" naming key 10 as "f10"). Nothing when it is no keyword of the
+// table.
+std::optional<std::vector<ShownLine>> showSetting(const EditImage& image, std::string_view keyword);

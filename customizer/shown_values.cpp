@@ -19,7 +19,7 @@ namespace {
 // no line gives.
 constexpr std::string_view kSettingLine = "{} = {}";
 constexpr std::string_view kRawLine = "{} ={}";
-constexpr std::string_view kCommentLine = "; {}: {}";
+constexpr std::string_view kCommentLine = "{}{}: {}";
 // The colour byte's value, with a comment naming it.
 constexpr std::string_view kColourByteValue = "{} ; {}";
 
@@ -47,7 +47,7 @@ ShownLine setting(std::string_view keyword, std::string_view value) {
 }
 
 ShownLine cannotSet(std::string_view what, std::string_view why) {
-  return {fmt::format(kCommentLine, what, why), false};
+  return {fmt::format(kCommentLine, kCommentStart, what, why), false};
 }
 
 std::uint8_t byteAt(const EditImage& image, const Field& place, std::size_t index = 0) {
@@ -144,6 +144,23 @@ std::vector<ShownLine> showColourByte(const KeywordRow& row, const EditImage& im
                   fmt::format(kColourByteValue, byteHex(attribute), attributeName(attribute)))};
 }
 
+std::vector<ShownLine> showKey(const KeywordRow& row, const EditImage& image, int number) {
+  const KeyAreaStrings read = readKeyArea(image, row.place());
+  const std::vector<std::string>& keys = read.keys;
+  const auto index = static_cast<std::size_t>(number - 1);
+  const std::string keyword = keyName(row.name, number);
+  if (index >= keys.size() && read.wellFormedTo < row.place().size) {
+    return {cannotSet(
+        keyword, fmt::format(kNotStrings, hexNumber(row.place().offset + read.wellFormedTo, 4)))};
+  }
+  const std::optional<std::string> value =
+      index < keys.size() ? caretNotation(keys[index]) : std::string();
+  std::vector<ShownLine> lines;
+  if (!value) lines.push_back(cannotSet(keyword, kCaretInside));
+  lines.push_back({fmt::format(kRawLine, keyword, value.value_or("")), true});
+  return lines;
+}
+
 std::vector<ShownLine> showKeys(const KeywordRow& row, const EditImage& image) {
   std::vector<ShownLine> lines;
   const Field& area = row.place();
@@ -152,12 +169,8 @@ std::vector<ShownLine> showKeys(const KeywordRow& row, const EditImage& image) {
   while (last > 0 && read.keys[last - 1].empty())
     --last;
   for (std::size_t i = 0; i < last; ++i) {
-    const std::string keyword = keyName(row.name, static_cast<int>(i + 1));
-    const std::optional<std::string> value = caretNotation(read.keys[i]);
-    if (!value) {
-      lines.push_back(cannotSet(keyword, kCaretInside));
-    }
-    lines.push_back({fmt::format(kRawLine, keyword, value.value_or("")), true});
+    const std::vector<ShownLine> key = showKey(row, image, static_cast<int>(i + 1));
+    lines.insert(lines.end(), key.begin(), key.end());
   }
   if (read.wellFormedTo < area.size) {
     lines.push_back(

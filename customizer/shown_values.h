@@ -5,13 +5,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "customizer/edit_image.h"
 #include "customizer/keyword_row.h"
 
+// How a comment of --show starts.
+inline constexpr std::string_view kCommentStart = "; ";
+
 struct ShownLine {
-  // A setting line, or a comment where no setting line can give the image's value.
+  // A setting line, or a comment (kCommentStart, what and why) where no setting
+  // line can give the image's value.
   std::string text;
   bool settable;
 };
@@ -37,6 +42,12 @@ std::vector<ShownLine> showWordWrap(const KeywordRow& row, const EditImage& imag
 
 // The key-name field as it stands.
 std::vector<ShownLine> showKeyNames(const KeywordRow& row, const EditImage& image);
+
+// The line of key `number` (1 to 10) of the area at the row's place, in caret
+// notation, "fN =" for an empty string; for a string that no line can write, a
+// comment and the line with an empty value; for a key past the strings of an area
+// that is not strings followed by zeros, the comment alone.
+std::vector<ShownLine> showKey(const KeywordRow& row, const EditImage& image, int number);
 
 // The key lines of the area at the row's place up to the last key that holds a
 // string, in caret notation, and a comment where the area is not strings

@@ -1,8 +1,17 @@
 // The end of a run whose setting lines were all accepted: the image replaces the
-// edit file's contents.
+// old contents, which are kept beside the edit file where asked.
 #pragma once
 
-#include "customizer/loaded_edit_file.h"
+#include <optional>
+#include <string>
 
-// Replaces the contents of the file that `edit` was loaded from with its image.
-SysResult<> writeBack(SystemServices& system, const LoadedEditFile& edit);
+#include "customizer/loaded_edit_file.h"
+#include "writeback/write_policy.h"
+
+// Replaces the contents of the file that `edit` was loaded from with its image,
+// under the write policy (writeback/write_policy.h), which may have a note. With
+// `backupSuffix` the old contents are kept under the edit file's name and the
+// suffix (writeback/backup.h); a backup that cannot be kept fails it with
+// backupFailed, and nothing is written.
+WriteBackOutcome writeBack(SystemServices& system, const LoadedEditFile& edit,
+                           const std::optional<std::string>& backupSuffix);

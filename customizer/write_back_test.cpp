@@ -35,10 +35,21 @@ TEST(WriteBack, EmptiesTheKeyAreasAndChangesNothingElse) {
 
 enum class Left { oldFile, newFile, otherFile };
 
+// Operations that fail with ENOSPC: every `op` on `name` after the first `after`,
+// or `times` of them.
+struct Failing {
+  FileOp op;
+  std::string name;
+  int after = 0;
+  int times = -1;
+};
+
+// Writes store this much at most, so that a write can fail part way.
+constexpr std::size_t kWritePiece = 4096;
+
 struct WriteCase : NamedCase {
   bool inPlace;
-  // Fails with ENOSPC.
-  std::optional<FileOp> failing;
+  std::optional<Failing> failing;
   // Another program puts a new ED.ARY in place while the data file is read.
   bool replacedDuringTheRun;
   Left left;
@@ -52,7 +63,9 @@ TEST_P(WriteBackRoads, WriteTheLoadedFileOrReportAWriteError) {
   const WriteCase& c = GetParam();
   MemoryRun run("insert =1\n");
   if (c.inPlace) run.system.writtenInPlace.insert("ED.ARY");
-  if (c.failing) run.system.failWhen(*c.failing, "ED.ARY", ENOSPC);
+  run.system.writeLimit = kWritePiece;
+  if (c.failing)
+    run.system.failWhen(c.failing->op, c.failing->name, ENOSPC, c.failing->after, c.failing->times);
   const Bytes other = makeEditFile(99);
   if (c.replacedDuringTheRun) {
     run.system.beforeFileCall = [&](FileOp op, const std::string& name) {
@@ -78,6 +91,8 @@ TEST_P(WriteBackRoads, WriteTheLoadedFileOrReportAWriteError) {
   }
   // A replacement gives the name a new file; writing in place keeps the file.
   const bool replaced = c.left == Left::newFile && !c.inPlace;
+  // Nothing but the user's files is left.
+  EXPECT_EQ(run.system.files.size(), 2u);
   EXPECT_EQ(run.system.identity("ED.ARY") != identityBefore, replaced || c.replacedDuringTheRun);
   EXPECT_EQ(run.system.openFiles(), 0u);
 }
@@ -90,10 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WriteCase{"Replaced", false, std::nullopt, false, Left::newFile, kComplete, 0},
                     WriteCase{"WrittenInPlace", true, std::nullopt, false, Left::newFile, kComplete,
                               0},
-                    WriteCase{"NewFileFails", false, FileOp::replace, false, Left::oldFile,
-                              kWriteError, ENOSPC},
+                    WriteCase{"NewFileFails", false,
+                              Failing{FileOp::write, std::string(MemorySystem::kAnyName)}, false,
+                              Left::oldFile, kWriteError, ENOSPC},
                     WriteCase{"InPlaceWriteFailsPartWayAndTheOldBytesGoBack", true,
-                              FileOp::writeInPlace, false, Left::oldFile, kWriteError, ENOSPC},
+                              Failing{FileOp::write, "ED.ARY", 1, 1}, false, Left::oldFile,
+                              kWriteError, ENOSPC},
+                    WriteCase{"InPlaceFlushFailsAndSoDoesTheWritingBack", true,
+                              Failing{FileOp::flush, "ED.ARY"}, false, Left::oldFile, kWriteError,
+                              exit_status::kRestoreFailed},
                     WriteCase{"ReplacedByAnotherProgram", false, std::nullopt, true,
                               Left::otherFile, kWriteError, kFileReplacedError},
                     WriteCase{"ReplacedByAnotherProgramBeforeAnInPlaceWrite", true, std::nullopt,

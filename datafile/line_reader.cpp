@@ -15,44 +15,78 @@ constexpr std::array<char, 64> kEndOfFileMarks = [] {
 }  // namespace
 
 LineReader::LineReader(SystemServices& system, OwnedFile file, std::size_t blockSize,
-                       const LineScan& scan)
+                       const LineScan& scan, std::size_t windowSize)
     : system_(system),
       file_(std::move(file)),
       scan_(scan),
-      block_(std::max<std::size_t>(blockSize, 1) + kMaskedBytes) {}
+      windowSize_(windowSize),
+      block_(std::max<std::size_t>(blockSize, 1) + kMaskedBytes),
+      bytes_(block_.data()) {}
 
 bool LineReader::readNul() const {
-  return endedByNul_ || std::memchr(block_.data(), 0, length_) != nullptr;
+  return endedByNul_ || std::memchr(bytes_, 0, length_) != nullptr;
 }
 
 void LineReader::closeFile() {
   if (!file_.isOpen()) return;
+  mapped_.reset();
   file_ = OwnedFile();
   // An empty block from now on: nothing after a NUL is read.
+  bytes_ = block_.data();
   position_ = length_ = 0;
-  block_[0] = '\0';
+}
+
+void LineReader::endAtNul(std::size_t at) {
+  endedByNul_ = !(mapped_ && mapped_->isPastTheEnd(at));
+  closeFile();
+}
+
+bool LineReader::mapsTheRest() {
+  if (mapped_ || mappingTried_ || length_ < block_.size() - kMaskedBytes)
+    return mapped_.has_value();
+  mappingTried_ = true;
+  // A regular file that lies beyond the first block (not one of the system's
+  // files of size 0 that only reading shows).
+  const std::optional<std::uint64_t> size = system_.mappableSize(file_.handle());
+  if (size && *size > bytesRead_)
+    mapped_.emplace(system_, file_.handle(), bytesRead_, *size, windowSize_);
+  return mapped_.has_value();
+}
+
+SysResult<std::span<const std::uint8_t>> LineReader::readNextBlock() {
+  // A short read ends the file only when nothing more comes: pipes deliver in
+  // pieces.
+  const SysResult<std::size_t> read =
+      system_.read(file_.handle(), std::span(block_).first(block_.size() - kMaskedBytes));
+  if (!read.ok()) return {{}, read.error};
+  bytesRead_ += read.value;
+  return {std::span<const std::uint8_t>(block_.data(), read.value), {}};
 }
 
 bool LineReader::readBlock() {
   if (!file_.isOpen()) return false;
-  // A short read ends the file only when nothing more comes: pipes deliver in
-  // pieces.
-  SysResult<std::size_t> read =
-      system_.read(file_.handle(), std::span(block_).first(block_.size() - kMaskedBytes));
-  if (!read.ok()) {
-    readError_ = std::move(read.error);
+  SysResult<std::span<const std::uint8_t>> block =
+      mapsTheRest() ? mapped_->next() : readNextBlock();
+  if (!block.ok() && mapped_ && !mapped_->mappedAny()) {
+    // A file that cannot be mapped after all is read on from where the reads
+    // stopped.
+    mapped_.reset();
+    block = readNextBlock();
+  }
+  if (!block.ok()) {
+    readError_ = std::move(block.error);
     closeFile();
     return false;
   }
+  bytes_ = block.value.data();
   position_ = 0;
-  length_ = read.value;
+  length_ = block.value.size();
   if (length_ == 0) {
     closeFile();
     return false;
   }
-  block_[length_] = '\0';  // stops the search for a line end at the block's end
   const std::size_t startBytes = std::min(kUtf8ByteOrderMark.size() - fileStart_.size(), length_);
-  fileStart_.append(reinterpret_cast<const char*>(block_.data()), startBytes);
+  fileStart_.append(reinterpret_cast<const char*>(bytes_), startBytes);
   return true;
 }
 
@@ -78,7 +112,7 @@ bool LineReader::readUpToASettingLine(LineReceiver& lines) {
     if (passByteOrderMark(lines)) return takeSettingLine(lines);
     if (position_ == length_) return true;
   }
-  const ScanStop stop = scan_.scan(block_.data(), position_, length_, place_);
+  const ScanStop stop = scan_.scan(bytes_, position_, length_, place_);
   passedLines_ += stop.linesEnded;
   position_ = stop.at;
   switch (stop.kind) {
@@ -86,15 +120,14 @@ bool LineReader::readUpToASettingLine(LineReceiver& lines) {
       return true;
     case ScanStop::nul:
       if (stop.lineHasBytes) ++passedLines_;
-      endedByNul_ = true;
-      closeFile();
+      endAtNul(position_);
       tellPassedLines(lines);
       return false;
     case ScanStop::settingLine:
       break;
   }
   tellPassedLines(lines);
-  if (!stop.lineHasBytes && block_[position_] == kEndOfFileMark && !holdEndOfFileMarks(lines))
+  if (!stop.lineHasBytes && bytes_[position_] == kEndOfFileMark && !holdEndOfFileMarks(lines))
     return false;
   return takeSettingLine(lines);
 }
@@ -102,7 +135,7 @@ bool LineReader::readUpToASettingLine(LineReceiver& lines) {
 bool LineReader::passByteOrderMark(LineReceiver& lines) {
   std::size_t matched = 0;
   while (matched < kUtf8ByteOrderMark.size() && (position_ < length_ || readBlock()) &&
-         block_[position_] == static_cast<std::uint8_t>(kUtf8ByteOrderMark[matched])) {
+         bytes_[position_] == static_cast<std::uint8_t>(kUtf8ByteOrderMark[matched])) {
     ++position_;
     ++matched;
   }
@@ -116,17 +149,16 @@ bool LineReader::holdEndOfFileMarks(LineReceiver& lines) {
   std::size_t held = 0;
   for (;;) {
     if (position_ == length_ && !readBlock()) return false;
-    const auto* start = block_.data() + position_;
-    const auto* end = block_.data() + length_;
+    const auto* start = bytes_ + position_;
+    const auto* end = bytes_ + length_;
     const auto* other =
         std::find_if(start, end, [](std::uint8_t b) { return b != kEndOfFileMark; });
     held += static_cast<std::size_t>(other - start);
-    position_ = static_cast<std::size_t>(other - block_.data());
+    position_ = static_cast<std::size_t>(other - bytes_);
     if (other != end) break;
   }
-  if (block_[position_] == '\0') {
-    endedByNul_ = true;
-    closeFile();
+  if (bytes_[position_] == '\0') {
+    endAtNul(position_);
     return false;
   }
   for (std::size_t left = held; left > 0;) {
@@ -143,20 +175,18 @@ bool LineReader::takeSettingLine(LineReceiver& lines) {
       if (!readError_.failed()) lines.take({}, true);
       return false;
     }
-    const std::size_t end = scan_.lineEnd(block_.data(), position_);
-    const std::string_view text(reinterpret_cast<const char*>(block_.data() + position_),
-                                end - position_);
+    const std::size_t end = scan_.lineEnd(bytes_, position_, length_);
+    const std::string_view text(reinterpret_cast<const char*>(bytes_ + position_), end - position_);
     if (end == length_) {  // the line goes on in the next block, if there is one
       lines.take(text, false);
       position_ = end;
       continue;
     }
     position_ = end + 1;
-    const std::uint8_t byte = block_[end];
+    const std::uint8_t byte = bytes_[end];
     if (byte == '\0') {
-      endedByNul_ = true;
       lines.take(text, true);
-      closeFile();
+      endAtNul(end);
       return false;
     }
     place_ = {.beforeFirstCharacter = true, .lineHasBytes = false, .afterCr = byte == '\r'};

@@ -7,10 +7,13 @@
 // visiting the lines it counts). A setting line is handed over from its first
 // character, without its line end.
 //
-// The file is read in blocks (64 KiB unless the reader is made with another size),
-// and a setting line goes to the receiver as pieces that point into the block: it
-// is never gathered into a string here, so that its length costs no memory, and a
-// line longer than a block comes in several pieces.
+// The file is read in blocks (64 KiB unless the reader is made with another size);
+// a regular file longer than the first block is read on in place, in windows that
+// the system maps (mapped_blocks.h), which no read copies. A setting line goes to
+// the receiver as pieces that point into the block or the window: it is never
+// gathered into a string here, so that its length costs no memory, and a line
+// longer than a block comes in several pieces. A file that another program cuts
+// short while it is read ends where it was cut, as a read would find it.
 //
 // A line ends at CR, LF or CR LF (also when the CR and the LF fall into different
 // blocks). A UTF-8 byte-order mark (EF BB BF) at the very start of the file is not
@@ -25,11 +28,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafile/line_scan.h"
+#include "datafile/mapped_blocks.h"
 #include "os/system.h"
 
 // The bytes with which a file saved as UTF-8 may start.
@@ -58,9 +63,11 @@ class LineReader {
   static constexpr std::uint8_t kEndOfFileMark = 0x1A;
 
   // Reads `file`, a file of `system` open for reading from its start, with `scan`.
-  // `blockSize`: the most bytes one read asks for; at least 1.
+  // `blockSize`: the most bytes one read asks for; `windowSize`: the most bytes of
+  // the file mapped at a time; each at least 1.
   LineReader(SystemServices& system, OwnedFile file, std::size_t blockSize = kDefaultBlockSize,
-             const LineScan& scan = fastestLineScan());
+             const LineScan& scan = fastestLineScan(),
+             std::size_t windowSize = MappedBlocks::kDefaultWindowSize);
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -80,6 +87,13 @@ class LineReader {
  private:
   // Reads the next block; false at the end of the file, or when the read failed.
   bool readBlock();
+  // Reads the next block with the system's read.
+  SysResult<std::span<const std::uint8_t>> readNextBlock();
+  // Whether the file, read as far as the first full block, is read on in place.
+  bool mapsTheRest();
+  // The file ends at the NUL at `at` of the block: a NUL of the file, or the first
+  // byte past the end of a file cut short while it was mapped.
+  void endAtNul(std::size_t at);
   // Hands over the lines up to the end of the next setting line; false at the
   // end of the file.
   bool readUpToASettingLine(LineReceiver& lines);
@@ -105,8 +119,15 @@ class LineReader {
   bool atFileStart_ = true;
   bool endedByNul_ = false;
   std::string fileStart_;
-  // The block as read, then a NUL, and room for masking a window past it.
+  std::size_t windowSize_;
+  // The buffer of the reads, and room for masking a window past what they bring.
   std::vector<std::uint8_t> block_;
+  std::uint64_t bytesRead_ = 0;
+  // The rest of the file in place, once the first full block was read.
+  std::optional<MappedBlocks> mapped_;
+  bool mappingTried_ = false;
+  // The block being scanned: in block_, or where the file is mapped.
+  const std::uint8_t* bytes_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   ScanPlace place_;

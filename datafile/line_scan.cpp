@@ -1,139 +1,35 @@
 #include "datafile/line_scan.h"
 
-#include <bit>
 #include <vector>
+
+#include "datafile/plain_scan.h"
+#include "datafile/window_scan.h"
 
 namespace {
 
-constexpr std::uint64_t kAll = ~std::uint64_t{0};
-
-// The bits below `count`, 0 to 64 of them.
-constexpr std::uint64_t below(std::size_t count) {
-  return count >= 64 ? kAll : (std::uint64_t{1} << count) - 1;
-}
-
-// The scan of one window after another with masks from `masksOf`: what each
-// window hands the next, kept as the bit of the byte it holds for.
-template <WindowMasks (*masksOf)(const std::uint8_t*)>
-class WindowScan {
- public:
-  // From `place`, as it holds at bit `first` of the first window.
-  WindowScan(const ScanPlace& place, std::uint64_t first)
-      : beforeFirstCharacter_(place.beforeFirstCharacter ? first : 0),
-        afterCr_(place.afterCr ? first : 0),
-        lineStarts_(place.lineHasBytes ? 0 : first) {}
-
-  // Scans the bytes of `valid` in the window at `window`: true when it stops at
-  // one of them, as `stop` says.
-  bool scan(const std::uint8_t* block, std::size_t window, std::uint64_t valid, ScanStop& stop) {
-    const WindowMasks masks = masksOf(block + window);
-    const std::uint64_t ends = masks.ends & valid;
-    const std::uint64_t crs = masks.crs & valid;
-    const std::uint64_t lfs = masks.lfs & valid;
-    const std::uint64_t blanks = masks.blanks & valid;
-    const std::uint64_t lineEnds = (crs | lfs) & ~(lfs & ((crs << 1) | afterCr_));
-    // A line's first character is the byte after its start or after the run of
-    // blanks that its start begins: adding the start to the run carries past it.
-    const std::uint64_t starts = (ends << 1) | beforeFirstCharacter_;
-    std::uint64_t pastBlanks;
-    runGoesOn_ = __builtin_add_overflow(blanks, starts & blanks, &pastBlanks);
-    firstCharacters_ = (pastBlanks | starts) & ~blanks;
-    const std::uint64_t settingLines = firstCharacters_ & ~(ends | masks.semicolons) & valid;
-    const std::uint64_t stops = settingLines | (ends & ~(crs | lfs));
-    lineStarts_ |= (crs | lfs) << 1;
-    if (stops != 0) {
-      const int at = std::countr_zero(stops);
-      stop = {(settingLines >> at & 1) ? ScanStop::settingLine : ScanStop::nul,
-              window + static_cast<std::size_t>(at),
-              linesEnded_ + static_cast<std::uint64_t>(std::popcount(lineEnds & below(at))),
-              (lineStarts_ >> at & 1) == 0};
-      return true;
-    }
-    linesEnded_ += static_cast<std::uint64_t>(std::popcount(lineEnds));
-    ends_ = ends;
-    crs_ = crs;
-    lfs_ = lfs;
-    return false;
-  }
-
-  // On to the next window.
-  void next() {
-    beforeFirstCharacter_ = runGoesOn_ || (ends_ >> 63) != 0 ? 1 : 0;
-    afterCr_ = crs_ >> 63;
-    lineStarts_ = (crs_ | lfs_) >> 63;
-  }
-
-  // Where the last window scanned ends after `length` of its bytes.
-  ScanStop blockEnd(std::size_t length, std::size_t bytes, ScanPlace& place) const {
-    place.beforeFirstCharacter = bytes == kMaskedBytes ? runGoesOn_ || (ends_ >> 63) != 0
-                                                       : (firstCharacters_ >> bytes & 1) != 0;
-    place.afterCr = (crs_ >> (bytes - 1) & 1) != 0;
-    place.lineHasBytes = ((crs_ | lfs_) >> (bytes - 1) & 1) == 0;
-    return {ScanStop::blockEnd, length, linesEnded_, place.lineHasBytes};
-  }
-
- private:
-  std::uint64_t beforeFirstCharacter_;
-  std::uint64_t afterCr_;
-  std::uint64_t lineStarts_;
-  std::uint64_t linesEnded_ = 0;
-  // Of the window scanned last.
-  std::uint64_t ends_ = 0, crs_ = 0, lfs_ = 0, firstCharacters_ = 0;
-  bool runGoesOn_ = false;
-};
-
-// The whole windows between the first and the last are scanned with every bit
-// valid, which leaves out the masking that the two at the ends need.
-template <WindowMasks (*masksOf)(const std::uint8_t*)>
-inline ScanStop scanWith(const std::uint8_t* block, std::size_t from, std::size_t length,
-                         ScanPlace& place) {
-  std::size_t window = from - from % kMaskedBytes;
-  WindowScan<masksOf> windows(place, std::uint64_t{1} << (from - window));
-  ScanStop stop;
-  std::uint64_t valid = kAll << (from - window);
-  if (valid != kAll && length - window > kMaskedBytes) {
-    if (windows.scan(block, window, valid, stop)) return stop;
-    windows.next();
-    window += kMaskedBytes;
-    valid = kAll;
-  }
-  for (; length - window > kMaskedBytes; window += kMaskedBytes) {
-    if (windows.scan(block, window, kAll, stop)) return stop;
-    windows.next();
-  }
-  const std::size_t bytes = length - window;
-  if (windows.scan(block, window, valid & below(bytes), stop)) return stop;
-  return windows.blockEnd(length, bytes, place);
-}
-
-template <WindowMasks (*masksOf)(const std::uint8_t*)>
-inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from) {
-  std::size_t window = from - from % kMaskedBytes;
-  std::uint64_t ends = masksOf(block + window).ends & (kAll << (from - window));
-  while (ends == 0) {
-    window += kMaskedBytes;
-    ends = masksOf(block + window).ends;
-  }
-  return window + static_cast<std::size_t>(std::countr_zero(ends));
-}
-
 // Each scan's functions are flattened, so that the masks are found inline, in
 // code built for the machine the scan is for.
-[[gnu::flatten]] ScanStop portableScan(const std::uint8_t* block, std::size_t from,
-                                       std::size_t length, ScanPlace& place) {
-  return scanWith<portableWindowMasks>(block, from, length, place);
-}
-[[gnu::flatten]] std::size_t portableLineEnd(const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<portableWindowMasks>(block, from);
-}
-
 #if defined(__x86_64__)
 [[gnu::flatten]] ScanStop sse2Scan(const std::uint8_t* block, std::size_t from, std::size_t length,
                                    ScanPlace& place) {
-  return scanWith<sse2WindowMasks>(block, from, length, place);
+  return scanWith<Sse2Masks>(block, from, length, place);
 }
-[[gnu::flatten]] std::size_t sse2LineEnd(const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<sse2WindowMasks>(block, from);
+// Nearly every x86-64 counts bits in one instruction, which the scan does for
+// every window: without it, a call counts them.
+[[gnu::flatten, gnu::target("popcnt")]] ScanStop sse2PopcntScan(const std::uint8_t* block,
+                                                                std::size_t from,
+                                                                std::size_t length,
+                                                                ScanPlace& place) {
+  return scanWith<Sse2Masks>(block, from, length, place);
+}
+[[gnu::flatten]] std::size_t sse2LineEnd(const std::uint8_t* block, std::size_t from,
+                                         std::size_t length) {
+  return lineEndWith<Sse2Masks>(block, from, length);
+}
+
+bool hasPopcnt() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
 }
 
 // AVX2 and AVX-512 machines all count bits and trailing zeros in one
@@ -143,21 +39,21 @@ inline std::size_t lineEndWith(const std::uint8_t* block, std::size_t from) {
                                                                         std::size_t from,
                                                                         std::size_t length,
                                                                         ScanPlace& place) {
-  return scanWith<avx2WindowMasks>(block, from, length, place);
+  return scanWith<Avx2Masks>(block, from, length, place);
 }
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX2_TARGET)]] std::size_t avx2LineEnd(
-    const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<avx2WindowMasks>(block, from);
+    const std::uint8_t* block, std::size_t from, std::size_t length) {
+  return lineEndWith<Avx2Masks>(block, from, length);
 }
 
 #define CUSTOMIZER_AVX512_TARGET "avx512bw,bmi,popcnt"
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX512_TARGET)]] ScanStop avx512Scan(
     const std::uint8_t* block, std::size_t from, std::size_t length, ScanPlace& place) {
-  return scanWith<avx512WindowMasks>(block, from, length, place);
+  return scanWith<Avx512Masks>(block, from, length, place);
 }
 [[gnu::flatten, gnu::target(CUSTOMIZER_AVX512_TARGET)]] std::size_t avx512LineEnd(
-    const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<avx512WindowMasks>(block, from);
+    const std::uint8_t* block, std::size_t from, std::size_t length) {
+  return lineEndWith<Avx512Masks>(block, from, length);
 }
 
 bool hasAvx512() {
@@ -176,21 +72,36 @@ bool hasAvx2() {
 #if defined(__aarch64__)
 [[gnu::flatten]] ScanStop neonScan(const std::uint8_t* block, std::size_t from, std::size_t length,
                                    ScanPlace& place) {
-  return scanWith<neonWindowMasks>(block, from, length, place);
+  return scanWith<NeonMasks>(block, from, length, place);
 }
-[[gnu::flatten]] std::size_t neonLineEnd(const std::uint8_t* block, std::size_t from) {
-  return lineEndWith<neonWindowMasks>(block, from);
+[[gnu::flatten]] std::size_t neonLineEnd(const std::uint8_t* block, std::size_t from,
+                                         std::size_t length) {
+  return lineEndWith<NeonMasks>(block, from, length);
+}
+#endif
+
+#if defined(__wasm_simd128__)
+[[gnu::flatten]] ScanStop simd128Scan(const std::uint8_t* block, std::size_t from,
+                                      std::size_t length, ScanPlace& place) {
+  return scanWith<Simd128Masks>(block, from, length, place);
+}
+[[gnu::flatten]] std::size_t simd128LineEnd(const std::uint8_t* block, std::size_t from,
+                                            std::size_t length) {
+  return lineEndWith<Simd128Masks>(block, from, length);
 }
 #endif
 
 std::vector<LineScan> scansOfThisMachine() {
-  std::vector<LineScan> scans = {{"Portable", portableWindowMasks, portableScan, portableLineEnd}};
+  std::vector<LineScan> scans = {{"Plain", nullptr, plainScan, plainLineEnd}};
 #if defined(__x86_64__)
-  scans.push_back({"Sse2", sse2WindowMasks, sse2Scan, sse2LineEnd});
-  if (hasAvx2()) scans.push_back({"Avx2", avx2WindowMasks, avx2Scan, avx2LineEnd});
-  if (hasAvx512()) scans.push_back({"Avx512", avx512WindowMasks, avx512Scan, avx512LineEnd});
+  scans.push_back(
+      {"Sse2", allMasks<Sse2Masks>, hasPopcnt() ? sse2PopcntScan : sse2Scan, sse2LineEnd});
+  if (hasAvx2()) scans.push_back({"Avx2", allMasks<Avx2Masks>, avx2Scan, avx2LineEnd});
+  if (hasAvx512()) scans.push_back({"Avx512", allMasks<Avx512Masks>, avx512Scan, avx512LineEnd});
 #elif defined(__aarch64__)
-  scans.push_back({"Neon", neonWindowMasks, neonScan, neonLineEnd});
+  scans.push_back({"Neon", allMasks<NeonMasks>, neonScan, neonLineEnd});
+#elif defined(__wasm_simd128__)
+  scans.push_back({"Simd128", allMasks<Simd128Masks>, simd128Scan, simd128LineEnd});
 #endif
   return scans;
 }
@@ -200,8 +111,4 @@ std::vector<LineScan> scansOfThisMachine() {
 std::span<const LineScan> lineScansOfThisMachine() {
   static const std::vector<LineScan> scans = scansOfThisMachine();
   return scans;
-}
-
-const LineScan& fastestLineScan() {
-  return lineScansOfThisMachine().back();
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <random>
+#include <vector>
 
 #include "datafile/line_scan.h"
 
@@ -52,7 +53,16 @@ TEST_P(WindowMasksOfEachScan, FindEveryByteLookedForAndNothingElse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, WindowMasksOfEachScan, testing::ValuesIn(lineScansOfThisMachine()),
+// The scans that find masks.
+std::vector<LineScan> scansWithMasks() {
+  std::vector<LineScan> scans;
+  for (const LineScan& scan : lineScansOfThisMachine()) {
+    if (scan.masks != nullptr) scans.push_back(scan);
+  }
+  return scans;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, WindowMasksOfEachScan, testing::ValuesIn(scansWithMasks()),
                          [](const testing::TestParamInfo<LineScan>& info) {
                            return std::string(info.param.name);
                          });

@@ -26,3 +26,7 @@ bool environmentSets(const char* name) {
 SystemError notFoundError() {
   return systemError(ENOENT);
 }
+
+SystemError noRoomError() {
+  return systemError(ENOSPC);
+}

@@ -33,3 +33,6 @@ SystemError notFoundError();
 
 // Whether the environment variable `name` is set to a text that is not empty.
 bool environmentSets(const char* name);
+// This system's error for a disk with no room left, as a write that stores
+// nothing gives.
+SystemError noRoomError();

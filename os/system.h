@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "os/console_device.h"
 #include "os/system_error.h"
@@ -33,7 +34,7 @@ enum class NameMatch {
 enum class Access {
   // Reading, as for the data file.
   read,
-  // The edit file: read once, then written back with replaceContents. The handle
+  // The edit file: read once, then written back by the write policy. The handle
   // remembers the file that was opened: the folder it lies in (kept open), its
   // name there and its identity (device and inode, or a file ID); and it holds an
   // exclusive lock on the file until it is closed, so that runs on one file take
@@ -50,7 +51,7 @@ struct SysResult {
   bool ok() const { return !error.failed(); }
 };
 
-// The number of the error of replaceContents when the edit file's name no longer
+// The number of the write-back's error when the edit file's name no longer
 // refers to the file that was loaded: ESTALE where the system has it. Windows has
 // none; there it is DOS's own error for a disk changed under an open file,
 // ERROR_WRONG_DISK (34), which fits the exit status byte.
@@ -59,6 +60,33 @@ inline constexpr int kFileReplacedError = 34;
 #else
 inline constexpr int kFileReplacedError = ESTALE;
 #endif
+
+// ---- Reading in place (see SystemServices::mapWindow) ----
+
+// Bytes of a file mapped into memory for reading.
+struct MappedWindow {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  // What unmapWindow releases: the system's own.
+  std::uintptr_t mapping = 0;
+};
+
+// ---- end of reading in place ----
+
+// Which file a handle or a name refers to: its device or volume, and its inode or
+// file ID there.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What the write policy needs to know of an open file.
+struct FileFacts {
+  FileIdentity identity;
+  // How many names (hard links) the file has.
+  std::uint32_t links = 1;
+};
 
 class SystemServices {
  public:
@@ -93,24 +121,65 @@ class SystemServices {
   // still holds, so that 0 means its end.
   virtual SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) = 0;
 
-  // Replaces the whole contents of a file opened with Access::edit with `bytes`,
-  // through the folder and name the handle remembers, never a name looked up
-  // again. When that name no longer refers to the file that was opened (someone
-  // replaced it during the run) nothing is touched and the error is one of
-  // fileReplaced, numbered kFileReplacedError.
-  // Where the new contents can go to a new file that carries everything the old
-  // one had (a single link, owner, group, whole mode, extended attributes), that
-  // file replaces the old one at once: after a failure or a crash too, the file
-  // holds its old or its new contents. Otherwise they are written in place, and
-  // when that write fails part way, the bytes read through the handle are put back.
-  // Fails when not every byte was stored.
-  virtual SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
+  // The operations below serve the write policy (writeback/), which decides what
+  // they are used for. `edit` is a file opened with Access::edit; a `name` is a
+  // name in the folder that the edit file lies in, found there through the folder
+  // the handle remembers, never through a path looked up again.
 
-  // Keeps the bytes read through `file`, opened with Access::edit, in a new file
-  // beside it: the name the handle remembers and `suffix`, in the same folder. The
-  // copy is written in full under a temporary name and flushed, then given that
-  // name, replacing an older copy; whatever fails, no part-written copy remains.
-  virtual SysResult<> keepCopy(FileHandle file, const std::string& suffix) = 0;
+  // The name that the edit file has in its folder.
+  virtual std::string editName(FileHandle edit) = 0;
+  // The bytes that were read through the edit file's handle, from its start.
+  virtual std::string loadedBytes(FileHandle edit) = 0;
+  // The identity that the edit file had when it was opened.
+  virtual FileIdentity loadedIdentity(FileHandle edit) = 0;
+  // What an open file is: its identity and how many names it has.
+  virtual SysResult<FileFacts> facts(FileHandle file) = 0;
+  // The identity of what `name` refers to; a symbolic link is not followed, so
+  // that it has an identity of its own. notFound when there is nothing of the name.
+  virtual SysResult<FileIdentity> identityAt(FileHandle edit, const std::string& name) = 0;
+  // The edit file's name opened for writing, as it stands now; a symbolic link
+  // there is not followed but refused as fileReplaced. Where a file that a handle
+  // holds cannot be renamed over (Windows), the handle the edit file was read
+  // through is given up.
+  virtual SysResult<FileHandle> openForWriting(FileHandle edit) = 0;
+  // A new, empty file `name`, open for writing, that only its owner may read and
+  // write. Fails with exists when the name is taken, and with refused where the
+  // folder lets no file be made by this user.
+  virtual SysResult<FileHandle> create(FileHandle edit, const std::string& name) = 0;
+  // One write of a first part of `bytes` at `offset`; gives how many bytes it
+  // stored, which may be fewer than asked for.
+  virtual SysResult<std::size_t> writeAt(FileHandle file, std::uint64_t offset,
+                                         std::span<const std::uint8_t> bytes) = 0;
+  // Makes what was written to `file` durable: it is on the disk when this returns.
+  virtual SysResult<> flush(FileHandle file) = 0;
+  // Gives the new file `to` what of the edit file `from` a replacement must keep:
+  // the owner and the group, then the whole mode and the extended attributes and
+  // ACLs (on Windows the attributes, its owner and access control list compared,
+  // not set), and with `times` its access and modification times too; each is
+  // read back. False when something cannot be given exactly, which is no failure
+  // of the system's: the new file would lose it; on POSIX systems it is then left
+  // readable and writable by its owner only.
+  virtual SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) = 0;
+  // Renames `from` over `to`, replacing what `to` held at once, never leaving
+  // `to` without a file. refused where `to` cannot be renamed over (a file
+  // mounted on it, another file system; held by others, on Windows).
+  virtual SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) = 0;
+  // Exchanges the files of two names at once. unsupported where the system or
+  // its file system has no such rename.
+  virtual SysResult<> exchange(FileHandle edit, const std::string& first,
+                               const std::string& second) = 0;
+  // Removes the name `name` (a file, or a symbolic link as itself).
+  virtual SysResult<> remove(FileHandle edit, const std::string& name) = 0;
+  // The names that the edit file's folder holds.
+  virtual SysResult<std::vector<std::string>> listFolder(FileHandle edit) = 0;
+  // Makes the renames in the edit file's folder durable, as far as the system
+  // can; a rename is done by then, so this cannot fail.
+  virtual void flushFolder(FileHandle edit) = 0;
+  // A second handle of `file`, open for writing, that holds an exclusive lock
+  // on it until it is closed, so that a run that opens the file once it has the
+  // edit file's name waits for this one; where runs take turns by another lock,
+  // a handle that holds nothing.
+  virtual SysResult<FileHandle> lockNewFile(FileHandle file) = 0;
 
   // Standard input, opened for reading like a data file; a file of its own, so
   // that closing it leaves standard input open.
@@ -119,6 +188,26 @@ class SystemServices {
   // Closes a file (and releases an edit file's lock); the outcome is of no interest
   // to the program.
   virtual void close(FileHandle file) = 0;
+
+  // ---- Reading in place: a regular file is read where it lies, mapped a
+  // window at a time, which no read copies. A file that cannot be mapped is read.
+
+  // The size of `file`, open for reading, when mapWindow can map it (a regular
+  // file); nothing when it must be read (a pipe, a terminal, a device).
+  virtual std::optional<std::uint64_t> mappableSize(FileHandle file) = 0;
+
+  // Maps bytes [offset, offset + size) of `file`, open for reading, into memory:
+  // `size` is at least 1 and the bytes lie within the size mappableSize gave.
+  // Only those bytes may be read, until unmapWindow. Where another program cuts
+  // the file short meanwhile, the bytes past its new end read as 0, and the run
+  // goes on.
+  virtual SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                            std::size_t size) = 0;
+
+  // Releases a window that mapWindow gave.
+  virtual void unmapWindow(const MappedWindow& window) = 0;
+
+  // ---- end of reading in place
 
   // Holds back the signals by which a run is ended from outside, where the system
   // has them, until releaseEndingSignals: from the write-back's start until its

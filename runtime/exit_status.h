@@ -22,6 +22,9 @@ inline constexpr int kNotSound = 1;
 // --check and --show: the file cannot be read or is no edit file, or what they
 // found cannot be written.
 inline constexpr int kTrouble = 2;
+// A write in place failed and the old bytes could not all be written back: the
+// edit file may hold part of its old and part of its new contents.
+inline constexpr int kRestoreFailed = 250;
 // The edit file or the data file was refused as a whole ("Data error").
 inline constexpr int kDataError = 251;
 // At least one setting line was in error.
@@ -29,8 +32,10 @@ inline constexpr int kLineErrors = 255;
 }  // namespace exit_status
 
 // The exit status for a failed system call: its error number where that fits in a
-// status byte and is not 0, else kUnknownFailure. No failure ever ends with 0.
+// status byte and is not 0, else kUnknownFailure; kRestoreFailed for a write in
+// place that could not be undone. No failure ever ends with 0.
 inline int exitStatusFor(const SystemError& error) {
+  if (error.kind() == SystemError::Kind::restoreFailed) return exit_status::kRestoreFailed;
   const int number = error.number();
   return number > 0 && number < 256 ? number : exit_status::kUnknownFailure;
 }

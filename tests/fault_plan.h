@@ -37,6 +37,11 @@ struct FaultPlan {
     return static_cast<std::size_t>(
         std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), name) - log.begin());
   }
+  // Where the last call `name` stands in the log; its size if there is none.
+  std::size_t lastIndexOf(const std::string& name) const {
+    const auto last = std::find(log.rbegin(), log.rend(), name);
+    return last == log.rend() ? log.size() : static_cast<std::size_t>(log.rend() - last - 1);
+  }
 };
 
 // Makes the call, unless the plan hits it: then it fails with the plan's error

@@ -5,12 +5,28 @@
 
 #include "os/platform.h"
 
+namespace {
+
+SysResult<> outcomeOf(int error) {
+  if (error != 0) return {{}, systemError(error)};
+  return {};
+}
+
+}  // namespace
+
 int MemorySystem::nextFileCall(FileOp op, const std::string& name) {
   if (beforeFileCall) beforeFileCall(op, name);
   if (const auto planned = numberedFailures_.find(++fileCalls_); planned != numberedFailures_.end())
     return planned->second;
-  const auto planned = namedFailures_.find({op, name});
-  return planned == namedFailures_.end() ? 0 : planned->second;
+  for (const std::string& planName : {name, std::string(kAnyName)}) {
+    const auto planned = namedFailures_.find({op, planName});
+    if (planned == namedFailures_.end()) continue;
+    PlannedFailure& failure = planned->second;
+    const int made = failure.seen++;
+    if (made >= failure.after && (failure.times < 0 || made < failure.after + failure.times))
+      return failure.error;
+  }
+  return 0;
 }
 
 int MemorySystem::identity(const std::string& name) const {
@@ -21,6 +37,24 @@ int MemorySystem::identity(const std::string& name) const {
 void MemorySystem::putNewFile(const std::string& name, Bytes contents) {
   files[name] = std::move(contents);
   identities_[name] = nextIdentity_++;
+}
+
+FileHandle MemorySystem::newHandle(OpenFile file) {
+  handles_[nextHandle_] = std::move(file);
+  return nextHandle_++;
+}
+
+void MemorySystem::moveName(const std::string& from, const std::string& to) {
+  files[to] = std::move(files[from]);
+  files.erase(from);
+  identities_[to] = identity(from);
+  identities_.erase(from);
+  // Handles follow their file; the edit file's keeps the name it was opened by.
+  for (auto& [number, open] : handles_) {
+    if (open.access == Access::edit) continue;
+    if (open.name == to) open.name.clear();
+    if (open.name == from) open.name = to;
+  }
 }
 
 void MemorySystem::putConsole(std::uint8_t byte) {
@@ -44,14 +78,13 @@ SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access,
   const FileOp op = access == Access::read ? FileOp::openForReading : FileOp::openForEditing;
   if (const int error = nextFileCall(op, name)) return {-1, systemError(error)};
   if (!files.contains(name)) return {-1, systemError(ENOENT)};
-  handles_[nextHandle_] = OpenFile{name, access, identity(name), 0, {}};
-  return {nextHandle_++, {}};
+  return {newHandle(OpenFile{name, access, identity(name), 0, {}}), {}};
 }
 
 SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
-  const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return {0, systemError(EBADF)};
-  OpenFile& open = handle->second;
+  const auto found = handles_.find(file);
+  if (found == handles_.end()) return {0, systemError(EBADF)};
+  OpenFile& open = found->second;
   if (const int error = nextFileCall(FileOp::read, open.name)) return {0, systemError(error)};
   const Bytes& contents = files[open.name];
   const std::size_t start = std::min(open.position, contents.size());
@@ -63,45 +96,109 @@ SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_
   return {count, {}};
 }
 
-int MemorySystem::writeInPlace(const OpenFile& file, std::span<const std::uint8_t> bytes) {
-  Bytes& contents = files[file.name];
-  const int error = nextFileCall(FileOp::writeInPlace, file.name);
-  if (error == 0) {
-    contents.assign(bytes.begin(), bytes.end());
-    return 0;
+std::string MemorySystem::editName(FileHandle edit) {
+  return handle(edit).name;
+}
+
+std::string MemorySystem::loadedBytes(FileHandle edit) {
+  const Bytes& loaded = handle(edit).loaded;
+  return {loaded.begin(), loaded.end()};
+}
+
+FileIdentity MemorySystem::loadedIdentity(FileHandle edit) {
+  return {0, static_cast<std::uint64_t>(handle(edit).identity)};
+}
+
+SysResult<FileFacts> MemorySystem::facts(FileHandle file) {
+  const OpenFile& open = handle(file);
+  if (const int error = nextFileCall(FileOp::lookAt, open.name)) return {{}, systemError(error)};
+  return {{{0, static_cast<std::uint64_t>(open.identity)}, 1}, {}};
+}
+
+SysResult<FileIdentity> MemorySystem::identityAt(FileHandle, const std::string& name) {
+  if (const int error = nextFileCall(FileOp::lookAt, name)) return {{}, systemError(error)};
+  if (!files.contains(name)) return {{}, systemError(ENOENT)};
+  return {{0, static_cast<std::uint64_t>(identity(name))}, {}};
+}
+
+SysResult<FileHandle> MemorySystem::openForWriting(FileHandle edit) {
+  const std::string name = handle(edit).name;
+  if (const int error = nextFileCall(FileOp::openForWriting, name)) return {-1, systemError(error)};
+  if (!files.contains(name)) return {-1, systemError(ENOENT)};
+  return {newHandle(OpenFile{name, Access::read, identity(name), 0, {}}), {}};
+}
+
+SysResult<FileHandle> MemorySystem::create(FileHandle, const std::string& name) {
+  if (const int error = nextFileCall(FileOp::create, name)) return {-1, systemError(error)};
+  if (files.contains(name)) return {-1, systemError(EEXIST).as(SystemError::Kind::exists)};
+  putNewFile(name, {});
+  return {newHandle(OpenFile{name, Access::read, identity(name), 0, {}}), {}};
+}
+
+SysResult<std::size_t> MemorySystem::writeAt(FileHandle file, std::uint64_t offset,
+                                             std::span<const std::uint8_t> bytes) {
+  const OpenFile& open = handle(file);
+  if (const int error = nextFileCall(FileOp::write, open.name)) return {0, systemError(error)};
+  const std::size_t count = std::min(bytes.size(), writeLimit);
+  // A removed file takes the bytes, but no name shows them.
+  if (open.name.empty()) return {count, {}};
+  Bytes& contents = files[open.name];
+  contents.resize(std::max<std::size_t>(contents.size(), offset + count));
+  std::copy_n(bytes.begin(), count, contents.begin() + static_cast<std::ptrdiff_t>(offset));
+  return {count, {}};
+}
+
+SysResult<> MemorySystem::flush(FileHandle file) {
+  return outcomeOf(nextFileCall(FileOp::flush, handle(file).name));
+}
+
+SysResult<bool> MemorySystem::carryMetadata(FileHandle from, FileHandle to, bool) {
+  if (const int error = nextFileCall(FileOp::carryMetadata, handle(to).name))
+    return {false, systemError(error)};
+  return {!writtenInPlace.contains(handle(from).name), {}};
+}
+
+SysResult<> MemorySystem::rename(FileHandle, const std::string& from, const std::string& to) {
+  if (const int error = nextFileCall(FileOp::rename, to)) return outcomeOf(error);
+  if (!files.contains(from)) return outcomeOf(ENOENT);
+  moveName(from, to);
+  return {};
+}
+
+SysResult<> MemorySystem::exchange(FileHandle, const std::string& first,
+                                   const std::string& second) {
+  if (const int error = nextFileCall(FileOp::exchange, second)) return outcomeOf(error);
+  if (!files.contains(first) || !files.contains(second)) return outcomeOf(ENOENT);
+  const std::string aside = first + "\n";
+  moveName(first, aside);
+  moveName(second, first);
+  moveName(aside, second);
+  return {};
+}
+
+SysResult<> MemorySystem::remove(FileHandle, const std::string& name) {
+  if (const int error = nextFileCall(FileOp::remove, name)) return outcomeOf(error);
+  if (!files.contains(name)) return outcomeOf(ENOENT);
+  files.erase(name);
+  identities_.erase(name);
+  for (auto& [number, open] : handles_) {
+    if (open.access != Access::edit && open.name == name) open.name.clear();
   }
-  const std::size_t stored = std::min(bytes.size(), contents.size()) / 2;
-  std::copy_n(bytes.begin(), stored, contents.begin());
-  if (nextFileCall(FileOp::restore, file.name) == 0)
-    std::copy_n(file.loaded.begin(), std::min(stored, file.loaded.size()), contents.begin());
-  return error;
-}
-
-SysResult<> MemorySystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
-  if (const int error = replace(file, bytes)) return {{}, systemError(error)};
   return {};
 }
 
-int MemorySystem::replace(FileHandle file, std::span<const std::uint8_t> bytes) {
-  const auto handle = handles_.find(file);
-  if (handle == handles_.end() || handle->second.access != Access::edit) return EBADF;
-  const OpenFile& open = handle->second;
-  if (!files.contains(open.name)) return ENOENT;
-  if (identity(open.name) != open.identity) return kFileReplacedError;
-  if (writtenInPlace.contains(open.name)) return writeInPlace(open, bytes);
-  if (const int error = nextFileCall(FileOp::replace, open.name)) return error;
-  putNewFile(open.name, Bytes(bytes.begin(), bytes.end()));
-  return 0;
+SysResult<std::vector<std::string>> MemorySystem::listFolder(FileHandle edit) {
+  if (const int error = nextFileCall(FileOp::listFolder, handle(edit).name))
+    return {{}, systemError(error)};
+  std::vector<std::string> names;
+  for (const auto& [name, contents] : files)
+    names.push_back(name);
+  return {names, {}};
 }
 
-SysResult<> MemorySystem::keepCopy(FileHandle file, const std::string& suffix) {
-  const auto handle = handles_.find(file);
-  if (handle == handles_.end() || handle->second.access != Access::edit)
-    return {{}, systemError(EBADF)};
-  const std::string name = handle->second.name + suffix;
-  if (const int error = nextFileCall(FileOp::backup, name)) return {{}, systemError(error)};
-  putNewFile(name, handle->second.loaded);
-  return {};
+SysResult<FileHandle> MemorySystem::lockNewFile(FileHandle file) {
+  OpenFile copy = handle(file);
+  return {newHandle(std::move(copy)), {}};
 }
 
 SysResult<FileHandle> MemorySystem::openStandardInput() {
@@ -109,7 +206,35 @@ SysResult<FileHandle> MemorySystem::openStandardInput() {
 }
 
 void MemorySystem::close(FileHandle file) {
-  const auto handle = handles_.find(file);
-  nextFileCall(FileOp::close, handle == handles_.end() ? "" : handle->second.name);
+  const auto found = handles_.find(file);
+  nextFileCall(FileOp::close, found == handles_.end() ? "" : found->second.name);
   handles_.erase(file);
+}
+
+std::optional<std::uint64_t> MemorySystem::mappableSize(FileHandle file) {
+  const auto handle = handles_.find(file);
+  if (!mapsFiles || readLimit != SIZE_MAX || handle == handles_.end() ||
+      handle->second.name == kStandardInput)
+    return std::nullopt;
+  return files[handle->second.name].size();
+}
+
+SysResult<MappedWindow> MemorySystem::mapWindow(FileHandle file, std::uint64_t offset,
+                                                std::size_t size) {
+  const auto handle = handles_.find(file);
+  if (handle == handles_.end()) return {{}, systemError(EBADF)};
+  if (const int error = nextFileCall(FileOp::map, handle->second.name))
+    return {{}, systemError(error)};
+  const Bytes& contents = files[handle->second.name];
+  auto window = std::make_unique<std::uint8_t[]>(size);
+  for (std::size_t i = 0; i < size; ++i)
+    window[i] = offset + i < contents.size() ? contents[offset + i] : 0;
+  const MappedWindow mapped{window.get(), size, reinterpret_cast<std::uintptr_t>(window.get())};
+  windows_[mapped.mapping] = std::move(window);
+  ++windowsMapped;
+  return {mapped, {}};
+}
+
+void MemorySystem::unmapWindow(const MappedWindow& window) {
+  windows_.erase(window.mapping);
 }

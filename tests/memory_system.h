@@ -4,11 +4,11 @@
 //
 // Errors are the host system's (systemError), numbered as the test plans them.
 //
-// The map is the one folder. The edit file's handle remembers its name there and
-// the identity of the file it had; the write-back replaces the file by a new one
-// (a new identity) unless the file is one that only in-place writing keeps whole,
-// and writes nothing when the name has come to hold another file. A backup is
-// the bytes read through the edit file's handle, under its name and the suffix.
+// The map is the one folder. Each name holds a file of an identity of its own; a
+// handle follows its file through renames and exchanges. The edit file's handle
+// remembers its name there, the identity of the file it had and the bytes read
+// through it. A new file carries everything of the edit file unless that is one
+// that only in-place writing keeps whole; names can be exchanged.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,26 +47,41 @@ class MemorySystem : public SystemServices {
   std::vector<std::string> opened;
   // The most bytes one read delivers, as from a pipe that brings data in pieces.
   std::size_t readLimit = SIZE_MAX;
+  // Whether a file opened for reading that holds all its bytes at once (not
+  // standard input, nor one read in pieces) can be mapped.
+  bool mapsFiles = true;
+  // The most bytes one write stores, as a disk that takes a file in pieces.
+  std::size_t writeLimit = SIZE_MAX;
   // Whether the console counts as a terminal, and one whose characters are UTF-8;
   // whether standard error does.
   bool terminalConsole = false;
   bool terminalErrors = false;
   bool utf8Console = false;
 
+  // The file operations, each counted under the name it acts on: the name a
+  // handle's file has, a new file's, or a rename's or an exchange's second one.
   enum class FileOp {
     openForReading,
     openForEditing,
     read,
-    // The atomic road: the new file that replaces the old one.
-    replace,
-    // The in-place road: the write, which when it fails has stored half the new
-    // bytes; then the writing back of the old ones.
-    writeInPlace,
-    restore,
-    // The backup kept beside the edit file.
-    backup,
+    // What a name or an open file refers to.
+    lookAt,
+    openForWriting,
+    create,
+    write,
+    flush,
+    carryMetadata,
+    rename,
+    exchange,
+    remove,
+    listFolder,
+    // A window of a file mapped for reading.
+    map,
     close,
   };
+
+  // Stands for every name in failWhen.
+  static constexpr std::string_view kAnyName = "*";
 
   // The name in `files` whose bytes are standard input.
   static constexpr std::string_view kStandardInput = "(standard input)";
@@ -74,10 +90,11 @@ class MemorySystem : public SystemServices {
   // a run, as another program would.
   std::function<void(FileOp, const std::string&)> beforeFileCall;
 
-  // Makes every `op` on the file `name` fail with `error`. (A failing close has no
+  // Makes the `op`s on the file `name` (or kAnyName) fail with `error`: every one
+  // after the first `after`, or only `times` of them. (A failing close has no
   // outcome to show; it is counted as made.)
-  void failWhen(FileOp op, const std::string& name, int error) {
-    namedFailures_[{op, name}] = error;
+  void failWhen(FileOp op, const std::string& name, int error, int after = 0, int times = -1) {
+    namedFailures_[{op, name}] = {error, after, times};
   }
   // Makes the `nth` file operation of the run (counted from 1) fail with `error`,
   // for stepping through every operation in turn.
@@ -88,6 +105,9 @@ class MemorySystem : public SystemServices {
   }
   // The files that are open now.
   std::size_t openFiles() const { return handles_.size(); }
+  // The windows mapped now, and how many were mapped in all.
+  std::size_t mappedWindows() const { return windows_.size(); }
+  std::size_t windowsMapped = 0;
 
   // Which file `name` holds: the same number as long as it is the same file.
   int identity(const std::string& name) const;
@@ -103,16 +123,39 @@ class MemorySystem : public SystemServices {
   bool consoleIsUtf8() override { return utf8Console; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
-  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  std::string editName(FileHandle edit) override;
+  std::string loadedBytes(FileHandle edit) override;
+  FileIdentity loadedIdentity(FileHandle edit) override;
+  SysResult<FileFacts> facts(FileHandle file) override;
+  SysResult<FileIdentity> identityAt(FileHandle edit, const std::string& name) override;
+  SysResult<FileHandle> openForWriting(FileHandle edit) override;
+  SysResult<FileHandle> create(FileHandle edit, const std::string& name) override;
+  SysResult<std::size_t> writeAt(FileHandle file, std::uint64_t offset,
+                                 std::span<const std::uint8_t> bytes) override;
+  SysResult<> flush(FileHandle file) override;
+  SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override;
+  SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
+  SysResult<> exchange(FileHandle edit, const std::string& first,
+                       const std::string& second) override;
+  SysResult<> remove(FileHandle edit, const std::string& name) override;
+  SysResult<std::vector<std::string>> listFolder(FileHandle edit) override;
+  void flushFolder(FileHandle) override {}
+  SysResult<FileHandle> lockNewFile(FileHandle file) override;
   SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
+  // A window is a copy of exactly its bytes, so that a read beyond them is found
+  // by the sanitizers; the bytes past the end of a file that was cut short are 0.
+  std::optional<std::uint64_t> mappableSize(FileHandle file) override;
+  SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                    std::size_t size) override;
+  void unmapWindow(const MappedWindow& window) override;
   // No signals in memory.
   void holdEndingSignals() override {}
   void releaseEndingSignals() override {}
 
  private:
   struct OpenFile {
+    // The name its file has now; none once it is removed.
     std::string name;
     Access access;
     int identity = 0;
@@ -120,16 +163,27 @@ class MemorySystem : public SystemServices {
     // What was read through an edit file's handle.
     Bytes loaded;
   };
+  struct PlannedFailure {
+    int error;
+    int after;
+    int times;
+    // How many of the operations it stands for were made.
+    int seen = 0;
+  };
 
   // Counts one file operation; returns the error planned for it, or 0.
   int nextFileCall(FileOp op, const std::string& name);
-  int writeInPlace(const OpenFile& file, std::span<const std::uint8_t> bytes);
-  int replace(FileHandle file, std::span<const std::uint8_t> bytes);
+  // The open file of a handle, which must be one.
+  OpenFile& handle(FileHandle file) { return handles_.at(file); }
+  FileHandle newHandle(OpenFile file);
+  // Moves what `from` holds, its file and the handles that follow it, to `to`.
+  void moveName(const std::string& from, const std::string& to);
 
-  std::map<std::pair<FileOp, std::string>, int> namedFailures_;
+  std::map<std::pair<FileOp, std::string>, PlannedFailure> namedFailures_;
   std::map<int, int> numberedFailures_;
   int fileCalls_ = 0;
   std::map<FileHandle, OpenFile> handles_;
+  std::map<std::uintptr_t, std::unique_ptr<std::uint8_t[]>> windows_;
   FileHandle nextHandle_ = 5;
   // Files that were replaced by new ones; a name without an entry holds file 0.
   std::map<std::string, int> identities_;

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,9 +26,6 @@ void wrapUnlessConsole(std::function<R(int, A...)>& entry, const char* name, Fau
 
 // The name a call to open a file is logged by: what it opens the file for.
 const char* openName(const char* call, int flags) {
-#ifdef O_TMPFILE
-  if ((flags & O_TMPFILE) == O_TMPFILE) return "openat unnamed";
-#endif
   if ((flags & O_CREAT) != 0) return "openat to create";
   if ((flags & O_ACCMODE) == O_WRONLY) return "open for writing";
   return call;
@@ -59,16 +57,18 @@ OsCalls withFaults(OsCalls real, FaultPlan& plan, const std::vector<int>& consol
   wrap<Posix>(calls.fsync, "fsync", plan, -1);
   wrap<Posix>(calls.fchmod, "fchmod", plan, -1);
   wrap<Posix>(calls.fchown, "fchown", plan, -1);
+  wrap<Posix>(calls.futimens, "futimens", plan, -1);
   wrap<Posix>(calls.flistxattr, "flistxattr", plan, ssize_t{-1});
   wrap<Posix>(calls.fgetxattr, "fgetxattr", plan, ssize_t{-1});
   wrap<Posix>(calls.fsetxattr, "fsetxattr", plan, -1);
-  wrap<Posix>(calls.linkat, "linkat", plan, -1);
   wrap<Posix>(calls.renameat, "renameat", plan, -1);
   wrap<Posix>(calls.renameat2, "renameat2", plan, -1);
   wrap<Posix>(calls.unlinkat, "unlinkat", plan, -1);
   wrap<Posix>(calls.opendir, "opendir", plan, static_cast<DIR*>(nullptr));
   wrap<Posix>(calls.fdopendir, "fdopendir", plan, static_cast<DIR*>(nullptr));
   wrap<Posix>(calls.readdir, "readdir", plan, static_cast<dirent*>(nullptr));
+  wrap<Posix>(calls.mmap, "mmap", plan, MAP_FAILED);
+  wrap<Posix>(calls.munmap, "munmap", plan, -1);
   return calls;
 }
 

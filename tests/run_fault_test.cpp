@@ -20,12 +20,14 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "console/console.h"
-#include "os/posix/file_replacement.h"
+#include "os/platform.h"
 #include "os/posix/system.h"
+#include "runtime/exit_status.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/os_faults.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
+#include "writeback/write_policy.h"
 
 namespace fs = std::filesystem;
 
@@ -44,29 +46,19 @@ struct Road : NamedCase {
   bool secondLink = false;
   // Calls that a clean run on this road makes in its write-back.
   std::vector<std::string> writeBackCalls;
-  // The call by which the new file takes the name; none in place.
+  // The call by which the new file takes the name, its last of that name; none
+  // in place.
   std::string replacingCall;
+  // The run keeps a backup, ED.ARY~.
+  bool backup = false;
 };
 
 OsCalls asTheyAre(OsCalls calls) {
   return calls;
 }
 
-// A system that offers no unnamed files, as old kernels and some file systems.
-OsCalls withoutUnnamedFiles(OsCalls calls) {
-  calls.openat = [real = calls.openat](int folder, const char* path, int flags, mode_t mode) {
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-      errno = EOPNOTSUPP;
-      return -1;
-    }
-    return real(folder, path, flags, mode);
-  };
-  return calls;
-}
-
 // A system without the exchanging rename, as old kernels and some file systems.
 OsCalls withoutExchange(OsCalls calls) {
-  calls = withoutUnnamedFiles(std::move(calls));
   calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
     errno = ENOSYS;
     return -1;
@@ -83,16 +75,20 @@ OsCalls withoutChmod(OsCalls calls) {
   return calls;
 }
 
-const Road kUnnamed{
-    "UnnamedNewFile", asTheyAre, false, {"openat unnamed", "linkat", "renameat2"}, "renameat2"};
-const Road kNamed{
-    "NamedNewFile", withoutUnnamedFiles, false, {"openat to create", "renameat2"}, "renameat2"};
+const Road kNamed{"NamedNewFile", asTheyAre, false, {"openat to create", "renameat2"}, "renameat2"};
 const Road kNoExchange{"NamedNewFileWithoutExchange",
                        withoutExchange,
                        false,
                        {"openat to create", "renameat2", "renameat"},
                        "renameat"};
 const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsync"}, ""};
+// With a backup: the old file itself where the names are exchanged, else a copy.
+const Road kNamedWithBackup{"NamedNewFileWithBackup",  asTheyAre,   false,
+                            {"renameat2", "renameat"}, "renameat2", true};
+const Road kNoExchangeWithBackup{"NamedNewFileWithoutExchangeWithBackup", withoutExchange, false,
+                                 {"renameat2", "fchown", "renameat"},     "renameat",      true};
+const Road kSecondLinkWithBackup{
+    "InPlaceForASecondLinkWithBackup", asTheyAre, true, {"renameat", "pwrite"}, "", true};
 const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}, ""};
 
 // A working directory holding the edit file and the data file; the run is made
@@ -110,7 +106,8 @@ class FaultRun {
   ~FaultRun() { fs::current_path(previous_); }
 
   // The whole program in this process, with the calls of `plan`: the dialogue, or
-  // `customizer ed set` from the shell with its standard output in a file.
+  // `customizer --clear-keys ed set` from the shell, which writes what the
+  // dialogue writes, with its standard output in a file.
   int run(FaultPlan& plan, bool fromTheShell = false) {
     const int in = ::open((streams_ / "answers").c_str(), O_RDONLY);
     const int out = ::open((streams_ / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -120,9 +117,10 @@ class FaultRun {
       PosixSystem system(withFaults(callsOfTheRoad(console), plan, console), makeConsole, in, out);
       if (fromTheShell) {
         std::ofstream shellOut(streams_ / "shell-out", std::ios::binary);
-        status = runCommandLine(parseCommandLine({"ed", "set"}), system, shellOut, std::cerr);
+        status = runCommandLine(parseCommandLine(road_.backup ? kArgsWithBackup : kArgs), system,
+                                shellOut, std::cerr);
       } else {
-        status = runProgram(system);
+        status = runProgram(system, std::nullopt, backupSuffix());
       }
     }
     ::close(in);
@@ -156,13 +154,11 @@ class FaultRun {
       // The write-back begins by opening the edit file for writing.
       calls.openat = [real = calls.openat, &ready](int folder, const char* path, int flags,
                                                    mode_t mode) {
-        if ((flags & (O_ACCMODE | O_CREAT)) == O_WRONLY && (flags & O_TMPFILE) != O_TMPFILE &&
-            write(ready[1], "w", 1) != 1)
-          _exit(126);
+        if ((flags & (O_ACCMODE | O_CREAT)) == O_WRONLY && write(ready[1], "w", 1) != 1) _exit(126);
         return real(folder, path, flags, mode);
       };
       PosixSystem system(std::move(calls), makeConsole, in, out);
-      _exit(runProgram(system));
+      _exit(runProgram(system, std::nullopt, backupSuffix()));
     }
     close(ready[1]);
     char begun;
@@ -187,13 +183,25 @@ class FaultRun {
   fs::perms editMode() const { return fs::status(dir_ / "ED.ARY").permissions(); }
   std::string console() const { return readFile(streams_ / "console"); }
   std::string shellOutput() const { return readFile(streams_ / "shell-out"); }
+  // The names beside the edit file but its backup's.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
-      names.push_back(entry.path().filename());
+      if (entry.path().filename() != kBackup) names.push_back(entry.path().filename());
     }
     std::sort(names.begin(), names.end());
     return names;
+  }
+  bool hasBackup() const { return fs::exists(fs::symlink_status(dir_ / kBackup)); }
+  // True when the backup is none, or holds `old` under a name of its own, and
+  // is no more readable than the edit file (where its mode could not be given,
+  // by its owner only).
+  bool backupIsNoneOr(const Bytes& old) const {
+    const fs::path backup = dir_ / kBackup;
+    if (!hasBackup()) return true;
+    return fs::is_regular_file(fs::symlink_status(backup)) && fs::hard_link_count(backup) == 1 &&
+           (fs::status(backup).permissions() & ~kEditMode) == fs::perms::none &&
+           toBytes(readFile(backup)) == old;
   }
   // The files the user put here.
   std::vector<std::string> usersFiles() const {
@@ -202,6 +210,15 @@ class FaultRun {
   }
 
  private:
+  static constexpr const char* kBackup = "ED.ARY~";
+  inline static const std::vector<std::string> kArgs = {"--clear-keys", "ed", "set"};
+  inline static const std::vector<std::string> kArgsWithBackup = {"--clear-keys", "--backup", "ed",
+                                                                  "set"};
+
+  std::optional<std::string> backupSuffix() const {
+    if (!road_.backup) return std::nullopt;
+    return "~";
+  }
   OsCalls callsOfTheRoad(const std::vector<int>& consoleFds) const {
     return withShortWrites(road_.adjust(OsCalls::real()), consoleFds, kWritePiece);
   }
@@ -223,21 +240,37 @@ struct CleanRun {
     EXPECT_EQ(run.run(plan), 0) << run.console();
     expected = run.editFile();
     EXPECT_NE(expected, old);
+    EXPECT_TRUE(run.backupIsNoneOr(old));
+    EXPECT_EQ(run.hasBackup(), road.backup);
     // The loop sees the whole write-back of this road, or it proves nothing about it.
     for (const std::string& call : road.writeBackCalls) {
       EXPECT_LT(plan.indexOf(call), calls()) << call;
     }
-    // In place, nothing is renamed.
-    for (const char* rename : {"renameat", "renameat2"}) {
-      if (road.replacingCall.empty()) {
-        EXPECT_EQ(plan.indexOf(rename), calls()) << rename;
-      }
+    // In place, nothing is renamed but the backup's copy.
+    if (road.replacingCall.empty()) {
+      EXPECT_EQ(std::count(plan.log.begin(), plan.log.end(), "renameat"), road.backup ? 1 : 0);
+      EXPECT_EQ(plan.indexOf("renameat2"), calls());
+    }
+    if (!road.replacingCall.empty()) {
+      EXPECT_TRUE(flushedBeforeItTakesTheName(road.replacingCall));
     }
   }
   std::size_t calls() const { return plan.log.size(); }
+  // True when the new file is flushed after its last write and after the last
+  // of what it was given (its mode, its attributes), and before it takes the
+  // name: else a crash could leave the name on a file without them.
+  bool flushedBeforeItTakesTheName(const std::string& replacingCall) const {
+    const auto end =
+        plan.log.begin() + static_cast<std::ptrdiff_t>(plan.lastIndexOf(replacingCall));
+    auto lastOf = [&](const char* call) {
+      return std::find(std::make_reverse_iterator(end), plan.log.rend(), call).base();
+    };
+    const auto carried = std::max({lastOf("pwrite"), lastOf("fchmod"), lastOf("fsetxattr")});
+    return std::find(carried, end, "fsync") != end;
+  }
   // Where the new file took the name; past the end in place.
   std::size_t replacedAt(const Road& road) const {
-    return road.replacingCall.empty() ? calls() : plan.indexOf(road.replacingCall);
+    return road.replacingCall.empty() ? calls() : plan.lastIndexOf(road.replacingCall);
   }
 };
 
@@ -268,9 +301,11 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     const Bytes now = run.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
     EXPECT_EQ(run.editMode(), kEditMode);
-    if (status == 0 && index > renameAt && plan.log[index] == "unlinkat") {
-      // The old file, exchanged out of the name, stays under a temporary name
-      // until the next write-back removes it.
+    EXPECT_TRUE(run.backupIsNoneOr(clean.old));
+    if (status == 0 && (plan.log[index] == "unlinkat" || plan.log[index] == "fstatat")) {
+      // A temporary name that could not be looked at or removed (the old file
+      // exchanged out of the name, or a new file given up for the in-place
+      // road) stays until the next write-back removes it.
       FaultPlan again;
       EXPECT_EQ(run.run(again), 0);
     }
@@ -289,7 +324,9 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RunFaults,
-                         testing::Values(kUnnamed, kNamed, kNoExchange, kSecondLink, kNoChmod),
+                         testing::Values(kNamed, kNoExchange, kSecondLink, kNoChmod,
+                                         kNamedWithBackup, kNoExchangeWithBackup,
+                                         kSecondLinkWithBackup),
                          kCaseName);
 
 class RunCrashes : public testing::TestWithParam<Road> {};
@@ -309,6 +346,7 @@ TEST_P(RunCrashes, AKillBeforeOrAfterAnyCallLeavesTheOldOrTheNewFile) {
       const Bytes now = run.editFile();
       EXPECT_TRUE(now == clean.old || now == clean.expected);
       EXPECT_EQ(run.editMode(), kEditMode);
+      EXPECT_TRUE(run.backupIsNoneOr(clean.old));
       leftovers += run.files() != run.usersFiles();
       FaultPlan again;
       EXPECT_EQ(run.run(again), 0);
@@ -356,7 +394,9 @@ TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
   EXPECT_EQ(run.files(), run.usersFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes, testing::Values(kUnnamed, kNamed, kNoExchange),
+INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes,
+                         testing::Values(kNamed, kNoExchange, kNamedWithBackup,
+                                         kNoExchangeWithBackup),
                          kCaseName);
 
 // Another program's file, renamed over the edit name while a run writes it back.
@@ -397,7 +437,7 @@ TEST_P(RivalsDuringTheWriteBack, NeitherLoseTheirFileNorGetTheChange) {
 INSTANTIATE_TEST_SUITE_P(
     Rivals, RivalsDuringTheWriteBack,
     testing::Values(RivalCase{"InPlaceWhileTheFileIsWritten", kSecondLink, "pwrite"},
-                    RivalCase{"AtomicRightBeforeTheRename", kUnnamed, "renameat2"}),
+                    RivalCase{"AtomicRightBeforeTheRename", kNamed, "renameat2"}),
     kCaseName);
 
 class SignalsDuringTheWriteBack : public testing::TestWithParam<Road> {};
@@ -428,21 +468,24 @@ TEST_P(SignalsDuringTheWriteBack, EndTheRunAfterItsReport) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, SignalsDuringTheWriteBack, testing::Values(kUnnamed, kSecondLink),
+INSTANTIATE_TEST_SUITE_P(Roads, SignalsDuringTheWriteBack, testing::Values(kNamed, kSecondLink),
                          kCaseName);
 
 // An edit file in a fresh folder, opened as a run opens it and read whole.
 class LoadedFile {
  public:
-  LoadedFile(const OsCalls& calls, const std::string& contents) : calls_(calls) {
+  LoadedFile(const OsCalls& calls, const std::string& contents) : system_(calls, makeConsole) {
     writeFile(path(), contents);
-    EXPECT_EQ(openEditFile(calls_, path(), file_), 0);
-    file_.loaded = contents;
+    file_ = OwnedFile(system_, system_.open(path(), Access::edit, NameMatch::exact).value);
+    std::string buffer(contents.size() + 1, '\0');
+    EXPECT_EQ(system_.read(file_.handle(), toSpan(buffer)).value, contents.size());
   }
-  ~LoadedFile() { closeEditFile(calls_, file_); }
 
+  // The write-back of `contents`, as a run makes it.
+  SystemError replaceWith(const std::string& contents) {
+    return replaceContents(system_, file_.handle(), toBytes(contents)).error;
+  }
   fs::path path() const { return dir_ / "ED.ARY"; }
-  EditFile& file() { return file_; }
   ino_t inode() const { return fs::exists(path()) ? inodeOf(path()) : 0; }
   std::size_t filesInFolder() const {
     return static_cast<std::size_t>(
@@ -454,9 +497,13 @@ class LoadedFile {
   }
 
  private:
+  static std::span<std::uint8_t> toSpan(std::string& buffer) {
+    return {reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()};
+  }
+
   TempDir dir_;
-  const OsCalls& calls_;
-  EditFile file_;
+  PosixSystem system_;
+  OwnedFile file_;
 };
 
 struct InPlaceCase : NamedCase {
@@ -477,7 +524,7 @@ TEST_P(FileReplacement, WritesInPlaceWhereTheNewFileWouldLoseSomething) {
   if (GetParam().attribute && setxattr(loaded.path().c_str(), GetParam().attribute, "x", 1, 0) != 0)
     GTEST_SKIP() << "no extended attributes here";
   const ino_t before = loaded.inode();
-  EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), 0);
+  EXPECT_FALSE(loaded.replaceWith(std::string(16, 'b')).failed());
   EXPECT_EQ(readFile(loaded.path()), std::string(16, 'b'));
   EXPECT_EQ(loaded.inode(), before);
   EXPECT_EQ(fs::status(loaded.path()).permissions(), static_cast<fs::perms>(GetParam().mode));
@@ -490,8 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](OsCalls calls) {
                                   calls.openat = [real = calls.openat](int folder, const char* path,
                                                                        int flags, mode_t mode) {
-                                    if ((flags & O_CREAT) != 0 ||
-                                        (flags & O_TMPFILE) == O_TMPFILE) {
+                                    if ((flags & O_CREAT) != 0) {
                                       errno = EACCES;
                                       return -1;
                                     }
@@ -553,7 +599,7 @@ TEST(FileReplacementEnd, TheFolderFlushIsTheBestItCanBe) {
     };
     LoadedFile loaded(calls, std::string(16, 'a'));
     const ino_t before = loaded.inode();
-    EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), 0);
+    EXPECT_FALSE(loaded.replaceWith(std::string(16, 'b')).failed());
     EXPECT_EQ(readFile(loaded.path()), std::string(16, 'b'));
     EXPECT_NE(loaded.inode(), before);
   }
@@ -561,13 +607,41 @@ TEST(FileReplacementEnd, TheFolderFlushIsTheBestItCanBe) {
 
 TEST(FileReplacementEnd, AShortWriteThatStopsIsAFailure) {
   OsCalls calls = OsCalls::real();
-  calls.write = [](int, const void*, size_t count) {
+  calls.pwrite = [](int, const void*, size_t count, off_t) {
     return static_cast<ssize_t>(count > 4 ? 4 : 0);
   };
   LoadedFile loaded(calls, std::string(16, 'a'));
-  EXPECT_EQ(replaceFileContents(calls, loaded.file(), toBytes(std::string(16, 'b'))), ENOSPC);
+  EXPECT_EQ(loaded.replaceWith(std::string(16, 'b')).number(), ENOSPC);
   EXPECT_EQ(readFile(loaded.path()), std::string(16, 'a'));
   EXPECT_EQ(loaded.filesInFolder(), 1u);
+}
+
+// In place, a write that fails part way and a writing back that fails too: the
+// failure is one of its own, with its status, and tells both errors.
+TEST(FileReplacementEnd, AFailedWritingBackIsReportedWithBothErrors) {
+  OsCalls calls = OsCalls::real();
+  // No new file can be made in the folder, so the file is written in place.
+  calls.openat = [real = calls.openat](int folder, const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0) {
+      errno = EACCES;
+      return -1;
+    }
+    return real(folder, path, flags, mode);
+  };
+  // The first write stores 4 bytes; every later one fails.
+  int writes = 0;
+  calls.pwrite = [real = calls.pwrite, &writes](int fd, const void* bytes, size_t, off_t offset) {
+    if (++writes == 1) return real(fd, bytes, 4, offset);
+    errno = EIO;
+    return ssize_t{-1};
+  };
+  LoadedFile loaded(calls, std::string(16, 'a'));
+  const SystemError error = loaded.replaceWith(std::string(16, 'b'));
+  EXPECT_EQ(error.kind(), SystemError::Kind::restoreFailed);
+  EXPECT_EQ(exitStatusFor(error), exit_status::kRestoreFailed);
+  const std::string reason = systemError(EIO).text();
+  EXPECT_NE(error.text().find(reason), error.text().rfind(reason)) << error.text();
+  EXPECT_EQ(readFile(loaded.path()), std::string(4, 'b') + std::string(12, 'a'));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ int check(const std::string& dataFile) {
   MemorySystem system;
   system.files["SET.DAT"] = toBytes(dataFile);
   std::ostringstream out, err;
-  return checkDataFile(system, "set", out, err);
+  return checkDataFile(system, {}, "set", out, err);
 }
 
 Bytes fieldMap(const Bytes& file) {

@@ -2,9 +2,8 @@
 // in turn, on both roads of the write-back: after each run the file holds its old
 // or its new bytes, the exit status says which, and nothing but the user's files
 // lies beside it. And runs are ended by TerminateProcess at random moments of
-// their write-back: the file holds its old or its new bytes, except where the
-// system's replacement was killed between its two moves (a limit that the README
-// states), and the next run removes what the killed ones left.
+// their write-back: the file holds its old or its new bytes, never no file of its
+// name, and the next run removes what the killed ones left.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -22,6 +21,7 @@
 #include "tests/test_cases.h"
 #include "tests/windows_faults.h"
 #include "tests/windows_process.h"
+#include "writeback/temporary_name.h"
 
 namespace fs = std::filesystem;
 
@@ -55,10 +55,14 @@ class RoadFolder {
   const fs::path& path() const { return dir_.path(); }
   Bytes editFile() const { return toBytes(readFile(dir_ / "ED.ARY")); }
   void restore(const Bytes& editFile) const { writeFile(dir_ / "ED.ARY", toText(editFile)); }
+  // The names in the folder, but for the lock file by which runs on the edit
+  // file take turns, which stays for the next run.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_.path()))
-      names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != ".customizer-lock-ED.ARY") names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -122,23 +126,37 @@ struct CleanRun {
     // The loop sees the whole write-back of this road, or it proves nothing about it.
     EXPECT_EQ(replacedAt() < plan.log.size(), !road.secondLink);
     EXPECT_LT(plan.indexOf("writeFile"), plan.log.size());
+    if (!road.secondLink) {
+      // The new file is flushed after its last write, before it takes the name.
+      const auto renamed = plan.log.begin() + static_cast<std::ptrdiff_t>(replacedAt());
+      const auto written =
+          std::find(std::make_reverse_iterator(renamed), plan.log.rend(), "writeFile").base();
+      EXPECT_NE(std::find(written, renamed, "flushFileBuffers"), renamed);
+    }
   }
   // The call by which the new file took the name (the last rename tried); past
   // the end in place.
   std::size_t replacedAt() const {
-    const auto last = std::find(plan.log.rbegin(), plan.log.rend(), "replaceFile");
+    const auto last = std::find(plan.log.rbegin(), plan.log.rend(), "moveFileEx");
     return last == plan.log.rend() ? plan.log.size()
                                    : static_cast<std::size_t>(plan.log.rend() - last) - 1;
   }
 };
+
+// The calls by which a run looks at a temporary name and removes it.
+bool isALookOrARemoval(const std::string& call) {
+  return call == "createFile to look" || call == "getFileInformationByHandle" ||
+         call == "deleteFile";
+}
 
 class WindowsRunFaults : public testing::TestWithParam<Road> {};
 
 TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
   const CleanRun clean(GetParam());
   const std::size_t replacedAt = clean.replacedAt();
-  // The data file is the second file opened to be read.
-  const std::size_t dataOpen = clean.plan.indexOf("createFile to read", 1);
+  // The data file is the first file opened to be read after the edit file's load.
+  const std::size_t dataOpen =
+      clean.plan.indexOf("createFile to read", clean.plan.indexOf("readFile"));
   const std::size_t dataClose = clean.plan.indexOf("closeHandle", dataOpen);
   int faultPoints = 0, succeeded = 0;
   for (int n = 1;; ++n) {
@@ -156,6 +174,12 @@ TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     SCOPED_TRACE("call " + std::to_string(n) + ": " + plan.log[index]);
     const Bytes now = run.folder().editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
+    if (status == 0 && isALookOrARemoval(plan.log[index])) {
+      // A temporary name that could not be looked at or removed stays until the
+      // next write-back removes it.
+      FaultPlan again;
+      EXPECT_EQ(run.run(again), 0);
+    }
     EXPECT_EQ(run.folder().files(), run.folder().usersFiles());
     if (status == 0) {
       ++succeeded;
@@ -182,7 +206,7 @@ class PipedRun {
               std::to_wstring(number)),
         pipe_(CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
                                0, nullptr)),
-        program_(dir, {"ed", fs::path(name_).string()}) {
+        program_(dir, {"--clear-keys", "ed", fs::path(name_).string()}) {
     ConnectNamedPipe(pipe_, nullptr);
   }
   ~PipedRun() { CloseHandle(pipe_); }
@@ -205,27 +229,9 @@ class PipedRun {
 
 class WindowsKills : public testing::TestWithParam<Road> {};
 
-// True when the system's replacement (ReplaceFileW, as Wine runs it) was killed
-// between its two moves: the old file moved aside under a name of the system's
-// own ("rf" and digits, ".tmp"), the new one complete under the run's temporary
-// name, and no file of the edit name.
-bool killedWithinTheReplacement(const RoadFolder& folder, const Bytes& expected) {
-  if (fs::exists(folder.path() / "ED.ARY")) return false;
-  for (const std::string& name : folder.files()) {
-    if (name.starts_with(".customizer-") && toBytes(readFile(folder.path() / name)) == expected)
-      return true;
-  }
-  return false;
-}
-
-// The names that the system's replacement leaves when it is killed.
-bool isTheSystemsMovedAside(const std::string& name) {
-  return name.starts_with("rf") && name.ends_with(".tmp");
-}
-
 // TerminateProcess ends a run anywhere, as a crash would: the file holds its old
-// or its new bytes, but for the moment within the system's replacement; and what
-// a killed run left beside it the next run removes.
+// or its new bytes, never no file of its name, and what a killed run left beside
+// it the next run removes.
 TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   const CleanRun clean(GetParam());
   const RoadFolder folder(clean.old, GetParam());
@@ -242,8 +248,8 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   std::mt19937 random(42);
   // The measured time ends with the process's end, which Wine takes long over.
   std::uniform_int_distribution<long long> moment(0, writeBackTime.count() * 2);
-  constexpr int kKills = 100;
-  int oldLeft = 0, newLeft = 0, withoutTheName = 0, temporaryLeft = 0;
+  constexpr int kKills = 200;
+  int oldLeft = 0, newLeft = 0, temporaryLeft = 0;
   for (int i = 0; i < kKills; ++i) {
     folder.restore(clean.old);
     PipedRun run(folder.path(), ++number);
@@ -253,33 +259,174 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
     }
     run.program().terminate();
     run.program().finish();
-    const bool withinTheReplacement = killedWithinTheReplacement(folder, clean.expected);
-    const Bytes now = withinTheReplacement ? Bytes() : folder.editFile();
-    EXPECT_TRUE(now == clean.old || now == clean.expected || withinTheReplacement) << i;
+    ASSERT_TRUE(fs::exists(folder.path() / "ED.ARY")) << i;
+    const Bytes now = folder.editFile();
+    EXPECT_TRUE(now == clean.old || now == clean.expected) << i;
     oldLeft += now == clean.old;
     newLeft += now == clean.expected;
-    withoutTheName += withinTheReplacement;
     const std::vector<std::string> files = folder.files();
-    temporaryLeft += std::any_of(files.begin(), files.end(), [](const std::string& name) {
-      return name.starts_with(".customizer-");
-    });
+    temporaryLeft += files != folder.usersFiles();
   }
   folder.restore(clean.old);
-  const ProcessResult again = runCustomizer("", folder.path(), {"ed", "set"}, true);
+  const ProcessResult again = runCustomizer("", folder.path(), {"--clear-keys", "ed", "set"}, true);
   EXPECT_EQ(again.status, 0) << again.out;
-  std::vector<std::string> files = folder.files();
-  const auto movedAside = std::remove_if(files.begin(), files.end(), isTheSystemsMovedAside);
-  const auto systemsLeftovers = files.end() - movedAside;
-  files.erase(movedAside, files.end());
-  EXPECT_EQ(files, folder.usersFiles());
+  EXPECT_EQ(folder.files(), folder.usersFiles());
   std::cout << GetParam().name << ": TerminateProcess at random moments of a "
             << writeBackTime.count() << " us write-back: " << kKills << ", old file left "
-            << oldLeft << ", new file left " << newLeft << ", no edit file (killed within the "
-            << "system's replacement) " << withoutTheName << ", a temporary file left "
-            << temporaryLeft << ", all removed by the next run; files the system moved aside "
-            << systemsLeftovers << "\n";
+            << oldLeft << ", new file left " << newLeft
+            << ", no edit file 0, a temporary file left " << temporaryLeft
+            << ", all removed by the next run\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WindowsKills, testing::Values(kNewFile, kInPlace), kCaseName);
+
+// Another program that acts once right before a call of the write-back, as the
+// rivals of the POSIX race table (write_back_race_test.cpp) do, but for the
+// exchanges and links that Windows has not: what it leaves, and whether it
+// removed the loaded file itself.
+struct RivalOutcome {
+  std::string leaves;
+  bool removedTheLoadedFile = false;
+};
+
+bool isTemporary(const std::string& name) {
+  return isTemporaryOf(name, "ED.ARY");
+}
+
+std::vector<std::string> temporaries() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (isTemporary(entry.path().filename().string()))
+      names.push_back(entry.path().filename().string());
+  return names;
+}
+
+bool holdsTheFile(const std::string& name, const Bytes& bytes) {
+  return fs::is_regular_file(name) && toBytes(readFile(name)) == bytes;
+}
+
+// Renames a new file of `bytes` over `target`; true when that removed the loaded
+// file. Windows may refuse while the run holds the target: then it stays beside.
+bool renameOver(const Bytes& bytes, const std::string& target, const Bytes& loaded) {
+  const bool holdsLoaded = holdsTheFile(target, loaded);
+  writeFile("RIVAL.NEW", toText(bytes));
+  return MoveFileExW(L"RIVAL.NEW", fs::path(target).c_str(), MOVEFILE_REPLACE_EXISTING) &&
+         holdsLoaded;
+}
+
+struct WindowsRivalAct : NamedCase {
+  std::function<RivalOutcome(const Bytes& loaded)> act;
+  // Whether it renames over the edit name, which no check closes right before the
+  // run's own rename without an exchange.
+  bool overTheName;
+};
+
+const Bytes kRivals = makeEditFile(9), kRivalsNewer = makeEditFile(10);
+
+const WindowsRivalAct kWindowsActs[] = {
+    {"RenamesItsVersionOverTheName",
+     [](const Bytes& loaded) {
+       return RivalOutcome{toText(kRivals), renameOver(kRivals, "ED.ARY", loaded)};
+     },
+     true},
+    {"RenamesTwoVersionsInARow",
+     [](const Bytes& loaded) {
+       const bool removed = renameOver(kRivals, "ED.ARY", loaded);
+       return RivalOutcome{toText(kRivalsNewer),
+                           renameOver(kRivalsNewer, "ED.ARY", loaded) || removed};
+     },
+     true},
+    {"RemovesTheTemporaryFile",
+     [](const Bytes& loaded) {
+       RivalOutcome outcome;
+       for (const std::string& name : temporaries()) {
+         const bool holdsLoaded = holdsTheFile(name, loaded);
+         outcome.removedTheLoadedFile |= DeleteFileW(fs::path(name).c_str()) && holdsLoaded;
+       }
+       return outcome;
+     },
+     false},
+    {"ReplacesTheTemporaryFile",
+     [](const Bytes& loaded) {
+       RivalOutcome outcome;
+       for (const std::string& name : temporaries()) {
+         outcome.removedTheLoadedFile |= renameOver(kRivals, name, loaded);
+         outcome.leaves = toText(kRivals);
+       }
+       return outcome;
+     },
+     true},
+};
+
+// True when a file of the folder, under a name no run removes, holds `bytes`.
+bool keptUnderAName(const std::string& bytes) {
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (!isTemporary(name) && entry.is_regular_file() && readFile(name) == bytes) return true;
+  }
+  return false;
+}
+
+class WindowsRace : public testing::TestWithParam<Road> {};
+
+// At every call of the write-back a rival acts once: no file of its is removed
+// or left under a name a later run removes, the loaded bytes are never lost by
+// the run, and the status says truly whether the name holds the change, but for
+// the window that only an exchanging rename would close.
+TEST_P(WindowsRace, NoRivalsFileOrLoadedBytesAreLostAndTheStatusIsTrue) {
+  const CleanRun clean(GetParam());
+  const std::vector<std::string>& log = clean.plan.log;
+  // The index of the last `call` before `end`.
+  const auto lastBefore = [&](const char* call, std::size_t end) {
+    const auto until = log.begin() + static_cast<std::ptrdiff_t>(end);
+    return static_cast<std::size_t>(
+        std::find(std::make_reverse_iterator(until), log.rend(), call).base() - log.begin() - 1);
+  };
+  // From the look at the name that begins the write-back.
+  const std::size_t start = lastBefore("createFile to look", clean.plan.indexOf("reOpenFile"));
+  const std::size_t renamed = clean.replacedAt();
+  // The window from after the run's last look at the name before its rename to
+  // the rename; and its last look at the name, after which what comes is unseen.
+  const std::size_t renameStart = clean.plan.indexOf("createFile to rename");
+  const std::size_t windowStart =
+      lastBefore("createFile to look", lastBefore("createFile to look", renameStart)) + 1;
+  const std::size_t lastLook = GetParam().secondLink
+                                   ? lastBefore("createFile to look", log.size())
+                                   : clean.plan.indexOf("createFile to look", renamed);
+  int races = 0, succeeded = 0;
+  for (std::size_t index = start; index < log.size(); ++index) {
+    for (const WindowsRivalAct& act : kWindowsActs) {
+      const bool inTheWindow =
+          !GetParam().secondLink && index >= windowStart && index <= renamed && act.overTheName;
+      if (inTheWindow) continue;
+      SCOPED_TRACE(std::string(act.name) + " before call " + std::to_string(index + 1) + ": " +
+                   log[index]);
+      FaultRun run(clean.old, GetParam());
+      RivalOutcome outcome;
+      FaultPlan plan;
+      plan.hitAt = static_cast<int>(index) + 1;
+      plan.action = FaultPlan::Action::actBefore;
+      plan.error = ERROR_GEN_FAILURE;
+      plan.act = [&] { outcome = act.act(clean.old); };
+      const int status = run.run(plan);
+      ++races;
+      succeeded += status == 0;
+      if (index <= lastLook) {
+        EXPECT_EQ(status == 0, holdsTheFile("ED.ARY", clean.expected)) << status;
+      }
+      if (!outcome.leaves.empty()) {
+        EXPECT_TRUE(keptUnderAName(outcome.leaves));
+      }
+      if (status != 0 && !outcome.removedTheLoadedFile && index <= renamed) {
+        EXPECT_TRUE(keptUnderAName(toText(clean.old)));
+      }
+      EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
+  }
+  std::cout << GetParam().name << ": races " << races << " (at " << log.size() - start
+            << " calls of the write-back), runs that succeeded " << succeeded << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WindowsRace, testing::Values(kNewFile, kInPlace), kCaseName);
 
 }  // namespace

@@ -11,7 +11,11 @@ struct Windows {
 
 const char* createName(DWORD access, DWORD disposition) {
   if (disposition == CREATE_NEW) return "createFile to create";
-  return access == 0 ? "createFile to look" : "createFile to read";
+  if (disposition == OPEN_ALWAYS) return "createFile to lock";
+  if (access == 0) return "createFile to look";
+  if ((access & DELETE) != 0) return "createFile to rename";
+  if ((access & GENERIC_WRITE) != 0) return "createFile to write";
+  return "createFile to read";
 }
 
 }  // namespace
@@ -34,7 +38,6 @@ WinCalls withFaults(WinCalls real, FaultPlan& plan) {
   wrap<Windows>(calls.reOpenFile, "reOpenFile", plan, INVALID_HANDLE_VALUE);
   wrap<Windows>(calls.readFile, "readFile", plan, FALSE);
   wrap<Windows>(calls.writeFile, "writeFile", plan, FALSE);
-  wrap<Windows>(calls.setFilePointerEx, "setFilePointerEx", plan, FALSE);
   wrap<Windows>(calls.flushFileBuffers, "flushFileBuffers", plan, FALSE);
   wrap<Windows>(calls.getFileType, "getFileType", plan, DWORD{FILE_TYPE_UNKNOWN});
   wrap<Windows>(calls.getFileInformationByHandle, "getFileInformationByHandle", plan, FALSE);
@@ -44,8 +47,12 @@ WinCalls withFaults(WinCalls real, FaultPlan& plan) {
   wrap<Windows>(calls.findNextFile, "findNextFile", plan, FALSE);
   wrap<Windows>(calls.findClose, "findClose", plan, FALSE);
   wrap<Windows>(calls.deleteFile, "deleteFile", plan, FALSE);
-  wrap<Windows>(calls.replaceFile, "replaceFile", plan, FALSE);
+  wrap<Windows>(calls.setFileInformationByHandle, "setFileInformationByHandle", plan, FALSE);
+  wrap<Windows>(calls.getSecurityInfo, "getSecurityInfo", plan, DWORD{ERROR_GEN_FAILURE});
   wrap<Windows>(calls.moveFileEx, "moveFileEx", plan, FALSE);
+  wrap<Windows>(calls.createFileMapping, "createFileMapping", plan, static_cast<HANDLE>(nullptr));
+  wrap<Windows>(calls.mapViewOfFile, "mapViewOfFile", plan, static_cast<LPVOID>(nullptr));
+  wrap<Windows>(calls.unmapViewOfFile, "unmapViewOfFile", plan, FALSE);
   return calls;
 }
 

@@ -8,7 +8,8 @@
 
 // `real` with every call counted by `plan` and the planned one hit. createFile is
 // logged by what it opens the file for: "createFile to read", "createFile to
-// look" (no access, to learn its identity), "createFile to create". A closeHandle
+// look" (no access, to learn its identity), "createFile to create", "createFile
+// to lock" (the lock file), "createFile to rename", "createFile to write". A closeHandle
 // that fails has closed the handle all the same, as Windows leaves no handle
 // open after a failed close.
 WinCalls withFaults(WinCalls real, FaultPlan& plan);

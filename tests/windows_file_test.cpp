@@ -1,21 +1,28 @@
-// What the write-back keeps and refuses on Windows: attributes, a file held open
-// by another program, the case of the file's name, a second link; and what it
-// leaves behind; runs that take turns.
+// What the write-back keeps and refuses on Windows: attributes, a file's mode
+// under Wine, a file held open by another program, the case of the file's name,
+// a second link; and what it leaves behind; runs that take turns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
 #include <thread>
 
+#include "console/console.h"
 #include "os/platform.h"
-#include "os/temporary_name.h"
-#include "os/windows/file_replacement.h"
+#include "os/windows/system.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
+#include "tests/test_cases.h"
+#include "tests/windows_process.h"
+#include "writeback/temporary_name.h"
+#include "writeback/write_policy.h"
 
 namespace {
 
 const std::string kData = "tab = 4\r\n";
+const std::string kLockFilePrefix = ".customizer-lock-";
 const std::string kComplete = "Sf-key: 188 bytes free\r\nFunction complete!!\r\n";
 
 // Apply's report of a failure of the edit file `ed`.
@@ -32,12 +39,18 @@ class WindowsWriteBack : public testing::Test {
     writeFile(dir_ / "SET.DAT", kData);
     ASSERT_TRUE(SetFileAttributesW(path_.c_str(), attributes));
   }
-  ProcessResult apply() { return runCustomizer("", dir_.path(), {"ed", "set"}, true); }
-  // The names in the folder: the edit file's and the data file's, nothing left beside.
+  ProcessResult apply() {
+    return runCustomizer("", dir_.path(), {"--clear-keys", "ed", "set"}, true);
+  }
+  // The names in the folder: the edit file's and the data file's, nothing left
+  // beside; but for the lock file by which runs on the edit file take turns, which
+  // stays for the next run.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      found.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(kLockFilePrefix)) found.push_back(name);
+    }
     std::sort(found.begin(), found.end());
     return found;
   }
@@ -91,6 +104,65 @@ TEST_F(WindowsWriteBack, TheNameKeepsItsCase) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Ed.Ary", "SET.DAT"}));
 }
 
+// Wine's own calls, where the tests run under Wine: the POSIX path of a file,
+// and a POSIX program run to its end.
+class WineHost {
+ public:
+  bool present() const { return unixName_ != nullptr && spawn_ != nullptr; }
+  std::string unixPath(const std::filesystem::path& path) const {
+    char* name = unixName_(std::filesystem::absolute(path).c_str());
+    const std::string unixName = name != nullptr ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return unixName;
+  }
+  // The exit status of the program and arguments `args`.
+  int run(std::vector<std::string> args) const {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return spawn_(argv.data(), 1);
+  }
+
+ private:
+  using UnixName = char* (*)(LPCWSTR name);
+  using Spawn = int (*)(char* const argv[], int wait);
+  template <class Call>
+  static Call exported(const wchar_t* module, const char* name) {
+    return reinterpret_cast<Call>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name)));
+  }
+  UnixName unixName_ = exported<UnixName>(L"kernel32", "wine_get_unix_file_name");
+  Spawn spawn_ = exported<Spawn>(L"ntdll", "__wine_unix_spawnvp");
+};
+
+struct ModeCase : NamedCase {
+  std::string mode;
+};
+
+class WindowsFileMode : public WindowsWriteBack, public testing::WithParamInterface<ModeCase> {};
+
+// Under Wine a file's POSIX mode stands for its security, and a run keeps it.
+TEST_P(WindowsFileMode, StaysAsItWasAfterARun) {
+  const WineHost wine;
+  if (!wine.present()) GTEST_SKIP() << "not under Wine";
+  make("ED.ARY");
+  const std::string file = wine.unixPath(path_);
+  ASSERT_EQ(wine.run({"chmod", GetParam().mode, file}), 0);
+  const ProcessResult result = apply();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(readFile(path_) != before_);
+  EXPECT_EQ(
+      wine.run({"sh", "-c", "test \"$(stat -c %a \"$1\")\" = \"$2\"", "sh", file, GetParam().mode}),
+      0)
+      << file << " is not of mode " << GetParam().mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WindowsFileMode,
+                         testing::Values(ModeCase{"OwnerOnly", "600"},
+                                         ModeCase{"ReadableByAll", "644"}),
+                         kCaseName);
+
 // Only a file on a disk is an edit file: a folder and a device are refused at once.
 TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
   TempDir dir;
@@ -99,7 +171,7 @@ TEST(WindowsEditName, OfAFolderOrADeviceIsRefused) {
   const std::pair<const char*, int> cases[] = {{"folder", ERROR_ACCESS_DENIED},
                                                {"nul.", ERROR_INVALID_PARAMETER}};
   for (const auto& [name, status] : cases) {
-    const ProcessResult result = runCustomizer("", dir.path(), {name, "set"}, true);
+    const ProcessResult result = runCustomizer("", dir.path(), {"--clear-keys", name, "set"}, true);
     EXPECT_EQ(result.out, "") << name;
     EXPECT_EQ(result.err,
               "customizer: " + std::string(name) + ": " + systemError(status).text() + "\n");
@@ -123,16 +195,22 @@ TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
 // A run waits for the one that holds the edit file, then loads what that one wrote.
 TEST_F(WindowsWriteBack, RunsTakeTurns) {
   make("ED.ARY");
-  WindowsEditFile held;
-  ASSERT_EQ(openWindowsEditFile(WinCalls::real(), path_.wstring(), held), 0u);
   ProcessResult result;
-  std::thread run([&] { result = apply(); });
-  Sleep(1000);
-  EXPECT_TRUE(readFile(path_) == before_);
   Bytes written = toBytes(before_);
-  written[0] ^= 0xFF;  // outside the field map
-  EXPECT_EQ(replaceWindowsFileContents(WinCalls::real(), held, written), 0u);
-  closeWindowsEditFile(WinCalls::real(), held);
+  std::thread run;
+  {
+    WindowsSystem system(WinCalls::real(), makeConsole, GetStdHandle(STD_INPUT_HANDLE),
+                         GetStdHandle(STD_OUTPUT_HANDLE));
+    const OwnedFile held(system, system.open(path_.string(), Access::edit, NameMatch::exact).value);
+    run = std::thread([&] { result = apply(); });
+    Sleep(1000);
+    EXPECT_TRUE(readFile(path_) == before_);
+    written[0] ^= 0xFF;  // outside the field map
+    EXPECT_FALSE(replaceContents(system, held.handle(), written).error.failed());
+    // Runs take turns by a hidden lock file beside the edit file.
+    EXPECT_TRUE(GetFileAttributesW((dir_ / (kLockFilePrefix + "ED.ARY")).c_str()) &
+                FILE_ATTRIBUTE_HIDDEN);
+  }
   run.join();
   EXPECT_EQ(result.out, kComplete);
   EXPECT_EQ(result.status, 0);
@@ -154,7 +232,8 @@ TEST_F(WindowsWriteBack, AFileReplacedDuringTheRunIsNotWritten) {
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   ProcessResult result;
   std::thread run([&] {
-    result = runCustomizer("", dir_.path(), {"ed", std::filesystem::path(pipeName).string()}, true);
+    result = runCustomizer("", dir_.path(),
+                           {"--clear-keys", "ed", std::filesystem::path(pipeName).string()}, true);
   });
   // The run has loaded the edit file once it opens its data file.
   ConnectNamedPipe(pipe, nullptr);
@@ -182,6 +261,44 @@ TEST_F(WindowsWriteBack, LeftoversOfKilledRunsAreRemoved) {
   const ProcessResult result = apply();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(names(), (std::vector<std::string>{".customizer-notes", "ED.ARY", "SET.DAT"}));
+}
+
+// Eight runs at once on one edit file, each setting another place, round after
+// round: every run ends 0 and the file is what the eight give one after another,
+// as each run loads what the one before it wrote and the name is never empty.
+TEST(WindowsParallelRuns, EightAtOnceEqualTheEightOneAfterAnother) {
+  const char* settings[] = {"tab = 8",   "insert = 1",   "indent = 1",   "blink = 1",
+                            "color = 5", "bcolor = &12", "fcolor = &34", "ccolor = &56"};
+  TempDir dir;
+  const std::string start = toText(makeEditFile(21));
+  for (std::size_t i = 0; i < std::size(settings); ++i)
+    writeFile(dir / ("SET" + std::to_string(i) + ".DAT"), std::string(settings[i]) + "\r\n");
+  writeFile(dir / "ED.ARY", start);
+  for (std::size_t i = 0; i < std::size(settings); ++i)
+    ASSERT_EQ(runCustomizer("", dir.path(), {"--clear-keys", "ed", "set" + std::to_string(i)}, true)
+                  .status,
+              0);
+  const std::string oneAfterAnother = readFile(dir / "ED.ARY");
+  constexpr int kRounds = 20;
+  int failed = 0, differing = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    writeFile(dir / "ED.ARY", start);
+    std::vector<std::unique_ptr<RunningProgram>> runs;
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+      runs.push_back(std::make_unique<RunningProgram>(
+          dir.path(), std::vector<std::string>{"--clear-keys", "ed", "set" + std::to_string(i)}));
+    for (auto& run : runs) {
+      const int status = run->finish();
+      EXPECT_EQ(status, 0) << "round " << round;
+      failed += status != 0;
+    }
+    const bool same = readFile(dir / "ED.ARY") == oneAfterAnother;
+    EXPECT_TRUE(same) << "round " << round;
+    differing += !same;
+  }
+  std::cout << "parallel runs under Windows: " << kRounds << " rounds of " << std::size(settings)
+            << " runs, runs that failed " << failed << ", rounds unlike the runs one after another "
+            << differing << "\n";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "tests/edit_file_fixture.h"
+#include "tests/file_metadata.h"
 #include "tests/other_user.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
@@ -243,25 +244,6 @@ TEST(FlippingName, BetweenACopyAndALinkNeverLetsARunReachTheLinksTarget) {
   std::cout << "\n";
 }
 
-// An access ACL (as the xattr the system keeps it in) that gives kOwner the
-// right to read and write, beside the file's owner, group and others.
-std::string accessAcl() {
-  struct Entry {
-    std::uint16_t tag, permissions;
-    std::uint32_t id;
-  };
-  const std::uint32_t kVersion = 2, kNoId = UINT32_MAX;
-  const Entry entries[] = {
-      {0x01, 6, kNoId}, {0x02, 6, kOwner}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}};
-  std::string acl(reinterpret_cast<const char*>(&kVersion), sizeof kVersion);
-  for (const Entry& e : entries) {
-    acl.append(reinterpret_cast<const char*>(&e.tag), 2);
-    acl.append(reinterpret_cast<const char*>(&e.permissions), 2);
-    acl.append(reinterpret_cast<const char*>(&e.id), 4);
-  }
-  return acl;
-}
-
 // What the write-back must keep of a file: all but its contents.
 struct Kept {
   uid_t owner;
@@ -359,10 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
                  true, true},
         KeptCase{"AnAclAndAnAttribute",
                  [](const fs::path& dir) {
-                   const std::string acl = accessAcl();
+                   const std::string acl = accessAcl(kOwner, 6);
                    const fs::path path = dir / "ED.ARY";
-                   return setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(),
-                                   0) == 0 &&
+                   return setxattr(path.c_str(), kAccessAclName, acl.data(), acl.size(), 0) == 0 &&
                           setxattr(path.c_str(), "user.origin", "kept", 4, 0) == 0;
                  },
                  false, false},
@@ -484,9 +465,11 @@ TEST_P(WriteBackPromises, HoldOrTheRunFailsTouchingNothing) {
   if (!c.setUp(dir.path())) GTEST_SKIP() << "this system cannot make the case";
   std::map<std::string, std::string> expected = filesUnder(dir.path());
   const fs::path folder = dir.path();
+  // The run empties the key areas as the dialogue does.
+  std::vector<std::string> args = {"--clear-keys"};
+  args.insert(args.end(), c.names.begin(), c.names.end());
   const ProcessResult result =
-      StartedRun("", folder, c.inChild ? [&] { c.inChild(folder); } : std::function<void()>(),
-                 c.names)
+      StartedRun("", folder, c.inChild ? [&] { c.inChild(folder); } : std::function<void()>(), args)
           .finish();
   if (result.status == kCannotMount) GTEST_SKIP() << "mounting is refused here";
   EXPECT_EQ(result.status, c.status);
@@ -511,6 +494,20 @@ bool linkInAStickyFolder(const fs::path& dir, uid_t sharedOwner, uid_t linkOwner
          ::chown((dir / "shared").c_str(), sharedOwner, sharedOwner) == 0 &&
          ::chmod((dir / "shared").c_str(), 01777) == 0 &&
          ::lchown((dir / "shared" / "ED.ARY").c_str(), linkOwner, linkOwner) == 0;
+}
+
+// The same with the link in a middle part of the name: shared/sub, a link of
+// `linkOwner` to the private folder.
+bool folderLinkInAStickyFolder(const fs::path& dir, uid_t sharedOwner, uid_t linkOwner) {
+  if (geteuid() != 0) return false;
+  fs::create_directory(dir / "private");
+  writeFile(dir / "private" / "ED.ARY", editText());
+  fs::create_directory(dir / "shared");
+  fs::create_symlink("../private", dir / "shared" / "sub");
+  return ::chmod((dir / "private").c_str(), 0700) == 0 &&
+         ::chown((dir / "shared").c_str(), sharedOwner, sharedOwner) == 0 &&
+         ::chmod((dir / "shared").c_str(), 01777) == 0 &&
+         ::lchown((dir / "shared" / "sub").c_str(), linkOwner, linkOwner) == 0;
 }
 
 bool caseTwins(const fs::path& dir, const std::string& one, const std::string& other) {
@@ -540,6 +537,16 @@ INSTANTIATE_TEST_SUITE_P(
             EACCES,
             ": Permission denied\n",
             ""},
+        // Whatever the kernel's own rule (fs.protected_symlinks) says.
+        PromiseCase{"AnotherUsersLinkInAMiddlePartInAStickyFolderIsNotFollowed",
+                    [](const fs::path& dir) {
+                      return folderLinkInAStickyFolder(dir, geteuid(), kOtherUser);
+                    },
+                    nullptr,
+                    {"shared/sub/ED.ARY", "set"},
+                    EACCES,
+                    ": Permission denied\n",
+                    ""},
         PromiseCase{
             "TheStickyFolderOwnersLinkIsFollowed",
             [](const fs::path& dir) { return linkInAStickyFolder(dir, kOtherUser, kOtherUser); },

@@ -4,9 +4,32 @@
 // output and exit status.
 'use strict';
 
+// A module of one function that uses a SIMD instruction of WebAssembly
+// (i8x16.splat, then i8x16.popcnt): valid only where the browser has them.
+const SIMD_PROBE = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // the magic number and version 1
+  0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,  // types: () -> v128
+  0x03, 0x02, 0x01, 0x00,  // functions: one, of type 0
+  0x0a, 0x0a, 0x01, 0x08, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0xfd, 0x62, 0x0b,  // its code
+]);
+
+// Resolves once the script at `source` has run.
+function loadScript(source) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${source} did not load`));
+    document.head.append(script);
+  });
+}
+
 class CustomizerRuns {
-  // Loads the module; resolves to the runs on it.
+  // Loads the module: the one built with WebAssembly's SIMD where the browser
+  // has it (a module with SIMD does not load in a browser without), else the one
+  // without. Resolves to the runs on it.
   static async load() {
+    await loadScript(WebAssembly.validate(SIMD_PROBE) ? 'customizer-simd.js' : 'customizer.js');
     const runs = new CustomizerRuns();
     runs.module = await createCustomizer({
       stdout: (byte) => runs.out.push(byte),

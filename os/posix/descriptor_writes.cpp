@@ -26,11 +26,3 @@ int writeAll(const OsCalls& calls, int fd, std::string_view bytes) {
                     })
       .error;
 }
-
-WriteOutcome writeAllAt(const OsCalls& calls, int fd, std::string_view bytes, off_t offset) {
-  return writeEvery(bytes, ENOSPC, [&](std::string_view rest, std::size_t done) {
-    return writeOnce(rest, [&](const char* data, std::size_t count) {
-      return calls.pwrite(fd, data, count, offset + static_cast<off_t>(done));
-    });
-  });
-}

@@ -12,6 +12,3 @@
 // write. Returns 0, or the error number of the write that failed: a write that
 // stores nothing at all fails with ENOSPC.
 int writeAll(const OsCalls& calls, int fd, std::string_view bytes);
-
-// The same from `offset` in the file, whatever the descriptor's position.
-WriteOutcome writeAllAt(const OsCalls& calls, int fd, std::string_view bytes, off_t offset);

@@ -63,21 +63,66 @@ int followingRefused(const OsCalls& calls, int folder, const std::string& name) 
   return S_ISLNK(link.st_mode) && shared && !trusted ? EACCES : 0;
 }
 
+// The folder to start `path` from: the root for a whole path, else the
+// working folder.
+OwnedDescriptor startOf(const OsCalls& calls, const std::string& path) {
+  errno = 0;
+  return {calls, calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0)};
+}
+
+// The target of the symbolic link `part` in `folder`, when the run may follow it
+// (see followingRefused) and has not followed too many; else the error number.
+CallResult<std::string> followedLink(const OsCalls& calls, int folder, const std::string& part,
+                                     int& links) {
+  if (++links > kMostLinks) return {{}, ELOOP};
+  if (const int refused = followingRefused(calls, folder, part)) return {{}, refused};
+  return readLink(calls, folder, part);
+}
+
+// Goes from `folder` into the folders that `folders` names ("a/b/", or a whole
+// path), one part at a time, so that a symbolic link in any part is followed by
+// the program itself, under the rule of followingRefused; `links` counts the
+// links followed. Returns 0 with `folder` the last one, or the error number.
+int enterFolders(const OsCalls& calls, OwnedDescriptor& folder, std::string folders, int& links) {
+  while (!folders.empty()) {
+    if (folders.starts_with('/')) {
+      OwnedDescriptor root = startOf(calls, folders);
+      if (!root.isOpen()) return lastError();
+      folder = std::move(root);
+    }
+    const std::size_t start = folders.find_first_not_of('/');
+    const std::size_t slash = folders.find('/', start);
+    const std::string part = start == std::string::npos ? "" : folders.substr(start, slash - start);
+    folders = slash == std::string::npos ? "" : folders.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    errno = 0;
+    OwnedDescriptor next(calls,
+                         calls.openat(folder.get(), part.c_str(), kFolderFlags | O_NOFOLLOW, 0));
+    if (next.isOpen()) {
+      folder = std::move(next);
+      continue;
+    }
+    const int error = lastError();
+    // ELOOP or ENOTDIR: perhaps a symbolic link, which O_NOFOLLOW did not open.
+    struct stat info;
+    const bool link = (error == ELOOP || error == ENOTDIR) &&
+                      calls.fstatat(folder.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(info.st_mode);
+    const CallResult<std::string> target =
+        link ? followedLink(calls, folder.get(), part, links) : CallResult<std::string>{{}, error};
+    if (!target.ok()) return target.error;
+    folders = target.value + "/" + folders;
+  }
+  return 0;
+}
+
 // Opens the file that `path` names, with its folder. Returns 0 or the error number.
 int findFile(const OsCalls& calls, std::string path, EditFile& file) {
-  errno = 0;
-  OwnedDescriptor folder(
-      calls, calls.openat(AT_FDCWD, path.starts_with('/') ? "/" : ".", kFolderFlags, 0));
+  OwnedDescriptor folder = startOf(calls, path);
   if (!folder.isOpen()) return lastError();
   for (int links = 0;; ++links) {
     const auto [folderPart, name] = splitPath(path);
-    if (!folderPart.empty()) {
-      errno = 0;
-      OwnedDescriptor next(calls, calls.openat(folder.get(), folderPart.c_str(), kFolderFlags, 0));
-      const int error = lastError();
-      folder = std::move(next);
-      if (!folder.isOpen()) return error;
-    }
+    if (const int error = enterFolders(calls, folder, folderPart, links)) return error;
     path = name;
     errno = 0;
     const int fd = calls.openat(folder.get(), name.c_str(), kFileFlags, 0);
@@ -129,7 +174,7 @@ std::optional<int> lockRegularFile(const OsCalls& calls, EditFile& file) {
 }  // namespace
 
 FileIdentity identityOf(const struct stat& info) {
-  return {info.st_dev, info.st_ino};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file) {

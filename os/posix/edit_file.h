@@ -9,14 +9,9 @@
 #include <string>
 
 #include "os/posix/os_calls.h"
+#include "os/system.h"
 
-// Which file a descriptor or name refers to.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
+// Which file a descriptor or name refers to: its device and inode.
 FileIdentity identityOf(const struct stat& info);
 
 struct EditFile {
@@ -31,16 +26,16 @@ struct EditFile {
   std::string loaded;
 };
 
-// Opens `path` as the edit file. The name is resolved once: every symbolic link
-// on the way is followed, the last one by reading it and going on from the folder
-// it lies in, so that no whole path is ever formed and none need fit PATH_MAX.
-// Such a link is followed as the kernel would: in a sticky folder that everyone
-// may write, only when it belongs to the one running or to the folder's owner,
-// else EACCES. Anything but a regular file is refused at once, without waiting
-// on it: EISDIR for a folder, EINVAL for others (a FIFO, a device, a socket). Then the run waits
-// for the file's lock, and if meanwhile the name came to refer to another file
-// (a run before it replaced it), it starts over. Returns 0 and fills `file`, or
-// the error number.
+// Opens `path` as the edit file. The name is resolved once, one part at a time:
+// every symbolic link on the way, in any part, is followed by reading it and going
+// on from the folder it lies in, so that no whole path is ever formed and none
+// need fit PATH_MAX. Such a link is followed as the kernel would with
+// fs.protected_symlinks: in a sticky folder that everyone may write, only when it
+// belongs to the one running or to the folder's owner, else EACCES. Anything but a regular file is
+// refused at once, without waiting on it: EISDIR for a folder, EINVAL for others (a FIFO, a device,
+// a socket). Then the run waits for the file's lock, and if meanwhile the name came to refer to
+// another file (a run before it replaced it), it starts over. Returns 0 and fills `file`, or the
+// error number.
 int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file);
 
 // Closes the file and its folder, which releases the lock.

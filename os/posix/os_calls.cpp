@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ OsCalls OsCalls::real() {
   calls.fsync = ::fsync;
   calls.fchmod = ::fchmod;
   calls.fchown = ::fchown;
+  calls.futimens = ::futimens;
 #ifdef __APPLE__
   calls.flistxattr = [](int fd, char* names, size_t size) {
     return ::flistxattr(fd, names, size, 0);
@@ -40,7 +42,6 @@ OsCalls OsCalls::real() {
   calls.fgetxattr = ::fgetxattr;
   calls.fsetxattr = ::fsetxattr;
 #endif
-  calls.linkat = ::linkat;
   calls.renameat = ::renameat;
 #ifdef __linux__
   calls.renameat2 = ::renameat2;
@@ -59,6 +60,8 @@ OsCalls OsCalls::real() {
   calls.tcgetattr = ::tcgetattr;
   calls.tcsetattr = ::tcsetattr;
   calls.poll = ::poll;
+  calls.mmap = ::mmap;
+  calls.munmap = ::munmap;
   calls.geteuid = ::geteuid;
   return calls;
 }

@@ -7,10 +7,10 @@
 // handler wakes the key reader after a stop (see terminal.h). A handler cannot reach an
 // object, and a call through the table could run code that is not safe in a
 // handler; these calls only keep the terminal usable and touch no file. Nor the
-// write-back's signal calls (sigprocmask, sigaction for SIGXFSZ, see
-// signal_block.h): they touch no file and cannot fail with the arguments they
-// are given, so a fault in them would prove nothing. Nor the clock that seeds the
-// random part of temporary names, which cannot fail.
+// signal calls that hold signals back during the write-back and ignore SIGXFSZ
+// (sigprocmask, sigaction, see signal_block.h): they touch no file and cannot
+// fail with the arguments they are given, so a fault in them would prove
+// nothing. Nor the SIGBUS guard of mapped windows (see mapped_windows.h).
 #pragma once
 
 #include <dirent.h>
@@ -45,11 +45,10 @@ struct OsCalls {
   std::function<int(int fd)> fsync;
   std::function<int(int fd, mode_t mode)> fchmod;
   std::function<int(int fd, uid_t owner, gid_t group)> fchown;
+  std::function<int(int fd, const timespec times[2])> futimens;
   std::function<ssize_t(int fd, char* names, size_t size)> flistxattr;
   std::function<ssize_t(int fd, const char* name, void* value, size_t size)> fgetxattr;
   std::function<int(int fd, const char* name, const void* value, size_t size, int flags)> fsetxattr;
-  std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)>
-      linkat;
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> renameat;
   // renameat with flags, such as RENAME_EXCHANGE; fails with ENOSYS where the
   // system has no such call.
@@ -64,6 +63,9 @@ struct OsCalls {
   std::function<int(int fd, termios* settings)> tcgetattr;
   std::function<int(int fd, int when, const termios* settings)> tcsetattr;
   std::function<int(pollfd* fds, nfds_t count, int timeoutMs)> poll;
+  std::function<void*(void* at, size_t length, int protection, int flags, int fd, off_t offset)>
+      mmap;
+  std::function<int(void* at, size_t length)> munmap;
   // Cannot fail; in the table so that a test can be another user.
   std::function<uid_t()> geteuid;
 

@@ -1,16 +1,8 @@
 #include "os/posix/signal_block.h"
 
-#include <initializer_list>
-
-SignalBlock::SignalBlock(Signals signals) {
+SignalBlock::SignalBlock() {
   sigset_t blocked;
-  if (signals == Signals::all) {
-    sigfillset(&blocked);
-  } else {
-    sigemptyset(&blocked);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-      sigaddset(&blocked, signal);
-  }
+  sigfillset(&blocked);
   sigprocmask(SIG_BLOCK, &blocked, &previous_);
 }
 
@@ -18,13 +10,13 @@ SignalBlock::~SignalBlock() {
   sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-FileSizeSignalIgnored::FileSizeSignalIgnored() {
+SignalIgnored::SignalIgnored(int signal) : signal_(signal) {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGXFSZ, &ignore, &previous_);
+  sigaction(signal_, &ignore, &previous_);
 }
 
-FileSizeSignalIgnored::~FileSizeSignalIgnored() {
-  sigaction(SIGXFSZ, &previous_, nullptr);
+SignalIgnored::~SignalIgnored() {
+  sigaction(signal_, &previous_, nullptr);
 }

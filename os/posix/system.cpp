@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include "os/platform.h"
-#include "os/posix/backup_copy.h"
-#include "os/posix/file_replacement.h"
 #include "os/posix/locale_check.h"
+#include "os/posix/mapped_windows.h"
 #include "os/posix/name_lookup.h"
 
 PosixSystem::PosixSystem(OsCalls calls, const ConsoleMaker& makeConsole, int inputFd, int outputFd)
@@ -87,22 +86,6 @@ SysResult<std::size_t> PosixSystem::read(FileHandle file, std::span<std::uint8_t
   }
 }
 
-SysResult<> PosixSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(EBADF)};
-  if (const int error = replaceFileContents(calls_, edit->second, bytes))
-    return {{}, systemError(error)};
-  return {};
-}
-
-SysResult<> PosixSystem::keepCopy(FileHandle file, const std::string& suffix) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(EBADF)};
-  if (const int error = keepBackupCopy(calls_, edit->second, suffix))
-    return {{}, systemError(error)};
-  return {};
-}
-
 SysResult<FileHandle> PosixSystem::openStandardInput() {
   errno = 0;
   const int fd = calls_.fcntl(inputFd_, F_DUPFD_CLOEXEC, 0);
@@ -119,8 +102,25 @@ void PosixSystem::close(FileHandle file) {
   calls_.close(file);
 }
 
+std::optional<std::uint64_t> PosixSystem::mappableSize(FileHandle file) {
+  struct stat info {};
+  if (calls_.fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+SysResult<MappedWindow> PosixSystem::mapWindow(FileHandle file, std::uint64_t offset,
+                                               std::size_t size) {
+  const CallResult<MappedWindow> mapped = mapFileWindow(calls_, file, offset, size);
+  if (!mapped.ok()) return {{}, systemError(mapped.error)};
+  return {mapped.value, {}};
+}
+
+void PosixSystem::unmapWindow(const MappedWindow& window) {
+  unmapFileWindow(calls_, window);
+}
+
 void PosixSystem::holdEndingSignals() {
-  endingSignalsHeld_.emplace(SignalBlock::Signals::ending);
+  endingSignalsHeld_.emplace();
 }
 
 void PosixSystem::releaseEndingSignals() {

@@ -2,10 +2,11 @@
 // the LineConsole that the ConsoleMaker builds over a PosixConsoleDevice: the
 // output file (standard output) and the input file (standard input), on a
 // terminal with its keys from TerminalKeySource. File names are found as
-// lookUpName says; the edit file is opened as openEditFile says and its contents
-// are replaced as replaceFileContents says; the ending signals are held back
-// with a SignalBlock. Every call to the OS goes through the OsCalls table, but for
-// the signal calls that os_calls.h names.
+// lookUpName says; the edit file is opened as openEditFile says, and the file
+// operations of the write policy work relative to the folder it holds open
+// (file_operations.cpp); the ending signals are held back with a SignalBlock.
+// Every call to the OS goes through the OsCalls table, but for the signal calls
+// that os_calls.h names.
 #pragma once
 
 #include <map>
@@ -35,14 +36,39 @@ class PosixSystem : public SystemServices {
   bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
-  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  std::string editName(FileHandle edit) override;
+  std::string loadedBytes(FileHandle edit) override;
+  FileIdentity loadedIdentity(FileHandle edit) override;
+  SysResult<FileFacts> facts(FileHandle file) override;
+  SysResult<FileIdentity> identityAt(FileHandle edit, const std::string& name) override;
+  SysResult<FileHandle> openForWriting(FileHandle edit) override;
+  SysResult<FileHandle> create(FileHandle edit, const std::string& name) override;
+  SysResult<std::size_t> writeAt(FileHandle file, std::uint64_t offset,
+                                 std::span<const std::uint8_t> bytes) override;
+  SysResult<> flush(FileHandle file) override;
+  SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override;
+  SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
+  SysResult<> exchange(FileHandle edit, const std::string& first,
+                       const std::string& second) override;
+  SysResult<> remove(FileHandle edit, const std::string& name) override;
+  SysResult<std::vector<std::string>> listFolder(FileHandle edit) override;
+  void flushFolder(FileHandle edit) override;
+  SysResult<FileHandle> lockNewFile(FileHandle file) override;
   SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
+  // Reading in place.
+  std::optional<std::uint64_t> mappableSize(FileHandle file) override;
+  SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                    std::size_t size) override;
+  void unmapWindow(const MappedWindow& window) override;
+
   void holdEndingSignals() override;
   void releaseEndingSignals() override;
 
  private:
+  // The edit file of the handle `edit`, which must be one.
+  const EditFile& editFile(FileHandle edit) const { return editFiles_.at(edit); }
+
   OsCalls calls_;
   // Standard input, of which openStandardInput makes a file of its own.
   int inputFd_;
@@ -53,4 +79,8 @@ class PosixSystem : public SystemServices {
   std::map<FileHandle, EditFile> editFiles_;
   // The ending signals, while they are held back.
   std::optional<SignalBlock> endingSignalsHeld_;
+  // A write over the file size limit is a write error wherever it happens, and
+  // so is a write to a pipe that nobody reads.
+  SignalIgnored fileSizeSignal_{SIGXFSZ};
+  SignalIgnored pipeSignal_{SIGPIPE};
 };

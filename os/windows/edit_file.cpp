@@ -7,7 +7,11 @@
 
 namespace {
 
-// Where the lock lies: far past the end of any file.
+// The lock file beside an edit file of the name `name`: hidden, made by the
+// first run and kept for the next ones.
+constexpr const wchar_t* kLockPrefix = L".customizer-lock-";
+// Where the lock lies when the edit file itself holds it: far past the end of
+// any file, so that it hinders no read or write.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFF0;
 
 // The path of the file `handle` refers to, as Windows resolved it.
@@ -25,66 +29,76 @@ std::optional<std::wstring> finalPathOf(const WinCalls& calls, HANDLE handle) {
   }
 }
 
-// Makes sure the file found is a file on a disk and waits for its lock. Returns
-// 0 or the error code, or nothing when meanwhile `name` came to refer to another
-// file.
-std::optional<DWORD> lockDiskFile(const WinCalls& calls, const std::wstring& name,
-                                  WindowsEditFile& file) {
-  if (calls.getFileType(file.handle) != FILE_TYPE_DISK) return DWORD{ERROR_INVALID_PARAMETER};
+HANDLE openToRead(const WinCalls& calls, const std::wstring& path) {
+  return calls.createFile(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Makes sure `handle` is a file on a disk; its information, or the error code.
+DWORD diskFileInformation(const WinCalls& calls, HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  if (calls.getFileType(handle) != FILE_TYPE_DISK) return ERROR_INVALID_PARAMETER;
+  if (!calls.getFileInformationByHandle(handle, &info)) return GetLastError();
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
+  return 0;
+}
+
+// The folder (with its last backslash) and the name of the file `name` names.
+DWORD findFile(const WinCalls& calls, const std::wstring& name, WindowsEditFile& file) {
+  const OwnedHandle found(calls.closeHandle, openToRead(calls, name));
+  if (!found.isOpen()) return GetLastError();
   BY_HANDLE_FILE_INFORMATION info;
-  if (!calls.getFileInformationByHandle(file.handle, &info)) return GetLastError();
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return DWORD{ERROR_ACCESS_DENIED};
-  file.identity = identityOf(info);
-  OVERLAPPED at = {};
-  at.OffsetHigh = kLockOffsetHigh;
-  if (!calls.lockFileEx(file.handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return GetLastError();
-  const DWORD error = checkStillThere(calls, name, file.identity);
-  if (error == DWORD{kFileReplacedError}) return std::nullopt;
-  if (error != 0) return error;
-  const std::optional<std::wstring> path = finalPathOf(calls, file.handle);
+  if (const DWORD error = diskFileInformation(calls, found.get(), info)) return error;
+  const std::optional<std::wstring> path = finalPathOf(calls, found.get());
   if (!path) return GetLastError();
-  file.path = *path;
-  return DWORD{0};
+  const std::size_t slash = path->find_last_of(L"\\/");
+  file.folder = path->substr(0, slash + 1);
+  file.name = path->substr(slash + 1);
+  return 0;
+}
+
+bool lockWhole(const WinCalls& calls, HANDLE handle, DWORD offsetHigh) {
+  OVERLAPPED at = {};
+  at.OffsetHigh = offsetHigh;
+  return calls.lockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
 }
 
 }  // namespace
 
-WindowsFileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 DWORD openWindowsEditFile(const WinCalls& calls, const std::wstring& name, WindowsEditFile& file) {
-  for (;;) {
-    WindowsEditFile found;
-    found.handle = calls.createFile(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (found.handle == INVALID_HANDLE_VALUE) return GetLastError();
-    const std::optional<DWORD> locked = lockDiskFile(calls, name, found);
-    if (locked && *locked == 0) {
-      file = std::move(found);
-      return 0;
-    }
+  WindowsEditFile found;
+  if (const DWORD error = findFile(calls, name, found)) return error;
+  found.lock = calls.createFile((found.folder + kLockPrefix + found.name).c_str(),
+                                GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (found.lock != INVALID_HANDLE_VALUE && !lockWhole(calls, found.lock, 0)) {
+    const DWORD error = GetLastError();
     closeWindowsEditFile(calls, found);
-    if (locked) return *locked;
+    return error;
   }
+  found.file = openToRead(calls, found.folder + found.name);
+  BY_HANDLE_FILE_INFORMATION info;
+  DWORD error = found.file == INVALID_HANDLE_VALUE ? GetLastError()
+                                                   : diskFileInformation(calls, found.file, info);
+  // A folder in which no lock file can be made: the edit file holds the lock,
+  // and is written in place, as no new file can be made there either.
+  if (error == 0 && found.lock == INVALID_HANDLE_VALUE &&
+      !lockWhole(calls, found.file, kLockOffsetHigh))
+    error = GetLastError();
+  if (error != 0) {
+    closeWindowsEditFile(calls, found);
+    return error;
+  }
+  found.identity = identityOf(info);
+  file = std::move(found);
+  return 0;
 }
 
 void closeWindowsEditFile(const WinCalls& calls, const WindowsEditFile& file) {
-  calls.closeHandle(file.handle);
-}
-
-DWORD checkStillThere(const WinCalls& calls, const std::wstring& path,
-                      const WindowsFileIdentity& identity) {
-  // No access asked for: a program that holds the file without sharing does not
-  // keep it from being looked at.
-  BY_HANDLE_FILE_INFORMATION info;
-  {
-    const OwnedHandle handle(calls.closeHandle,
-                             calls.createFile(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.isOpen()) return GetLastError();
-    // The error is read before the close can set another.
-    if (!calls.getFileInformationByHandle(handle.get(), &info)) return GetLastError();
-  }
-  return identityOf(info) == identity ? 0 : DWORD{kFileReplacedError};
+  if (file.file != INVALID_HANDLE_VALUE) calls.closeHandle(file.file);
+  if (file.lock != INVALID_HANDLE_VALUE) calls.closeHandle(file.lock);
 }

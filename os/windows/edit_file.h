@@ -1,7 +1,13 @@
-// The edit file on Windows, as the load found it: its handle, which holds the
-// run's lock, the path that handle's file had then (links resolved, the name in
-// the file's own case) and its identity. The write-back works on that path and
-// checks that identity, so that the file that was loaded is the file written.
+// The edit file on Windows, as the load found it: the folder it lies in and its
+// name there (links resolved, the name in the file's own case), its identity, and
+// the lock by which runs on it take turns. Everything after the load works on
+// that folder and name and checks that identity, so that the file that was
+// loaded is the file written.
+//
+// The lock is held on a lock file beside the edit file, not on the edit file:
+// Windows (and Wine) cannot rename over a file that any handle holds open, so a
+// run that waits holds no handle on the edit file, and the run that writes it
+// holds none once it renames its new file over it.
 #pragma once
 
 #include <windows.h>
@@ -15,39 +21,32 @@
 // run holds it, as the edit file's write-back and other programs need.
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Which file a handle or path refers to: the volume and the file's index on it.
-struct WindowsFileIdentity {
-  DWORD volume = 0;
-  DWORD indexHigh = 0;
-  DWORD indexLow = 0;
-  friend bool operator==(const WindowsFileIdentity&, const WindowsFileIdentity&) = default;
-};
-
-WindowsFileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info);
+// Which file a handle refers to: the volume and the file's index on it.
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info);
 
 struct WindowsEditFile {
-  // Open for reading, sharing reading, writing and deleting, so that the
-  // write-back can replace the file; it holds the lock until it is closed.
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  std::wstring path;
-  WindowsFileIdentity identity;
-  // The bytes that were read through `handle`, from the file's start.
+  // The lock file, locked; or, where no lock file can be made beside the edit
+  // file, INVALID_HANDLE_VALUE and `file` holds the lock.
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  // The edit file open for reading, sharing everything, until it is opened for
+  // writing.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  // The folder with its last backslash, and the name in it.
+  std::wstring folder;
+  std::wstring name;
+  FileIdentity identity;
+  // The bytes that were read through `file`, from the file's start.
   std::string loaded;
 };
 
 // Opens `name` as the edit file: only a file on a disk (not a folder, a device
 // or a pipe, refused at once with ERROR_ACCESS_DENIED or ERROR_INVALID_PARAMETER).
-// Then the run waits for the file's lock (a byte range far past any file's end, so
-// that it hinders no read or write), and if meanwhile the name came to refer to
-// another file (a run before it replaced it), it starts over. Returns 0 and fills
-// `file`, or the Windows error code.
-// Every call goes through `calls`.
+// Its path is learnt from a first handle, closed at once; then the run waits for
+// the lock file's lock (LockFileEx, which reaches other machines on a network
+// share), and then opens what the path holds now, which a run before it may have
+// replaced. Returns 0 and fills `file`, or the Windows error code. Every call goes
+// through `calls`.
 DWORD openWindowsEditFile(const WinCalls& calls, const std::wstring& name, WindowsEditFile& file);
 
-// Closes the file, which releases the lock.
+// Closes the file and the lock file, which releases the lock.
 void closeWindowsEditFile(const WinCalls& calls, const WindowsEditFile& file);
-
-// 0 when `path` still refers to `identity`; else kFileReplacedError (system.h),
-// or the error code of opening it.
-DWORD checkStillThere(const WinCalls& calls, const std::wstring& path,
-                      const WindowsFileIdentity& identity);

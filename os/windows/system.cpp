@@ -9,8 +9,7 @@
 #include <utility>
 
 #include "os/platform.h"
-#include "os/windows/backup_copy.h"
-#include "os/windows/file_replacement.h"
+#include "os/windows/mapped_windows.h"
 #include "os/windows/text.h"
 
 WindowsSystem::WindowsSystem(WinCalls calls, const ConsoleMaker& makeConsole, HANDLE input,
@@ -60,14 +59,19 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   const HANDLE file = calls_.createFile(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
-  readFiles_.try_emplace(handle, calls_.closeHandle, file);
+  files_.try_emplace(handle, calls_.closeHandle, file);
   return {handle, {}};
 }
 
 HANDLE WindowsSystem::handleOf(FileHandle file) const {
-  if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.handle;
-  const auto read = readFiles_.find(file);
-  return read != readFiles_.end() ? read->second.get() : INVALID_HANDLE_VALUE;
+  if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.file;
+  const auto open = files_.find(file);
+  return open != files_.end() ? open->second.get() : INVALID_HANDLE_VALUE;
+}
+
+FileHandle WindowsSystem::keep(HANDLE handle) {
+  files_.try_emplace(nextHandle_, calls_.closeHandle, handle);
+  return nextHandle_++;
 }
 
 SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -84,21 +88,22 @@ SysResult<std::size_t> WindowsSystem::read(FileHandle file, std::span<std::uint8
   return {count, {}};
 }
 
-SysResult<> WindowsSystem::replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
-  if (const DWORD error = replaceWindowsFileContents(calls_, edit->second, bytes))
-    return {{}, systemError(static_cast<int>(error))};
-  return {};
+std::optional<std::uint64_t> WindowsSystem::mappableSize(FileHandle file) {
+  std::uint64_t size = 0;
+  if (!isMappableFile(calls_, handleOf(file), size)) return std::nullopt;
+  return size;
 }
 
-SysResult<> WindowsSystem::keepCopy(FileHandle file, const std::string& suffix) {
-  const auto edit = editFiles_.find(file);
-  if (edit == editFiles_.end()) return {{}, systemError(ERROR_INVALID_HANDLE)};
-  if (const DWORD error =
-          keepWindowsBackupCopy(calls_, edit->second, widen(suffix, programCodePage())))
+SysResult<MappedWindow> WindowsSystem::mapWindow(FileHandle file, std::uint64_t offset,
+                                                 std::size_t size) {
+  MappedWindow window;
+  if (const DWORD error = mapFileWindow(calls_, handleOf(file), offset, size, window))
     return {{}, systemError(static_cast<int>(error))};
-  return {};
+  return {window, {}};
+}
+
+void WindowsSystem::unmapWindow(const MappedWindow& window) {
+  unmapFileWindow(calls_, window);
 }
 
 SysResult<FileHandle> WindowsSystem::openStandardInput() {
@@ -106,9 +111,7 @@ SysResult<FileHandle> WindowsSystem::openStandardInput() {
   if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_INPUT_HANDLE), GetCurrentProcess(),
                        &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return {-1, systemError(static_cast<int>(GetLastError()))};
-  const FileHandle handle = nextHandle_++;
-  readFiles_.try_emplace(handle, calls_.closeHandle, copy);
-  return {handle, {}};
+  return {keep(copy), {}};
 }
 
 void WindowsSystem::close(FileHandle file) {
@@ -116,7 +119,7 @@ void WindowsSystem::close(FileHandle file) {
     closeWindowsEditFile(calls_, edit->second);
     editFiles_.erase(edit);
   } else {
-    readFiles_.erase(file);
+    files_.erase(file);
   }
 }
 
@@ -177,4 +180,8 @@ bool environmentSets(const char* name) {
   // A flag's value: its text does not matter, so the ANSI code page serves.
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+SystemError noRoomError() {
+  return systemError(ERROR_DISK_FULL);
 }

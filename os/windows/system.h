@@ -4,9 +4,9 @@
 // console with its keys from ConsoleKeys. File names are the
 // program's bytes in its code page (see os/windows/text.h) made wide; Windows
 // finds them without regard to case. The edit file is opened as
-// openWindowsEditFile says and its contents are replaced as
-// replaceWindowsFileContents says. Every file call goes through the WinCalls table.
-// Error numbers are Windows' error codes.
+// openWindowsEditFile says, and the file operations of the write policy work on
+// the folder it lies in (file_operations.cpp), where names are UTF-8. Every file
+// call goes through the WinCalls table. Error numbers are Windows' error codes.
 #pragma once
 
 #include <windows.h>
@@ -37,10 +37,32 @@ class WindowsSystem : public SystemServices {
   bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
-  SysResult<> replaceContents(FileHandle file, std::span<const std::uint8_t> bytes) override;
-  SysResult<> keepCopy(FileHandle file, const std::string& suffix) override;
+  std::string editName(FileHandle edit) override;
+  std::string loadedBytes(FileHandle edit) override { return editFiles_.at(edit).loaded; }
+  FileIdentity loadedIdentity(FileHandle edit) override { return editFiles_.at(edit).identity; }
+  SysResult<FileFacts> facts(FileHandle file) override;
+  SysResult<FileIdentity> identityAt(FileHandle edit, const std::string& name) override;
+  SysResult<FileHandle> openForWriting(FileHandle edit) override;
+  SysResult<FileHandle> create(FileHandle edit, const std::string& name) override;
+  SysResult<std::size_t> writeAt(FileHandle file, std::uint64_t offset,
+                                 std::span<const std::uint8_t> bytes) override;
+  SysResult<> flush(FileHandle file) override;
+  SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override;
+  SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
+  SysResult<> exchange(FileHandle edit, const std::string& first,
+                       const std::string& second) override;
+  SysResult<> remove(FileHandle edit, const std::string& name) override;
+  SysResult<std::vector<std::string>> listFolder(FileHandle edit) override;
+  // A rename is made durable by its own write-through.
+  void flushFolder(FileHandle) override {}
+  SysResult<FileHandle> lockNewFile(FileHandle file) override;
   SysResult<FileHandle> openStandardInput() override;
   void close(FileHandle file) override;
+  // Reading in place.
+  std::optional<std::uint64_t> mappableSize(FileHandle file) override;
+  SysResult<MappedWindow> mapWindow(FileHandle file, std::uint64_t offset,
+                                    std::size_t size) override;
+  void unmapWindow(const MappedWindow& window) override;
   // Windows ends a process from outside without a signal it could hold back; what
   // the console holds is sent out all the same.
   void holdEndingSignals() override {}
@@ -48,14 +70,25 @@ class WindowsSystem : public SystemServices {
 
  private:
   HANDLE handleOf(FileHandle file) const;
+  // Keeps `handle` open under a handle of the system's, closed when its entry goes.
+  FileHandle keep(HANDLE handle);
+  // The path of `name` in the edit file's folder.
+  std::wstring pathOf(FileHandle edit, const std::string& name) const;
+  // Renames by the new file's handle (FileRenameInfoEx); 0 or the error code,
+  // and renamesByHandle_ false where the system cannot.
+  DWORD renameByHandle(const std::wstring& from, const std::wstring& to);
+  // One rename over `to`: by handle, else by MoveFileExW; 0 or the error code.
+  DWORD renameOnce(const std::wstring& from, const std::wstring& to);
 
   WinCalls calls_;
   WindowsConsoleDevice consoleDevice_;
   // Ends before the device, sending out what it still holds.
   std::unique_ptr<LineConsole> console_;
-  // The open files by their handle: edit files, and files opened for reading,
-  // each closed when its entry goes.
+  // The open files by their handle: edit files, and the others, each closed when
+  // its entry goes (a handle that holds nothing is INVALID_HANDLE_VALUE).
   std::map<FileHandle, WindowsEditFile> editFiles_;
-  std::map<FileHandle, OwnedHandle> readFiles_;
+  std::map<FileHandle, OwnedHandle> files_;
+  // Whether renames by handle can be tried; false once the system refused one.
+  bool renamesByHandle_ = true;
   FileHandle nextHandle_ = 0;
 };

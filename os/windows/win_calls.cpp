@@ -1,5 +1,7 @@
 #include "os/windows/win_calls.h"
 
+#include <aclapi.h>
+
 WinCalls WinCalls::real() {
   WinCalls calls;
   calls.createFile = CreateFileW;
@@ -7,7 +9,6 @@ WinCalls WinCalls::real() {
   calls.closeHandle = CloseHandle;
   calls.readFile = ReadFile;
   calls.writeFile = WriteFile;
-  calls.setFilePointerEx = SetFilePointerEx;
   calls.flushFileBuffers = FlushFileBuffers;
   calls.getFileType = GetFileType;
   calls.getFileInformationByHandle = GetFileInformationByHandle;
@@ -17,7 +18,14 @@ WinCalls WinCalls::real() {
   calls.findNextFile = FindNextFileW;
   calls.findClose = FindClose;
   calls.deleteFile = DeleteFileW;
-  calls.replaceFile = ReplaceFileW;
+  calls.setFileInformationByHandle = SetFileInformationByHandle;
+  calls.getSecurityInfo = [](HANDLE file, SECURITY_INFORMATION parts, PSID* owner, PSID* group,
+                             PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
+    return GetSecurityInfo(file, SE_FILE_OBJECT, parts, owner, group, dacl, nullptr, descriptor);
+  };
   calls.moveFileEx = MoveFileExW;
+  calls.createFileMapping = CreateFileMappingW;
+  calls.mapViewOfFile = MapViewOfFile;
+  calls.unmapViewOfFile = UnmapViewOfFile;
   return calls;
 }

@@ -5,7 +5,8 @@
 //
 // Not in the table: the console's calls (see console_device.h and console_keys.h),
 // which touch no file; GetLastError and SetLastError, which only read and set the
-// thread's error; and the code page conversions and the clock, which cannot fail.
+// thread's error; and the code page conversions, the clock and the granularity at
+// which views of a file start (GetSystemInfo), which cannot fail.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +23,6 @@ struct WinCalls {
       readFile;
   std::function<BOOL(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED at)>
       writeFile;
-  std::function<BOOL(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method)>
-      setFilePointerEx;
   std::function<BOOL(HANDLE file)> flushFileBuffers;
   std::function<DWORD(HANDLE file)> getFileType;
   std::function<BOOL(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info)> getFileInformationByHandle;
@@ -35,10 +34,20 @@ struct WinCalls {
   std::function<BOOL(HANDLE search, LPWIN32_FIND_DATAW found)> findNextFile;
   std::function<BOOL(HANDLE search)> findClose;
   std::function<BOOL(LPCWSTR name)> deleteFile;
-  std::function<BOOL(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
-                     LPVOID exclude, LPVOID reserved)>
-      replaceFile;
+  std::function<BOOL(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)>
+      setFileInformationByHandle;
+  // GetSecurityInfo of a file, which returns an error code.
+  std::function<DWORD(HANDLE file, SECURITY_INFORMATION parts, PSID* owner, PSID* group, PACL* dacl,
+                      PSECURITY_DESCRIPTOR* descriptor)>
+      getSecurityInfo;
   std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)> moveFileEx;
+  std::function<HANDLE(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
+                       DWORD sizeHigh, DWORD sizeLow, LPCWSTR name)>
+      createFileMapping;
+  std::function<LPVOID(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                       SIZE_T size)>
+      mapViewOfFile;
+  std::function<BOOL(LPCVOID view)> unmapViewOfFile;
 
   static WinCalls real();
 };

@@ -268,6 +268,14 @@ def check_diagnostics(driver, work, native, data_name):
     return problems
 
 
+def module_problems(requested, loaded, left):
+    """Whether the page's requests `requested` loaded the module `loaded` and not
+    the module `left`."""
+    names = [url.rsplit("/", 1)[-1] for url in requested]
+    problems = [] if loaded in names else [f"{loaded} was not loaded"]
+    return problems + ([f"{left} was loaded"] if left in names else [])
+
+
 def main():
     site = pathlib.Path(sys.argv[1]).resolve()
     program = str(pathlib.Path(sys.argv[2]).resolve())
@@ -292,6 +300,9 @@ def main():
             round(driver.execute_script(
                 f"return performance.getEntriesByName('{mark}')[0].startTime"))
             for mark in ("module ready", "edit file shown")]
+        requested = requests_made(driver)
+        results.case("the module with SIMD where the browser has it",
+                     module_problems(requested, "customizer-simd.js", "customizer.js"))
 
         native.put(EDIT_NAME, DEMO_IMAGE)
         shown = native.run("--show", EDIT_NAME).stdout.decode()
@@ -411,7 +422,7 @@ def main():
             problems.append("settings are shown")
         results.case("a file that is no edit file", problems)
 
-        outside = [url for url in requests_made(driver)
+        outside = [url for url in requested + requests_made(driver)
                    if not (url.startswith(site_url) or url.startswith(("data:", "blob:")))]
         results.case("no request beyond the page's own files",
                      [f"requested {url}" for url in outside])
@@ -437,14 +448,31 @@ def main():
                          [f"requested {url}" for url in outside])
         finally:
             server.shutdown()
+
+        # A browser without WebAssembly's SIMD, where no module that uses it is
+        # valid: the page loads the module without, which runs as the native program.
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "WebAssembly.validate = () => false;"})
+        open_page(driver, site_url + "index.html")
+        (work / "PLAIN.ARY").write_bytes(DEMO_IMAGE)
+        choose_edit(driver, work / "PLAIN.ARY")
+        problems = module_problems(requests_made(driver), "customizer.js", "customizer-simd.js")
+        native.put(EDIT_NAME, DEMO_IMAGE)
+        problems += shown_value_problems(driver, native.run("--show", EDIT_NAME).stdout.decode())
+        case, name, data = APPLIED[3]
+        choose_data(driver, work, name, data)
+        problems += check_diagnostics(driver, work, native, name)
+        results.case("the module without SIMD where the browser lacks it", problems)
     finally:
         driver.quit()
 
-    module = (site / "customizer.js").read_bytes()
-    code = max(re.findall(rb"data:application/octet-stream;base64,([A-Za-z0-9+/=]*)", module),
-               key=len)
-    timings["customizer.js bytes (the module's script, its code inside)"] = len(module)
-    timings["the module's WebAssembly code, bytes"] = len(base64.b64decode(code))
+    for script in ("customizer.js", "customizer-simd.js"):
+        module = (site / script).read_bytes()
+        code = max(re.findall(rb"data:application/octet-stream;base64,([A-Za-z0-9+/=]*)",
+                              module), key=len)
+        timings[f"{script} bytes (the module's script, its code inside)"] = len(module)
+        timings[f"{script}: the module's WebAssembly code, bytes"] = len(
+            base64.b64decode(code))
     (site / "check-web-timings.json").write_text(json.dumps(timings, indent=2) + "\n")
     for what, value in timings.items():
         print(f"     {what}: {value}")

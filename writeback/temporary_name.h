@@ -12,5 +12,10 @@
 // A temporary name for the edit file `editName`, made from `random`.
 std::string temporaryName(std::string_view editName, std::uint64_t random);
 
+// A name under which a file that another program put under a temporary name is
+// kept: ".customizer-kept-", the same hash, "-" and 6 random letters or digits,
+// which no run takes for a temporary name, so none removes it.
+std::string keptName(std::string_view editName, std::uint64_t random);
+
 // True when `name` is a temporary name of the edit file `editName`.
 bool isTemporaryOf(std::string_view name, std::string_view editName);

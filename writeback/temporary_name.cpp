@@ -1,4 +1,4 @@
-#include "os/temporary_name.h"
+#include "writeback/temporary_name.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::string_view kMark = ".customizer-";
+constexpr std::string_view kKeptMark = ".customizer-kept-";
 constexpr std::string_view kLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kRandomLetters = 6;
@@ -22,23 +23,30 @@ std::uint64_t hashOf(std::string_view text) {
   return hash;
 }
 
-std::string prefixOf(std::string_view editName) {
-  std::string prefix(kMark);
+std::string prefixOf(std::string_view editName, std::string_view mark = kMark) {
+  std::string prefix(mark);
   const std::uint64_t hash = hashOf(editName);
   for (int shift = 60; shift >= 0; shift -= 4)
     prefix += text::asciiLower(text::hexDigit(static_cast<unsigned>(hash >> shift)));
   return prefix + '-';
 }
 
-}  // namespace
-
-std::string temporaryName(std::string_view editName, std::uint64_t random) {
-  std::string name = prefixOf(editName);
+std::string withRandomLetters(std::string name, std::uint64_t random) {
   for (std::size_t i = 0; i < kRandomLetters; ++i) {
     name += kLetters[random % kLetters.size()];
     random /= kLetters.size();
   }
   return name;
+}
+
+}  // namespace
+
+std::string temporaryName(std::string_view editName, std::uint64_t random) {
+  return withRandomLetters(prefixOf(editName), random);
+}
+
+std::string keptName(std::string_view editName, std::uint64_t random) {
+  return withRandomLetters(prefixOf(editName, kKeptMark), random);
 }
 
 bool isTemporaryOf(std::string_view name, std::string_view editName) {

@@ -1,0 +1,59 @@
+#include "app/get_mode.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell_messages.h"
+#include "app/terminal_safe_text.h"
+#include "customizer/data_error.h"
+#include "customizer/loaded_edit_file.h"
+#include "customizer/settings_show.h"
+#include "os/platform.h"
+#include "runtime/error_trap.h"
+#include "runtime/exit_status.h"
+
+namespace {
+
+constexpr std::string_view kNotAKeyword =
+    "--get takes a keyword of the data file, and \"{}\" is none; --help lists them";
+
+// The line that gives the value, or nothing when the value is said on `err`.
+int writeSetting(const std::vector<ShownLine>& shown, std::string_view editName, std::ostream& out,
+                 std::ostream& err) {
+  std::string line;
+  bool settable = true;
+  for (const ShownLine& each : shown) {
+    if (each.settable) {
+      line = each.text;
+      continue;
+    }
+    settable = false;
+    reportFailure(err, editName, each.text.substr(kCommentStart.size()));
+  }
+  if (!settable) return exit_status::kNotSound;
+  return writeResults(line + std::string(kTextLineEnd), exit_status::kSuccess,
+                      exit_status::kTrouble, out, err);
+}
+
+}  // namespace
+
+int getSetting(SystemServices& system, std::string_view keyword, std::string_view editName,
+               std::ostream& out, std::ostream& err) {
+  // Whether it is a keyword at all is the same for every image.
+  if (!showSetting(EditImage{}, keyword)) {
+    reportFailure(err, fmt::format(kNotAKeyword, terminalSafe(keyword)));
+    return exit_status::kTrouble;
+  }
+  const std::string name(editName);
+  try {
+    const EditImage image = loadEditFile(system, editName, NameForm::given).image;
+    return writeSetting(*showSetting(image, keyword), editName, out, err);
+  } catch (const RuntimeError& error) {
+    reportFailure(err, terminalSafe(name), whyNotOpened(error.cause));
+  } catch (const DataError& error) {
+    reportFailure(err, name, notAnEditFile(error.code));
+  }
+  return exit_status::kTrouble;
+}

@@ -1,0 +1,5 @@
+#include "datafile/line_scan.h"
+
+const LineScan& fastestLineScan() {
+  return lineScansOfThisMachine().back();
+}

@@ -1,0 +1,231 @@
+#include "writeback/write_policy.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+
+#include "os/platform.h"
+#include "writeback/backup.h"
+#include "writeback/in_place.h"
+#include "writeback/new_file.h"
+#include "writeback/whole_writes.h"
+
+namespace {
+
+// What the atomic road came to: done, failed, or the file is to be written in
+// place after all, untouched so far.
+struct RoadOutcome {
+  SystemError error;
+  bool inPlace = false;
+  WriteBackNote note = std::nullopt;
+  bool backupFailed = false;
+};
+
+// The backup that a write-back keeps, if any: its name, and whether it is made.
+struct Backup {
+  std::optional<std::string> name;
+  bool made = false;
+};
+
+RoadOutcome backupFailure(const SystemError& error) {
+  return {error, false, std::nullopt, true};
+}
+
+// Keeps the copy of the loaded bytes where a backup is asked for and not made yet.
+SysResult<> keepCopyOnce(SystemServices& system, FileHandle edit, Backup& backup) {
+  if (!backup.name || backup.made) return {};
+  const SysResult<> kept = keepBackupCopy(system, edit, *backup.name);
+  backup.made = kept.ok();
+  return kept;
+}
+
+RoadOutcome failed(const SystemError& error) {
+  return {error, error.kind() == SystemError::Kind::refused};
+}
+
+const RoadOutcome kTakeInPlace{{}, true};
+
+// The text of a write-back that another program's file came in the way of,
+// kept where it is said.
+constexpr const char* kOtherFileKept = "{}; the other program's file is kept as {}";
+// The note of a write-back that succeeded all the same.
+constexpr const char* kOtherFileKeptBeside =
+    "another program put a file of its own in the way of the write-back; it is kept as {}";
+
+WriteBackNote noteOf(const std::optional<std::string>& kept) {
+  if (!kept) return std::nullopt;
+  return fmt::format(kOtherFileKeptBeside, *kept);
+}
+
+// The failure of a write-back whose name came to hold another program's file;
+// `kept` is where a file of that program's that the run met is kept.
+SystemError replacedBy(const std::optional<std::string>& kept) {
+  const SystemError replaced = systemError(kFileReplacedError);
+  if (!kept) return replaced;
+  return replaced.toldAs(fmt::format(kOtherFileKept, replaced.text(), *kept));
+}
+
+// After the exchange, the loaded file, out under the new file's temporary name,
+// becomes the backup, keeping its inode and all that it carries. Where it cannot
+// take the backup's name the exchange is undone, as nothing is written without
+// its backup; where that fails too, the change stays in and the loaded file is
+// kept beside it.
+RoadOutcome keepLoadedAsBackup(SystemServices& system, FileHandle edit, const NewFile& created,
+                               Backup& backup) {
+  const SysResult<> renamed = system.rename(edit, created.name, *backup.name);
+  backup.made = renamed.ok();
+  if (backup.made) return {};
+  if (!system.exchange(edit, created.name, system.editName(edit)).ok())
+    return {{}, false, noteOf(clearTemporary(system, edit, created.name, created.identity))};
+  clearTemporary(system, edit, created.name, created.identity);
+  return backupFailure(renamed.error);
+}
+
+// After the new file and the edit file's name were exchanged: what the name and
+// the new file's temporary name hold tells what happened meanwhile. The run has
+// succeeded when the name holds the new file and the loaded one came out, which
+// is then removed. When another program's version came out (it put it in place
+// since the last check), that version is exchanged back. When the name holds
+// neither (another program renamed a file over it, or over the temporary name,
+// since the exchange), it is left as it is. A file of another program's met
+// under the temporary name, and the loaded file where the run fails, are kept;
+// the loaded file that came out is the backup where one is asked for.
+RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFile& created,
+                           const FileIdentity& loaded, Backup& backup) {
+  const std::string name = system.editName(edit);
+  const SysResult<FileIdentity> in = system.identityAt(edit, name);
+  const SysResult<FileIdentity> out = system.identityAt(edit, created.name);
+  // A name that cannot be looked at holds what the exchange put there.
+  const bool changeIn = in.ok() ? in.value == created.identity : !in.error.notFound();
+  if (changeIn && !out.ok()) return {};
+  if (changeIn && out.value == loaded && backup.name)
+    return keepLoadedAsBackup(system, edit, created, backup);
+  if (changeIn && out.value == loaded)
+    return {{}, false, noteOf(clearTemporarySeen(system, edit, created.name, loaded, out.value))};
+  // The exchange back could not be made: the change stays in, and the version
+  // that came out is kept.
+  if (changeIn && !system.exchange(edit, created.name, name).ok())
+    return {{}, false, noteOf(clearTemporary(system, edit, created.name, created.identity))};
+  const std::optional<std::string> kept =
+      clearTemporary(system, edit, created.name, created.identity);
+  if (!in.ok()) return {in.error};
+  return {replacedBy(kept)};
+}
+
+// Puts the new file in the place of the edit file's name: by an exchange where
+// the system has one, else by a rename after one more check; then the name must
+// hold the new file. Without an exchange the backup is a copy, kept before.
+RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& created,
+                       const FileIdentity& loaded, OwnedFile& writer, Backup& backup) {
+  const std::string name = system.editName(edit);
+  const SysResult<> exchanged = system.exchange(edit, created.name, name);
+  if (exchanged.ok()) return settleExchange(system, edit, created, loaded, backup);
+  if (exchanged.error.kind() != SystemError::Kind::unsupported) return failed(exchanged.error);
+  if (const SysResult<> kept = keepCopyOnce(system, edit, backup); !kept.ok())
+    return backupFailure(kept.error);
+  if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
+    return {there.error};
+  // Nor may the rename put another program's file in the loaded one's place.
+  const SysResult<FileIdentity> own = system.identityAt(edit, created.name);
+  if (!own.ok()) return {own.error};
+  if (own.value != created.identity)
+    return {
+        replacedBy(clearTemporarySeen(system, edit, created.name, created.identity, own.value))};
+  // Held open until the checks are made, the loaded file's identity cannot pass
+  // to a file made meanwhile; let go now, as Windows renames over no open file
+  // (it renames an open one that shares deleting).
+  writer = OwnedFile();
+  if (const SysResult<> renamed = system.rename(edit, created.name, name); !renamed.ok())
+    return failed(renamed.error);
+  // Another program's rename over the name since is its own to make.
+  const SysResult<FileIdentity> in = system.identityAt(edit, name);
+  if (in.ok() && in.value != created.identity) return {replacedBy(std::nullopt)};
+  return {};
+}
+
+// The atomic road, from the new file's creation to the folder's flush.
+RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const FileIdentity& loaded,
+                             OwnedFile& writer, std::span<const std::uint8_t> bytes,
+                             Backup& backup) {
+  SysResult<NewFile> created = createBeside(system, edit);
+  if (!created.ok()) return failed(created.error);
+  NewFile& file = created.value;
+  RoadOutcome outcome;
+  {
+    const SysResult<FileHandle> held = system.lockNewFile(file.file.handle());
+    const OwnedFile lock = held.ok() ? OwnedFile(system, held.value) : OwnedFile();
+    outcome.error = held.error;
+    if (!outcome.error.failed())
+      outcome.error = writeWhole(system, file.file.handle(), bytes).error;
+    if (!outcome.error.failed()) {
+      const SysResult<bool> carried = system.carryMetadata(edit, file.file.handle(), false);
+      outcome = carried.ok() && !carried.value ? kTakeInPlace : RoadOutcome{carried.error};
+    }
+    // The contents and what was carried are on the disk before the new file
+    // takes the name, or a crash could leave the name on an empty file.
+    if (!outcome.error.failed() && !outcome.inPlace)
+      outcome.error = system.flush(file.file.handle()).error;
+    // The new file stays open until the run is done with it, so that no file
+    // made meanwhile can take its identity.
+    if (!outcome.error.failed() && !outcome.inPlace)
+      outcome = putInPlace(system, edit, file, loaded, writer, backup);
+    if (!outcome.error.failed() && !outcome.inPlace) system.flushFolder(edit);
+  }
+  if (outcome.error.failed() || outcome.inPlace)
+    clearTemporary(system, edit, file.name, file.identity);
+  return outcome;
+}
+
+// The edit file's name opened for writing: the handle, and the identity of
+// the file it opened, which must be the loaded file's.
+struct Writer {
+  OwnedFile file;
+  FileFacts facts;
+};
+
+// Opens the edit file's name for writing (which a file the run may not write
+// refuses), and checks that it opened the loaded file. An overlay file system
+// copies a lower file up when it is opened for writing, and the loaded handle
+// then refers to the copy too: the same file under a new identity, which
+// `loaded` takes for the checks from here on.
+SysResult<Writer> openWriter(SystemServices& system, FileHandle edit, FileIdentity& loaded) {
+  const SysResult<FileHandle> opened = system.openForWriting(edit);
+  if (!opened.ok()) return {{}, opened.error};
+  Writer writer{OwnedFile(system, opened.value), {}};
+  const SysResult<FileFacts> now = system.facts(opened.value);
+  if (!now.ok()) return {{}, now.error};
+  writer.facts = now.value;
+  if (now.value.identity != loaded) {
+    // A loaded handle that cannot be looked at (one given up already) has no copy.
+    const SysResult<FileFacts> copy = system.facts(edit);
+    if (!copy.ok() || copy.value.identity != now.value.identity)
+      return {{}, systemError(kFileReplacedError)};
+    loaded = copy.value.identity;
+  }
+  return {std::move(writer), {}};
+}
+
+}  // namespace
+
+WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
+                                 std::span<const std::uint8_t> bytes,
+                                 const std::optional<std::string>& backupName) {
+  FileIdentity loaded = system.loadedIdentity(edit);
+  if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
+    return {{}, there.error};
+  SysResult<Writer> writer = openWriter(system, edit, loaded);
+  if (!writer.ok()) return {{}, writer.error};
+  removeLeftovers(system, edit);
+  Backup backup{backupName};
+  if (writer.value.facts.links == 1) {
+    const RoadOutcome atomic =
+        replaceByNewFile(system, edit, loaded, writer.value.file, bytes, backup);
+    if (!atomic.inPlace) return {atomic.note, atomic.error, atomic.backupFailed};
+    if (!writer.value.file.isOpen()) writer = openWriter(system, edit, loaded);
+    if (!writer.ok()) return {{}, writer.error};
+  }
+  if (const SysResult<> kept = keepCopyOnce(system, edit, backup); !kept.ok())
+    return {{}, kept.error, true};
+  return {{}, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error};
+}
