@@ -14,6 +14,7 @@
 // writes "Sf-key: N bytes free" and "Function complete!!" to `out`; the data
 // file's diagnostics, every failure and a report that cannot be written go to
 // `err`, and nothing is written after a failed backup. Returns the status of
-// RoadStop::written.
+// RoadStop::written. With options.quiet a run that succeeds writes nothing to
+// `out`.
 int applyDataFile(SystemServices& system, const RunOptions& options, std::string_view editName,
                   std::string_view dataName, std::ostream& out, std::ostream& err);

@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "fcolor = &00FF ; white", "bcolor =7;blue", "wwrap = 31", "wwrap = &101",
                    "wwrap = &121", "wwrap = &10050", "wwrap = &100", "wwrap = &FF", "wwrap = 0",
                    "wwrap = 72"}),
-            {"SET.DAT:1: error: bcolor" + kNumberRule + "; write 123 as &7B: bcolor = 123",
+            {"SET.DAT:1: error: bcolor" + kNumberRule +
+                 "; write 123 as &7B (0 to 255 are &00 to &FF): bcolor = 123",
              "SET.DAT:2: error: ccolor" + kNumberRule + ": ccolor = 7x",
              "SET.DAT:3: error: fcolor" + kNumberRule + ": fcolor = &",
              R"(SET.DAT:4: warning: only the low byte is stored: "&1FF" sets &FF: bcolor = &1FF)",
@@ -217,13 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Keywords",
             lines({"TAB = 8", "Fkname =x", "wrap = 72", "# note", "// note", "tab: = 8",
                    "tab_1 = 8", "\xEF\xBB\xBFtab = 8", "\x0c", "f11 =x", "fx =x", "size = 8",
-                   "s12 =x", std::string(100, 'k') + " = 1", std::string(99, 'k') + " = 1"}),
+                   "s12 =x", std::string(100, 'k') + " = 1", std::string(99, 'k') + " = 1",
+                   "colour = 1", "tabb = 8", "fcolour = 1", "blnik = 1"}),
             {R"(SET.DAT:1: error: keywords are lower case: "TAB": TAB = 8)",
              R"(SET.DAT:2: error: keywords are lower case: "Fkname": Fkname =x)",
-             R"(SET.DAT:3: error: unknown keyword "wrap": wrap = 72)",
+             R"(SET.DAT:3: error: unknown keyword "wrap" (did you mean "wwrap"?): wrap = 72)",
              R"(SET.DAT:4: error: no keyword; a comment starts with ";": # note)",
              R"(SET.DAT:5: error: no keyword; a comment starts with ";": // note)",
-             R"(SET.DAT:6: error: unknown keyword "tab:": tab: = 8)",
+             R"(SET.DAT:6: error: unknown keyword "tab:" (did you mean "tab"?): tab: = 8)",
              R"(SET.DAT:7: error: unknown keyword "tab_1": tab_1 = 8)",
              "SET.DAT:8: error: a byte-order mark stands before the keyword: "
              "\xEF\xBB\xBFtab = 8",
@@ -233,11 +235,18 @@ INSTANTIATE_TEST_SUITE_P(
              "SET.DAT:12: error: unknown keyword \"size\"; the keys are sf1 to sf10: "
              "size = 8",
              R"(SET.DAT:13: error: unknown keyword "s12"; the keys are sf1 to sf10: s12 =x)",
-             "SET.DAT:14: error: a keyword has at most 99 characters: " + std::string(100, 'k') +
-                 " = 1",
+             // An echo of more than 80 characters is cut after 70.
+             "SET.DAT:14: error: a keyword has at most 99 characters: " + std::string(70, 'k') +
+                 "... (34 more)",
              "SET.DAT:15: error: unknown keyword \"" + std::string(99, 'k') +
-                 "\": " + std::string(99, 'k') + " = 1",
-             "SET.DAT: 15 setting lines, 15 refused; " + kNoKeyEmpty + "a run changes nothing"},
+                 "\": " + std::string(70, 'k') + "... (33 more)",
+             // The nearest setting, even where the keyword starts as a key's does.
+             R"(SET.DAT:16: error: unknown keyword "colour" (did you mean "color"?): colour = 1)",
+             R"(SET.DAT:17: error: unknown keyword "tabb" (did you mean "tab"?): tabb = 8)",
+             "SET.DAT:18: error: unknown keyword \"fcolour\" (did you mean \"fcolor\"?): "
+             "fcolour = 1",
+             R"(SET.DAT:19: error: unknown keyword "blnik" (did you mean "blink"?): blnik = 1)",
+             "SET.DAT: 19 setting lines, 19 refused; " + kNoKeyEmpty + "a run changes nothing"},
             1},
         CheckCase{
             "KeyStrings",
@@ -251,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
              "SET.DAT:5: warning: the key string ends in blanks: f3 =dir ",
              R"(SET.DAT:6: warning: "^ " ends the key string; "cd" is not stored: f4 =ab^ cd)",
              "SET.DAT:9: error: the Sf-key strings need 189 bytes, the area holds 188: sf1 =" +
-                 std::string(188, 's'),
+                 std::string(65, 's') + "... (123 more)",
              "SET.DAT:10: error: the Sf-key strings need 190 bytes, the area holds 188: "
              "sf2 =",
              "SET.DAT:11: error: fkname takes 60 characters after \"=\"; this line has 59: "
@@ -299,16 +308,17 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string(61, 'n'),
                    "SET.DAT:2: warning: only the first 60 characters are stored; 19940 more are "
                    "not: fkname =" +
-                       std::string(16383 - 8, 'n'),
+                       std::string(62, 'n') + "... (" + std::to_string(16383 - 70) + " more)",
                    "SET.DAT:3: error: the F-key strings need 1000005 bytes, the area holds 80: "
                    "f1 =" +
-                       std::string(16383 - 4, 'k'),
+                       std::string(66, 'k') + "... (" + std::to_string(16383 - 70) + " more)",
                    "SET.DAT: 3 setting lines, 1 refused; the F keys take 1000005 of 80 bytes, the "
                    "Sf keys 0 of 188; a run changes nothing"},
                   1},
         CheckCase{"HintsAndWarnings",
                   lines({"wwrap = 120", "f1 =caf\xC3\xA9", "f2 =\x1B[2J^M", "fkname =\xE9" + k59}),
-                  {"SET.DAT:1: error: wwrap" + kNumberRule + "; write 120 as &78: wwrap = 120",
+                  {"SET.DAT:1: error: wwrap" + kNumberRule +
+                       "; write 120 as &78 (0 to 255 are &00 to &FF): wwrap = 120",
                    "SET.DAT:2: warning: bytes above &7F are shown by the editor as one character "
                    "each of its DOS code page (UTF-8 \"\xC3\xA9\" is two there): f1 =caf\xC3\xA9",
                    "SET.DAT:4: warning: bytes above &7F are shown by the editor as one character "
@@ -316,6 +326,20 @@ INSTANTIATE_TEST_SUITE_P(
                        k59,
                    "SET.DAT: 4 setting lines, 1 refused; the F keys take 12 of 80 bytes, the Sf "
                    "keys 0 of 188; a run changes nothing"},
+                  1},
+        // The hint never suggests a value that stores another.
+        CheckCase{"NumberHintsSayTheRange",
+                  lines({"bcolor = 300", "wwrap = 0000300", "fcolor = 099", "ccolor = 255"}),
+                  {"SET.DAT:1: error: bcolor" + kNumberRule +
+                       "; 300 is over 255, and a value is 0 to 255 (&00 to &FF): bcolor = 300",
+                   "SET.DAT:2: error: wwrap" + kNumberRule +
+                       "; 0000300 is over 255, and a value is 0 to 255 (&00 to &FF): "
+                       "wwrap = 0000300",
+                   "SET.DAT:3: error: fcolor" + kNumberRule +
+                       "; write 099 as &63 (0 to 255 are &00 to &FF): fcolor = 099",
+                   "SET.DAT:4: error: ccolor" + kNumberRule +
+                       "; write 255 as &FF (0 to 255 are &00 to &FF): ccolor = 255",
+                   "SET.DAT: 4 setting lines, 4 refused; " + kNoKeyEmpty + "a run changes nothing"},
                   1},
         CheckCase{"EmptyFile", "", {"SET.DAT: error: the file is empty (Data error FFFF)"}, 1},
         // The reading stops at the 101st line; the NUL after it was read all the same.

@@ -9,17 +9,24 @@
 #include <span>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "app/apply_mode.h"
 #include "app/check_json_mode.h"
 #include "app/check_mode.h"
+#include "app/coloured_stream.h"
+#include "app/colours.h"
 #include "app/diff_mode.h"
+#include "app/exit_status_table.h"
+#include "app/filled_text.h"
 #include "app/get_mode.h"
 #include "app/program.h"
 #include "app/shell_messages.h"
 #include "app/show_mode.h"
+#include "app/terminal_safe_text.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
+#include "os/platform.h"
 #include "runtime/code_page.h"
 #include "runtime/exit_status.h"
 
@@ -48,17 +55,18 @@ constexpr std::string_view kOptionsHelp =
     "                 when not given)\n"
     "  --json         with --check: each setting line as a JSON object on a line of\n"
     "                 its own (line, keyword, key, shown, verdict, reason)\n"
+    "  -q, --quiet    with EDIT DATA or --set: print nothing on success\n"
+    "  --color[=WHEN]  with EDIT DATA, --set, --diff or --check: colour the\n"
+    "                 diagnostics and the diff, WHEN always, never or auto (the\n"
+    "                 default: at a terminal, unless NO_COLOR is set)\n"
     "  --             end the options: what follows are names\n"
     "\n"
     "A name that is a file exactly as given is that file; otherwise the default\n"
-    "extension is added and case is ignored, as in the dialogue. \"-\" as DATA is\n"
-    "standard input.\n"
-    "\n"
-    "Exit status: 0 done (--diff: no change); 1 --check, --show or --get found a\n"
-    "line it cannot give, --diff a change, or the dialogue's input ended; 2 bad\n"
-    "arguments, a file not found, or trouble in --check, --show, --get and --diff;\n"
-    "251 a Data error; 255 refused setting lines or a key string a run would lose;\n"
-    "otherwise the system's error number; 130 Ctrl-C.\n";
+    "extension is added and case is ignored, as in the dialogue. \"-\" as DATA, or as\n"
+    "the EDIT of --show, is standard input.\n";
+constexpr std::string_view kExitStatusStart = "Exit status:";
+// The statuses' column of the help's table of exit statuses.
+constexpr std::string_view kStatusColumn = "  {:<5}";
 constexpr std::string_view kKeywordsStart = "The data file's keywords:";
 constexpr std::string_view kKeywordsEnd = "See customizer(1).";
 // The help's list of keywords is filled with words up to this width.
@@ -101,16 +109,51 @@ constexpr std::string_view kCodePageMissing =
 constexpr std::string_view kCodePageLine = "{:<4} {}\n";
 constexpr std::string_view kMissingCodePageLine = "{:<4} {} (this system cannot convert it)\n";
 
+constexpr std::string_view kQuietOption = "--quiet";
+constexpr std::string_view kQuietShort = "-q";
+constexpr std::string_view kColourOption = "--color";
+constexpr std::string_view kQuietOnlyWith = "--quiet works only with EDIT DATA or --set";
+constexpr std::string_view kColourOnlyWith =
+    "--color works only with EDIT DATA, --set, --diff or --check";
+constexpr std::string_view kBadColourChoice = "--color takes always, never or auto, not '{}'";
+// The environment variable that asks for no colour, whatever the terminal.
+constexpr const char* kNoColour = "NO_COLOR";
+constexpr std::string_view kSuffixNeedsEquals =
+    "a suffix of --backup is given after \"=\", as --backup={}";
+// What a usage error ends with, after its one line.
+constexpr std::string_view kTryHelp = "Try 'customizer --help' for more information.\n";
+
+std::optional<ColourChoice> colourChoice(std::string_view when) {
+  if (when == "always") return ColourChoice::always;
+  if (when == "never") return ColourChoice::never;
+  if (when == "auto") return ColourChoice::automatic;
+  return std::nullopt;
+}
+
+// Whether output to a stream, a terminal or not, is coloured.
+bool coloured(ColourChoice choice, bool terminal) {
+  switch (choice) {
+    case ColourChoice::always:
+      return true;
+    case ColourChoice::never:
+      return false;
+    case ColourChoice::automatic:
+      break;
+  }
+  return terminal && !environmentSets(kNoColour);
+}
+
 CommandLine bad(std::string complaint) {
-  return {Mode::badArguments, {}, std::move(complaint), {}, {}, nullptr, false};
+  return {Mode::badArguments, {}, std::move(complaint), {}, {}, {}, nullptr, false};
 }
 
 // Runs a mode with its names and returns the exit status.
 using ModeRun = int (*)(const CommandLine& command, SystemServices& system, std::ostream& out,
                         std::ostream& err);
 
-int runDialogue(const CommandLine& command, SystemServices& system, std::ostream&, std::ostream&) {
-  return runProgram(system, std::nullopt, command.options.backupSuffix);
+int runDialogue(const CommandLine& command, SystemServices& system, std::ostream&,
+                std::ostream& err) {
+  return runProgram(system, std::nullopt, command.options.backupSuffix, &err);
 }
 
 // --show: results that cannot be written are trouble.
@@ -189,28 +232,28 @@ struct ModeRow {
   // --set's lines, which then take the place of its last name.
   bool takesSet = false;
   bool takesCodePage = false;
+  // The options of the shell's output that it takes, and the colours of its
+  // results at a terminal, if any.
+  bool takesQuiet = false;
+  bool takesColour = false;
+  LineColour resultColour = nullptr;
 };
 
 constexpr std::array<ModeRow, 10> kModes = {{
-    {Mode::dialogue,
-     {},
-     0,
-     {},
-     runDialogue,
-     "customizer [--backup[=SUFFIX]] [[--keep-keys | --clear-keys] EDIT DATA]",
-     {},
-     true},
+    {Mode::dialogue, {}, 0, {}, runDialogue, "customizer [--backup[=SUFFIX]]", {}, true},
     {Mode::apply,
      {},
      2,
      "missing the data file's name after the edit file's",
      runApply,
-     {},
+     "customizer [--backup[=SUFFIX]] [--keep-keys | --clear-keys] EDIT DATA",
      "  EDIT DATA      apply DATA to EDIT without asking; refused lines on standard\n"
      "                 error as FILE:LINE: error: reason: text\n",
      true,
      true,
      false,
+     true,
+     true,
      true},
     {Mode::diff,
      {"--diff"},
@@ -223,7 +266,10 @@ constexpr std::array<ModeRow, 10> kModes = {{
      false,
      true,
      true,
-     true},
+     true,
+     false,
+     true,
+     colouredDiffLine},
     {Mode::check,
      {"--check"},
      1,
@@ -234,7 +280,10 @@ constexpr std::array<ModeRow, 10> kModes = {{
      false,
      true,
      false,
-     true},
+     true,
+     false,
+     true,
+     colouredDiagnostic},
     {Mode::show,
      {"--show"},
      1,
@@ -278,6 +327,8 @@ constexpr std::array<ModeRow, 10> kModes = {{
      true,
      false,
      false,
+     true,
+     true,
      true},
     {Mode::get,
      {"--get"},
@@ -331,26 +382,16 @@ std::string usage() {
 // lines filled up to kHelpWidth; then what the values of those whose rows say it
 // must be.
 std::string keywordList() {
-  std::vector<std::string> words = {std::string(kKeywordsStart)};
+  std::string words(kKeywordsStart);
   const std::span<const KeywordRow> table = keywordTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const KeywordRow& row = table[i];
-    const std::string keyword =
+    words += ' ';
+    words +=
         row.kind == KeywordKind::keys ? keyRange(row.name, 1, kKeysPerArea) : std::string(row.name);
-    words.push_back(keyword + (i + 1 < table.size() ? "," : "."));
+    words += i + 1 < table.size() ? "," : ".";
   }
-  std::string text = words.front();
-  std::size_t lineStart = 0;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (text.size() - lineStart + 1 + words[i].size() > kHelpWidth) {
-      text += '\n';
-      lineStart = text.size();
-    } else {
-      text += ' ';
-    }
-    text += words[i];
-  }
-  text += '\n';
+  std::string text = filledText({}, words, kHelpWidth, {});
   // What a value must be, as the error lines' notes say it.
   for (const KeywordRow& row : table) {
     if (row.takes.empty()) continue;
@@ -359,11 +400,23 @@ std::string keywordList() {
   return text + std::string(kKeywordsEnd) + '\n';
 }
 
+// The table of exit statuses, after the sentence on which forms follow diff and
+// grep.
+std::string exitStatuses() {
+  std::string text =
+      filledText({}, fmt::format("{} {}", kExitStatusStart, kExitStatusIntro), kHelpWidth, {});
+  const std::string indent(fmt::format(kStatusColumn, "").size(), ' ');
+  for (const ExitStatusRow& row : exitStatusTable())
+    text += filledText(fmt::format(kStatusColumn, row.status), row.meaning, kHelpWidth, indent);
+  return text;
+}
+
 int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream& err) {
   std::string text = usage() + "\n" + std::string(kAbout) + "\n";
   for (const ModeRow& row : kModes)
     text += row.help;
   text += kOptionsHelp;
+  text += "\n" + exitStatuses();
   text += "\n" + keywordList();
   return writeResults(text, exit_status::kSuccess, exit_status::kOutputFailed, out, err);
 }
@@ -372,6 +425,14 @@ int runHelp(const CommandLine&, SystemServices&, std::ostream& out, std::ostream
 
 CommandLine parseCommandLine(const std::vector<std::string>& args,
                              const std::optional<std::string>& environmentCodePage) {
+  // As GNU tools have it, --help and --version win wherever they stand among the
+  // options, the first of them given.
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (const std::optional<Mode> mode = optionMode(arg);
+        mode == Mode::help || mode == Mode::version)
+      return {*mode, {}, {}, {}, {}, {}};
+  }
   std::optional<Mode> option;
   std::string optionGiven;
   RunOptions options;
@@ -379,9 +440,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   std::string keyword;
   const CodePage* codePage = nullptr;
   bool json = false;
+  bool colourGiven = false;
+  ColourChoice colour = ColourChoice::automatic;
   std::vector<std::string> names;
   bool optionsEnded = false;
+  // The name that stands right after a --backup without "=", which may be meant
+  // as its suffix.
+  std::optional<std::size_t> nameAfterBackup;
+  bool backupLast = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool afterBackup = std::exchange(backupLast, false);
     std::string arg = args[i];
     // The options that take a value, as "--set LINE" or "--set=LINE".
     std::optional<std::string> value;
@@ -398,6 +466,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
       }
     }
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      if (afterBackup) nameAfterBackup = names.size();
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
@@ -406,9 +475,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
       options.givenLines.push_back(*value);
     } else if (arg == kBackupOption) {
       options.backupSuffix = std::string(kDefaultBackupSuffix);
+      backupLast = true;
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
+    } else if (arg == kQuietOption || arg == kQuietShort) {
+      options.quiet = true;
+    } else if (arg == kColourOption) {
+      colourGiven = true;
+      colour = ColourChoice::automatic;
+    } else if (arg.starts_with(std::string(kColourOption) + "=")) {
+      colourGiven = true;
+      const std::string when = arg.substr(kColourOption.size() + 1);
+      const std::optional<ColourChoice> choice = colourChoice(when);
+      if (!choice) return bad(fmt::format(kBadColourChoice, terminalSafe(when)));
+      colour = *choice;
     } else if (arg == kKeepKeysOption || arg == kClearKeysOption) {
       if (keysOption && *keysOption != arg)
         return bad(fmt::format(kCannotBeCombined, *keysOption, arg));
@@ -432,9 +513,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     } else if (arg == kJsonOption) {
       json = true;
     } else if (const std::optional<Mode> mode = optionMode(arg); !mode) {
-      return bad(fmt::format(kUnrecognized, arg));
+      return bad(fmt::format(kUnrecognized, terminalSafe(arg)));
     } else if (option && *option != *mode) {
-      return bad(fmt::format(kCannotBeCombined, optionGiven, arg));
+      return bad(fmt::format(kCannotBeCombined, optionGiven, terminalSafe(arg)));
     } else {
       option = mode;
       optionGiven = arg;
@@ -449,6 +530,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   const ModeRow& row = rowOf(mode);
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
+  if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
+  if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
   if (linesGiven && mode != Mode::set && !row.takesSet) return bad(std::string(kSetOnlyWith));
   // Lines given keep every key they do not name, unless asked otherwise.
   if (linesGiven && !keysOption) options.unnamedKeys = UnnamedKeys::kept;
@@ -461,26 +544,43 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     }
   }
   const std::size_t wanted = linesGiven && row.takesSet ? row.names - 1 : row.names;
-  if (names.size() > wanted) return bad(fmt::format(kUnexpected, names[wanted]));
+  if (names.size() != wanted && nameAfterBackup)
+    return bad(fmt::format(kSuffixNeedsEquals, terminalSafe(names[*nameAfterBackup])));
+  if (names.size() > wanted) return bad(fmt::format(kUnexpected, terminalSafe(names[wanted])));
   if (names.size() < wanted) return bad(std::string(row.missingNames));
+  // --check's one name is the data file's; the first of the others the edit file's.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty())
+      return bad(emptyName(i == 0 && mode != Mode::check ? kEditFileWord : kDataFileWord));
+  }
   if (json && mode != Mode::check) return bad(std::string(kJsonOnlyWith));
-  return {mode, std::move(names), {}, std::move(options), std::move(keyword), codePage, json};
+  return {mode,   std::move(names),   {},       std::move(options),
+          colour, std::move(keyword), codePage, json};
 }
 
 int runCommandLine(const CommandLine& command, SystemServices& system, std::ostream& out,
                    std::ostream& err) {
   if (command.mode == Mode::badArguments) {
     reportFailure(err, command.complaint);
-    err << usage();
-    return exit_status::kBadArguments;
+    err << kTryHelp;
+    return exit_status::kUsageError;
   }
-  if (command.codePage == nullptr) return rowOf(command.mode).run(command, system, out, err);
+  const ModeRow& row = rowOf(command.mode);
+  // The diagnostics are coloured wherever they go; the results as the mode has it.
+  std::optional<ColouredStream> colouredErr, colouredOut;
+  if (row.takesColour && coloured(command.colour, system.standardErrorIsTerminal()))
+    colouredErr.emplace(err, colouredDiagnostic);
+  if (row.resultColour && coloured(command.colour, system.consoleIsTerminal()))
+    colouredOut.emplace(out, row.resultColour);
+  std::ostream& results = colouredOut ? *colouredOut : out;
+  std::ostream& diagnostics = colouredErr ? *colouredErr : err;
+  if (command.codePage == nullptr) return row.run(command, system, results, diagnostics);
   const std::optional<CodePageText> text = openCodePageText(system, *command.codePage);
   if (!text) {
-    reportFailure(err, fmt::format(kCodePageMissing, command.codePage->number));
+    reportFailure(diagnostics, fmt::format(kCodePageMissing, command.codePage->number));
     return exit_status::kTrouble;
   }
   CommandLine converting = command;
   converting.options.keyText = KeyText(*text);
-  return rowOf(command.mode).run(converting, system, out, err);
+  return row.run(converting, system, results, diagnostics);
 }

@@ -13,12 +13,14 @@
 //
 // with --backup[=SUFFIX] (apply, --set and the dialogue), --keep-keys or
 // --clear-keys (apply, --diff and --check), --set with --diff, which then takes
-// EDIT alone, and --codepage=CP or -C CP (apply, --set, --get, --diff, --check
-// and --show, which else take the environment's CUSTOMIZER_CODEPAGE). --set and
-// --get take their value as the next argument or after "=". Options may stand
-// anywhere before "--", which ends them; every other argument is a name, taken
-// whole. Two modes, or an option with a mode that does not take it, are bad
-// arguments.
+// EDIT alone, --codepage=CP or -C CP (apply, --set, --get, --diff, --check and
+// --show, which else take the environment's CUSTOMIZER_CODEPAGE), -q/--quiet
+// (apply and --set) and --color[=WHEN] (apply, --diff, --check). --set and --get
+// take their value as the next argument or after "=". Options may stand anywhere
+// before "--", which ends them; every other argument is a name, taken whole;
+// --help and --version win wherever they stand among the options. Two modes, or
+// an option with a mode that does not take it, are a usage error: its complaint on
+// one line, then a hint of --help.
 #pragma once
 
 #include <optional>
@@ -33,6 +35,10 @@
 
 // The environment variable that gives the code page where no option does.
 inline constexpr std::string_view kCodePageVariable = "CUSTOMIZER_CODEPAGE";
+
+// --color's WHEN: automatic colours only at a terminal, and never when NO_COLOR is
+// set.
+enum class ColourChoice { automatic, always, never };
 
 enum class Mode {
   dialogue,
@@ -56,6 +62,8 @@ struct CommandLine {
   // badArguments: what is wrong, as "unrecognized option '--x'".
   std::string complaint;
   RunOptions options;
+  // apply, --diff, --check: whether the diagnostics and the results are coloured.
+  ColourChoice colour = ColourChoice::automatic;
   // get: the keyword asked for.
   std::string keyword;
   // The code page that key text is stored in, if one is asked for; the run opens

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <utility>
+
 #include "app/program.h"
+#include "os/platform.h"
 #include "runtime/exit_status.h"
 #include "tests/memory_run.h"
 #include "tests/memory_system.h"
@@ -117,6 +121,52 @@ TEST(Program, ARunEndingInMidLineAtATerminalEndsWithALineEnd) {
     run.go();
     EXPECT_TRUE(run.system.console.ends_with(c.ending)) << run.system.console;
     EXPECT_FALSE(run.system.console.ends_with("\r\n\r\n")) << run.system.console;
+  }
+}
+
+// Where standard output and standard error are both terminals, the cause of a
+// run-time error that ends the run follows on standard error; elsewhere the
+// dialogue says no more than the original did.
+TEST(Program, SaysTheCauseOfARunTimeErrorOnlyWhereBothOutputsAreTerminals) {
+  // The system's own text for a file that is not there.
+  const std::string kNotFound = notFoundError().text();
+  struct CauseCase {
+    bool terminal;
+    bool errorsToTerminal;
+    std::vector<std::string> typed;
+    std::string cause;
+  };
+  const std::string edit = "customizer: ED.ARY: " + kNotFound + "\n";
+  for (const CauseCase& c : {
+           CauseCase{true, true, {"ed", "set"}, edit},
+           CauseCase{false, true, {"ed", "set"}, ""},
+           CauseCase{true, false, {"ed", "set"}, ""},
+           CauseCase{false, false, {"ed", "set"}, ""},
+           CauseCase{
+               true, true, {"\x1b]0;x", "set"}, "customizer: ^[]0;X.ARY: " + kNotFound + "\n"},
+       }) {
+    MemorySystem system;
+    system.typedLines = {c.typed.begin(), c.typed.end()};
+    system.terminalConsole = c.terminal;
+    system.terminalErrors = c.errorsToTerminal;
+    system.files["SET.ARY"] = makeEditFile();
+    std::ostringstream causes;
+    runProgram(system, std::nullopt, std::nullopt, &causes);
+    EXPECT_EQ(causes.str(), c.cause) << c.typed[0];
+  }
+  // The data file's cause, and an empty data file's name said to be empty.
+  for (const auto& [dataName, cause] :
+       {std::pair<std::string, std::string>{"nosuch",
+                                            "customizer: NOSUCH.DAT: " + kNotFound + "\n"},
+        {"", "customizer: the data file's name is empty\n"}}) {
+    MemorySystem system;
+    system.typedLines = {"ed", dataName};
+    system.terminalConsole = system.terminalErrors = true;
+    system.files["ED.ARY"] = makeEditFile();
+    std::ostringstream causes;
+    runProgram(system, std::nullopt, std::nullopt, &causes);
+    EXPECT_EQ(causes.str(), cause);
+    EXPECT_TRUE(system.console.ends_with("F error \r\n")) << system.console;
   }
 }
 

@@ -6,14 +6,18 @@
 #include <vector>
 
 #include "app/shell_reporter.h"
+#include "app/show_mode.h"
 #include "app/unified_diff.h"
 #include "customizer/settings_show.h"
 #include "os/platform.h"
 
 namespace {
 
-std::vector<std::string> shownLines(const EditImage& image, const KeyText& text) {
-  std::vector<std::string> lines;
+// The lines of --show for `image`, its comment line first, so that a hunk's line
+// numbers are those of --show's output.
+std::vector<std::string> shownLines(std::string_view editName, const EditImage& image,
+                                    const KeyText& text) {
+  std::vector<std::string> lines = {shownHeader(editName)};
   for (ShownLine& line : showSettings(image, text))
     lines.push_back(std::move(line.text));
   return lines;
@@ -27,8 +31,9 @@ class DiffReporter final : public ShellReporter {
 
   bool changes(const Decision& decision) override {
     const std::string diff =
-        unifiedDiff(shownLines(decision.before, text_), shownLines(decision.after, text_),
-                    editName(), fmt::format("{} after {}", editName(), dataName()), kTextLineEnd);
+        unifiedDiff(shownLines(editName(), decision.before, text_),
+                    shownLines(editName(), decision.after, text_), editName(),
+                    fmt::format("{} after {}", editName(), dataName()), kTextLineEnd);
     results() << diff;
     return !diff.empty();
   }

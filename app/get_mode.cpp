@@ -44,14 +44,14 @@ int getSetting(SystemServices& system, std::string_view keyword, std::string_vie
   // Whether it is a keyword at all is the same for every image.
   if (!showSetting(EditImage{}, keyword)) {
     reportFailure(err, fmt::format(kNotAKeyword, terminalSafe(keyword)));
-    return exit_status::kBadArguments;
+    return exit_status::kTrouble;
   }
   const std::string name(editName);
   try {
     const EditImage image = loadEditFile(system, editName, NameForm::given).image;
     return writeSetting(*showSetting(image, keyword, text), editName, out, err);
   } catch (const RuntimeError& error) {
-    reportFailure(err, name, error.cause.text());
+    reportFailure(err, terminalSafe(name), whyNotOpened(error.cause));
   } catch (const DataError& error) {
     reportFailure(err, name, notAnEditFile(error.code));
   }

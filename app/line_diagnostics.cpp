@@ -60,6 +60,6 @@ void reportLineNotes(std::ostream& out, std::string_view name,
     if (isAccepted && results[i].note.empty()) continue;
     out << fmt::format(fmt::runtime(isAccepted ? kLineWarning : kLineError), name,
                        lines[i].lineNumber, terminalSafe(results[i].note),
-                       terminalSafe(lines[i].echoed()));
+                       echoed(lines[i].echoed()));
   }
 }

@@ -2,8 +2,9 @@
 // "NAME:LINE: error: REASON: LINE" for each setting line that a run refuses,
 // "NAME:LINE: warning: ..." for each it accepts but that rarely means what it
 // says, "NAME: warning: ..." for the signs that the file is not plain text, and
-// "NAME: error: ..." for a Data error. NAME is the file's name as given. Echoed
-// text is made terminal-safe. --check writes them to standard output, apply and
+// "NAME: error: ..." for a Data error. NAME is the file's name as given, made
+// terminal-safe by the caller. Echoed text is made terminal-safe and cut as
+// echoed() says. --check writes them to standard output, apply and
 // --diff to standard error.
 #pragma once
 

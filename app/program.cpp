@@ -1,9 +1,14 @@
 #include "app/program.h"
 
+#include <fmt/format.h>
+
 #include "app/dialogue_reports.h"
 #include "app/road.h"
+#include "app/shell_messages.h"
+#include "app/terminal_safe_text.h"
 #include "runtime/console_writer.h"
 #include "runtime/error_trap.h"
+#include "runtime/file_name.h"
 
 namespace {
 
@@ -13,10 +18,20 @@ class DialogueReporter final : public RoadReporter {
   DialogueReporter(const RunContext& run, const std::optional<TypedNames>& given)
       : run_(run), given_(given) {}
 
-  std::optional<TypedNames> names() override { return given_ ? given_ : startDialogue(run_); }
+  std::optional<TypedNames> names() override {
+    names_ = given_ ? given_ : startDialogue(run_);
+    return names_;
+  }
   // The default trap: a run-time error ends the run with its report.
-  void cannotRead(RoadFile, const RuntimeError& error) override {
+  void cannotRead(RoadFile file, const RuntimeError& error) override {
     ErrorTrap(run_.console).report(error);
+    if (error.cause.text().empty()) return;
+    const FileKind& kind = file == RoadFile::edit ? kEditFile : kDataFile;
+    const NormalisedName name = normaliseName(
+        file == RoadFile::edit ? names_->editName : names_->dataName, kind.defaultExtension);
+    cause_ = name.typedEmpty && kind.emptyNamesNoFile
+                 ? emptyName(file == RoadFile::edit ? kEditFileWord : kDataFileWord)
+                 : fmt::format("{}: {}", terminalSafe(name.name), terminalSafe(error.cause.text()));
   }
   void editFileRefused(std::uint16_t code) override { reportDataError(run_.console, code); }
   void dataFileRefused(const LineReader&, std::uint16_t code) override {
@@ -39,23 +54,33 @@ class DialogueReporter final : public RoadReporter {
   // Every word went straight to the console.
   bool delivered() override { return true; }
 
+  // What caused the run-time error that ended the run, if one did.
+  const std::optional<std::string>& cause() const { return cause_; }
+
  private:
   const RunContext& run_;
   const std::optional<TypedNames>& given_;
+  std::optional<TypedNames> names_;
+  std::optional<std::string> cause_;
 };
 
 }  // namespace
 
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given,
-               const std::optional<std::string>& backupSuffix) {
+               const std::optional<std::string>& backupSuffix, std::ostream* causes) {
   ConsoleWriter console(system);
   const RunContext run{system, console};
   DialogueReporter reporter(run, given);
   const int status = runRoad(
-      system, {RoadStop::written, NameForm::typed, {backupSuffix, UnnamedKeys::emptied, {}}},
+      system, {RoadStop::written, NameForm::typed, {backupSuffix, false, UnnamedKeys::emptied, {}}},
       reporter);
   // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
   // its own, as it did on the old system.
   if (console.column() != 0 && system.consoleIsTerminal()) console.newLine();
+  if (causes && reporter.cause() && system.consoleIsTerminal() &&
+      system.standardErrorIsTerminal()) {
+    system.flushConsole();
+    reportFailure(*causes, *reporter.cause());
+  }
   return status;
 }

@@ -41,6 +41,8 @@ struct RunOptions {
   // Apply and the dialogue: keep the edit file's old contents as its name and
   // this suffix before the write-back.
   std::optional<std::string> backupSuffix;
+  // Apply: the report of a run that succeeds is left out.
+  bool quiet = false;
   UnnamedKeys unnamedKeys = UnnamedKeys::lossRefused;
   // --set: the setting lines given on the command line, which take the data
   // file's place.

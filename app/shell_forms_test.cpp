@@ -30,7 +30,7 @@ using ShellMode = int (*)(SystemServices&, const RunOptions&, std::string_view, 
                           std::ostream&, std::ostream&);
 
 RunOptions withKeys(UnnamedKeys unnamed, std::optional<std::string> backupSuffix = {}) {
-  return {std::move(backupSuffix), unnamed, {}};
+  return {std::move(backupSuffix), false, unnamed, {}};
 }
 
 Result run(ShellMode mode, MemorySystem& system, const std::string& edit, const std::string& data,
@@ -154,16 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
     ShellForms, Diff,
     testing::Values(
         DiffCase{"AChange", "tab = 4\nf1 =dir^M\nf2 =cls\nsf1 =exit\n", UnnamedKeys::lossRefused,
-                 "@@ -1 +1 @@\n-tab = 8\n+tab = 4\n", "", 1},
+                 "@@ -2 +2 @@\n-tab = 8\n+tab = 4\n", "", 1},
         DiffCase{"NoChange", "tab = 8\nf1 =dir^M\nf2 =cls\nsf1 =exit\n", UnnamedKeys::lossRefused,
                  "", "", 0},
         DiffCase{"LostKeys", "tab = 8\n", UnnamedKeys::lossRefused, "",
                  "customizer: ed: f1, f2 and sf1 hold text that set does not name\n" + kWaysOn, 2},
         DiffCase{"ClearedKeys", "tab = 8\n", UnnamedKeys::emptied,
-                 "@@ -11,3 +10,0 @@\n-f1 =dir^M\n-f2 =cls\n-sf1 =exit\n", "", 1},
+                 "@@ -12,3 +11,0 @@\n-f1 =dir^M\n-f2 =cls\n-sf1 =exit\n", "", 1},
         DiffCase{"KeptKeys", "tab = 8\n", UnnamedKeys::kept, "", "", 0},
         DiffCase{"KeptKeyByKey", "tab = 8\nf1 =ls\n", UnnamedKeys::kept,
-                 "@@ -11 +11 @@\n-f1 =dir^M\n+f1 =ls\n", "", 1},
+                 "@@ -12 +12 @@\n-f1 =dir^M\n+f1 =ls\n", "", 1},
         DiffCase{"Refused", "tab = 5\n", UnnamedKeys::lossRefused, "",
                  "set:1: error: tab takes 4 or 8: tab = 5\n", 2},
         DiffCase{"EmptyFile", "", UnnamedKeys::lossRefused, "",

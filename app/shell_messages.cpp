@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/dialogue_reports.h"
+#include "app/terminal_safe_text.h"
 #include "customizer/data_error.h"
 #include "customizer/edit_image.h"
 #include "customizer/setting_values.h"
@@ -18,6 +19,9 @@ constexpr std::string_view kTooLong =
 constexpr std::string_view kWrongLength =
     "not an edit file: it holds {} bytes, an edit file {} (Data error {})";
 constexpr std::string_view kKeyRange = "{0}{1} to {0}{2}";
+// A name given exactly as it is on disk is that file, whatever its twins.
+constexpr std::string_view kChooseATwin = "{}; give the name exactly as it is on disk";
+constexpr std::string_view kEmptyName = "the {} file's name is empty";
 }  // namespace
 
 void reportFailure(std::ostream& err, std::string_view message) {
@@ -26,6 +30,15 @@ void reportFailure(std::ostream& err, std::string_view message) {
 
 void reportFailure(std::ostream& err, std::string_view name, std::string_view reason) {
   reportFailure(err, fmt::format("{}: {}", name, reason));
+}
+
+std::string whyNotOpened(const SystemError& cause) {
+  const std::string text = terminalSafe(cause.text());
+  return cause.caseTwins() ? fmt::format(kChooseATwin, text) : text;
+}
+
+std::string emptyName(std::string_view file) {
+  return fmt::format(kEmptyName, file);
 }
 
 std::string keyRange(std::string_view prefix, int first, int last) {

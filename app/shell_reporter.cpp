@@ -7,6 +7,7 @@
 #include "app/dialogue_reports.h"
 #include "app/line_diagnostics.h"
 #include "app/shell_messages.h"
+#include "app/terminal_safe_text.h"
 #include "customizer/key_strings.h"
 #include "os/platform.h"
 
@@ -22,28 +23,29 @@ constexpr std::string_view kNoBackup = "no backup can be kept as its name and \"
 }  // namespace
 
 void ShellReporter::cannotRead(RoadFile file, const RuntimeError& error) {
-  reportFailure(err_, file == RoadFile::edit ? editName_ : dataName_, error.cause.text());
+  reportFailure(err_, file == RoadFile::edit ? shownEditName_ : shownDataName_,
+                whyNotOpened(error.cause));
 }
 
 void ShellReporter::editFileRefused(std::uint16_t code) {
-  reportFailure(err_, editName_, notAnEditFile(code));
+  reportFailure(err_, shownEditName_, notAnEditFile(code));
 }
 
 void ShellReporter::dataFileRefused(const LineReader& reader, std::uint16_t code) {
-  reportDataFileError(diagnostics_, dataName_, reader, code);
+  reportDataFileError(diagnostics_, shownDataName_, reader, code);
 }
 
 void ShellReporter::dataFileRead(const LineReader& reader) {
-  reportEncoding(diagnostics_, dataName_, reader);
+  reportEncoding(diagnostics_, shownDataName_, reader);
 }
 
 void ShellReporter::interpreted(const std::vector<SettingLine>& lines,
                                 const std::vector<LineResult>& results) {
-  reportLineNotes(diagnostics_, dataName_, lines, results);
+  reportLineNotes(diagnostics_, shownDataName_, lines, results);
 }
 
 void ShellReporter::givenLinesRefused(std::uint16_t code) {
-  reportGivenLinesError(diagnostics_, dataName_, code);
+  reportGivenLinesError(diagnostics_, shownDataName_, code);
 }
 
 void ShellReporter::keysLost(const std::vector<LostKeyText>& lost) {
@@ -52,24 +54,25 @@ void ShellReporter::keysLost(const std::vector<LostKeyText>& lost) {
     items.push_back(text.key == 0 ? fmt::format(kWholeArea, areaName(text.prefix))
                                   : keyName(text.prefix, text.key));
   }
-  reportFailure(err_, editName_,
+  reportFailure(err_, shownEditName_,
                 fmt::format(fmt::runtime(items.size() == 1 ? kHoldsText : kHoldText),
-                            inWords(items), dataName_));
-  reportFailure(err_, editName_, fmt::format(kWaysOn, dataName_));
+                            inWords(items), shownDataName_));
+  reportFailure(err_, shownEditName_, fmt::format(kWaysOn, shownDataName_));
 }
 
 void ShellReporter::decided(const Decision&) {}
 
 void ShellReporter::cannotKeepCopy(std::string_view suffix, const SystemError& error) {
-  reportFailure(err_, editName_, fmt::format(kNoBackup, suffix, error.text()));
+  reportFailure(err_, shownEditName_,
+                fmt::format(kNoBackup, terminalSafe(suffix), terminalSafe(error.text())));
 }
 
 void ShellReporter::cannotWriteBack(const SystemError& error) {
-  reportFailure(err_, editName_, error.text());
+  reportFailure(err_, shownEditName_, terminalSafe(error.text()));
 }
 
 void ShellReporter::noted(std::string_view note) {
-  reportFailure(err_, editName_, note);
+  reportFailure(err_, shownEditName_, note);
 }
 
 void ShellReporter::complete(std::size_t sfKeyFree) {

@@ -1,6 +1,7 @@
 // The shell forms' words on the road (apply, --diff, --check): results on
 // standard output, failures as "customizer: NAME: reason" and the data file's
-// diagnostics as line_diagnostics.h says. Files are named as they were given.
+// diagnostics as line_diagnostics.h says. Files are named as they were given,
+// in the terminal-safe form, as is every text of the system's.
 #pragma once
 
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "app/road.h"
+#include "app/terminal_safe_text.h"
 
 class ShellReporter : public RoadReporter {
  public:
@@ -21,6 +23,8 @@ class ShellReporter : public RoadReporter {
                 std::ostream& err, Diagnostics diagnostics)
       : editName_(editName),
         dataName_(dataName),
+        shownEditName_(terminalSafe(editName)),
+        shownDataName_(terminalSafe(dataName)),
         out_(out),
         err_(err),
         diagnostics_(diagnostics == Diagnostics::withResults ? results_ : err) {}
@@ -50,14 +54,17 @@ class ShellReporter : public RoadReporter {
   bool delivered() override;
 
  protected:
-  std::string_view editName() const { return editName_; }
-  std::string_view dataName() const { return dataName_; }
+  // The names as the messages show them: terminal-safe.
+  std::string_view editName() const { return shownEditName_; }
+  std::string_view dataName() const { return shownDataName_; }
   // The results held back.
   std::ostream& results() { return results_; }
 
  private:
   std::string editName_;
   std::string dataName_;
+  std::string shownEditName_;
+  std::string shownDataName_;
   std::ostream& out_;
   std::ostream& err_;
   std::ostringstream results_;

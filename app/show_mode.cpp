@@ -13,19 +13,26 @@
 #include "os/platform.h"
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
+#include "runtime/file_name.h"
 
 namespace {
 
-constexpr std::string_view kShownBy = "; {}, shown by customizer {}{}";
+constexpr std::string_view kShownBy = "; {}, shown by customizer {}";
 
 }  // namespace
+
+std::string shownHeader(std::string_view editName) {
+  return fmt::format(kShownBy, terminalSafe(editName), CUSTOMIZER_VERSION);
+}
 
 int showEditFile(SystemServices& system, std::string_view editName, std::ostream& out,
                  std::ostream& err, const KeyText& text) {
   const std::string name(editName);
   try {
-    const EditImage image = loadEditFile(system, editName, NameForm::given).image;
-    out << fmt::format(kShownBy, terminalSafe(name), CUSTOMIZER_VERSION, kTextLineEnd);
+    const EditImage image = editName == kStandardInputName
+                                ? readEditImageFromStandardInput(system)
+                                : loadEditFile(system, editName, NameForm::given).image;
+    out << shownHeader(name) << kTextLineEnd;
     bool allSettable = true;
     for (const ShownLine& line : showSettings(image, text)) {
       out << line.text << kTextLineEnd;
@@ -33,9 +40,9 @@ int showEditFile(SystemServices& system, std::string_view editName, std::ostream
     }
     return allSettable ? exit_status::kSuccess : exit_status::kNotSound;
   } catch (const RuntimeError& error) {
-    reportFailure(err, name, error.cause.text());
+    reportFailure(err, terminalSafe(name), whyNotOpened(error.cause));
   } catch (const DataError& error) {
-    reportFailure(err, name, notAnEditFile(error.code));
+    reportFailure(err, terminalSafe(name), notAnEditFile(error.code));
   }
   return exit_status::kTrouble;
 }

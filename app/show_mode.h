@@ -2,18 +2,23 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "customizer/key_text.h"
 #include "os/system.h"
 
-// Loads and checks the edit file as a run does, and writes to `out` a comment
-// line (the file's name and the program's version) and then the lines that
-// showSettings gives with `text`, each ended by "\n" (the platform's line end on a text
-// stream). Applying them to any edit file makes its field map equal to this
-// file's, provided that every value could be set. A file that cannot be read or
-// is no edit file is reported on `err`. Returns 0, 1 when some value cannot be
-// set (it is shown as a comment), or 2 when the file cannot be read or is no edit
-// file.
+// The comment line that --show starts with, for the edit file `editName`
+// (terminal-safe), without a line end.
+std::string shownHeader(std::string_view editName);
+
+// Loads and checks the edit file as a run does (standard input for "-"), and
+// writes to `out` a comment line (the file's name and the program's version) and
+// then the lines that showSettings gives with `text`, each ended by "\n" (the
+// platform's line end on a text stream). Applying them to any edit file makes its
+// field map equal to this file's, provided that every value could be set. A file
+// that cannot be read or is no edit file is reported on `err`. Returns 0, 1 when
+// some value cannot be set (it is shown as a comment), or 2 when the file cannot
+// be read or is no edit file.
 int showEditFile(SystemServices& system, std::string_view editName, std::ostream& out,
                  std::ostream& err, const KeyText& text = KeyText());

@@ -1,9 +1,16 @@
 #include "app/terminal_safe_text.h"
 
+#include <fmt/format.h>
+
 #include "text/hex_digits.h"
 #include "text/utf8.h"
 
 namespace {
+
+// An echo longer than kLongestEcho characters is cut after kEchoKept of them.
+constexpr std::size_t kLongestEcho = 80;
+constexpr std::size_t kEchoKept = 70;
+constexpr std::string_view kEchoCut = "{}... ({} more)";
 
 void addHex(std::string& out, unsigned char byte) {
   out += "\\x";
@@ -42,4 +49,16 @@ std::string terminalSafe(std::string_view text) {
     at += length;
   }
   return out;
+}
+
+std::string echoed(std::string_view text) {
+  // The byte at which each character starts, as far as the cut needs.
+  std::size_t characters = 0, cut = text.size();
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text::isUtf8Continuation(static_cast<unsigned char>(text[at]))) continue;
+    if (characters == kEchoKept) cut = at;
+    ++characters;
+  }
+  if (characters <= kLongestEcho) return terminalSafe(text);
+  return fmt::format(kEchoCut, terminalSafe(text.substr(0, cut)), characters - kEchoKept);
 }

@@ -9,3 +9,8 @@
 // ESC, "^?" for DEL), each C1 control character (U+0080 to U+009F) and each byte
 // that is not part of well-formed UTF-8 as "\xHH", and the rest as it stands.
 std::string terminalSafe(std::string_view text);
+
+// Text from a file as a warning or an error echoes it: terminal-safe, and where
+// it has more than 80 characters (a UTF-8 sequence being one), its first 70 and
+// then "... (N more)", so that a message stays one that a person reads.
+std::string echoed(std::string_view text);

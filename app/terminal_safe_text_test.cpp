@@ -52,4 +52,38 @@ INSTANTIATE_TEST_SUITE_P(
                     SafeCase{"Latin1", "caf\xE9!", "caf\\xE9!"}),
     kCaseName);
 
+struct EchoCase : NamedCase {
+  std::string text;
+  std::string shown;
+};
+
+class Echoes : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(Echoes, AreCutToWhatAPersonReads) {
+  EXPECT_EQ(echoed(GetParam().text), GetParam().shown);
+}
+
+const std::string kSeventy(70, 'x');
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += text;
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalSafe, Echoes,
+    testing::Values(EchoCase{"EightyCharactersStandWhole", std::string(80, 'x'),
+                             std::string(80, 'x')},
+                    EchoCase{"EightyOneAreCut", std::string(81, 'x'), kSeventy + "... (11 more)"},
+                    EchoCase{"ALongLineIsCut", kSeventy + std::string(20000, 'y'),
+                             kSeventy + "... (20000 more)"},
+                    // Two-byte letters count once each, and are never split.
+                    EchoCase{"Utf8CountsByCharacters", repeated("\xC3\xA9", 81),
+                             repeated("\xC3\xA9", 70) + "... (11 more)"},
+                    EchoCase{"TheKeptPartIsTerminalSafe", "\x1B" + std::string(90, 'x'),
+                             "^[" + std::string(69, 'x') + "... (21 more)"}),
+    kCaseName);
+
 }  // namespace

@@ -11,7 +11,7 @@ _customizer_code_pages='437 850 852 857 860 863 865 866 932 cp437 ibm437 cp850 i
 # takes its names: --check names a data file, --show, --set and --get an edit
 # file, and the first and second names of a run are the edit file and the data
 # file. Prints "option" for an option, "codepage" for the value of --codepage or
-# -C, "none" for the value of --backup=, of --set and of --get.
+# -C, "none" for the value of --backup=, of --color=, of --set and of --get.
 _customizer_word_kind() {
   local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -66,7 +66,8 @@ _customizer() {
       ;;
     option)
       mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
-        --clear-keys --set --get --json --codepage -C --help -h --version -V --' -- "$cur")
+        --clear-keys --set --get --json --codepage -C --quiet -q --color --help -h --version
+        -V --' -- "$cur")
       return
       ;;
   esac

@@ -88,6 +88,8 @@ complete -c customizer -s C -l codepage -x -d 'read and write key text in UTF-8,
         cp860 ibm860 cp863 ibm863 cp865 ibm865 cp866 ibm866 cp932 shift_jis sjis ms932
         windows-31j list'
 complete -c customizer -l json -d 'with --check, each setting line as a JSON object'
+complete -c customizer -s q -l quiet -d 'print nothing on success'
+complete -c customizer -l color -d 'colour the diagnostics and the diff: always, never or auto'
 complete -c customizer -s h -l help -d 'print a short usage text'
 complete -c customizer -s V -l version -d 'print the version'
 complete -c customizer -n 'string match -q -- "-*" (commandline -ct)

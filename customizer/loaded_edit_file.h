@@ -19,3 +19,8 @@ struct LoadedEditFile {
 // cannot be opened or read raises run-time error E; a wrong length or version
 // word is a Data error. Returns only a valid file.
 LoadedEditFile loadEditFile(SystemServices& system, std::string_view editName, NameForm form);
+
+// Reads an edit image from standard input, which may bring it in pieces, to its
+// end, and checks it as loadEditFile does. Standard input that cannot be opened or
+// read raises run-time error E.
+EditImage readEditImageFromStandardInput(SystemServices& system);

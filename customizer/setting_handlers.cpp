@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,15 +12,16 @@ namespace {
 // The notes on lines, for --check.
 constexpr std::string_view kTakesNumber =
     "{} takes a number: 0 to 99 or \"&\" and hex digits, then a blank or \";\"";
-// After a note that refuses a decimal number of more than two digits.
-constexpr std::string_view kWriteAs = "{}; write {} as {}";
+// After a note that refuses a decimal number of more than two digits: how to
+// write it, where a byte holds it, else the range that a byte holds.
+constexpr std::string_view kWriteAs = "{}; write {} as {} (0 to 255 are &00 to &FF)";
+constexpr std::string_view kOverAByte = "{}; {} is over 255, and a value is 0 to 255 (&00 to &FF)";
 constexpr std::string_view kOnlyFirstCharacter = "only the first character is read: \"{}\" sets {}";
 constexpr std::string_view kNotADigit = "\"{}\" is not a digit: it sets {}";
 constexpr std::string_view kOnlyLowByte = "only the low byte is stored: \"{}\" sets {}";
 constexpr std::string_view kOver255 = "\"{}\" is over 255: the word stored is {}";
-// Decimal numbers of more than two digits, up to 16 bits, get a hint.
-constexpr std::size_t kMostDecimalDigits = 5;
-constexpr unsigned kWidestWord = 0xFFFF;
+// Decimal numbers of more than two digits get a hint.
+constexpr unsigned kWidestByte = 0xFF;
 
 // The text of a digit or number value up to where a run stops looking at it.
 std::string_view valueWord(std::string_view value) {
@@ -50,18 +52,18 @@ LineResult withDigit(std::string_view rest, std::string reason, Store store) {
 }
 
 // Why a number value is refused, and for a decimal number of more than two
-// digits that fits 16 bits how to write it in hex ("; write 120 as &78").
+// digits how to write it in hex ("; write 120 as &78"), never as a value that
+// stores another: one over 255 is said to be so.
 std::string notANumber(const KeywordRow& row, std::string_view value) {
   const std::string reason = fmt::format(kTakesNumber, row.name);
   const std::string_view word = valueWord(value);
-  if (word.size() <= 2 || word.size() > kMostDecimalDigits) return reason;
+  if (word.size() <= 2 || !std::all_of(word.begin(), word.end(), isDecimalDigit)) return reason;
   unsigned number = 0;
   for (const char c : word) {
-    if (!isDecimalDigit(c)) return reason;
     number = number * 10 + static_cast<unsigned>(c - '0');
+    if (number > kWidestByte) return fmt::format(kOverAByte, reason, word);
   }
-  if (number > kWidestWord) return reason;
-  return fmt::format(kWriteAs, reason, word, hexNumber(number, number > 0xFF ? 4 : 2));
+  return fmt::format(kWriteAs, reason, word, hexNumber(number, 2));
 }
 
 // Runs `store` on the number, which returns the line's result.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "customizer/data_error.h"
 #include "customizer/key_strings.h"
@@ -22,6 +24,9 @@ constexpr std::string_view kNoKeyword = "no keyword; a comment starts with \";\"
 constexpr std::string_view kMarkBeforeKeyword = "a byte-order mark stands before the keyword";
 constexpr std::string_view kLowerCase = "keywords are lower case: \"{}\"";
 constexpr std::string_view kUnknownKeyword = "unknown keyword \"{}\"";
+constexpr std::string_view kDidYouMean = "unknown keyword \"{}\" (did you mean \"{}\"?)";
+// A keyword at most this many edits from a setting's is taken for a slip of it.
+constexpr std::size_t kMostEdits = 2;
 
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
@@ -41,13 +46,51 @@ bool namesASetting(std::string_view keyword) {
   return false;
 }
 
+// How many characters must be put in, left out, changed or swapped with their
+// neighbour to turn `a` into `b`.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t changed = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, changed});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The setting (not a key) whose keyword is nearest to `keyword`, if one is near
+// enough to be what was meant: fewer edits than it has characters left alike.
+std::optional<std::string_view> nearestSetting(std::string_view keyword) {
+  std::optional<std::string_view> nearest;
+  std::size_t fewest = kMostEdits + 1;
+  for (const KeywordRow& row : keywordTable()) {
+    if (row.kind != KeywordKind::setting) continue;
+    const std::size_t edits = editDistance(keyword, row.name);
+    if (edits < fewest && edits < row.name.size() - std::min(edits, row.name.size())) {
+      fewest = edits;
+      nearest = row.name;
+    }
+  }
+  return nearest;
+}
+
 // The row that interprets a line of `keyword`: the row of that name, else the
 // keys whose name starts with the keyword's first letter, which refuse a
-// keyword that is not theirs with a note naming their keys.
+// keyword that is not theirs with a note naming their keys; but a keyword that
+// is a slip of a setting's ("fcolour") is no row's, so that its note names that
+// setting. Either way the line is refused alike.
 const KeywordRow* rowOf(std::string_view keyword) {
   for (const KeywordRow& row : keywordTable()) {
     if (row.name == keyword) return &row;
   }
+  if (!namesASetting(keyword) && nearestSetting(keyword)) return nullptr;
   for (const KeywordRow& row : keywordTable()) {
     if (row.kind == KeywordKind::keys && keyword.starts_with(row.name.front())) return &row;
   }
@@ -60,6 +103,8 @@ std::string unknownKeyword(std::string_view keyword) {
   if (keyword.starts_with(kUtf8ByteOrderMark)) return std::string(kMarkBeforeKeyword);
   const std::string lower = lowerCase(keyword);
   if (lower != keyword && namesASetting(lower)) return fmt::format(kLowerCase, keyword);
+  if (const std::optional<std::string_view> nearest = nearestSetting(keyword))
+    return fmt::format(kDidYouMean, keyword, *nearest);
   return fmt::format(kUnknownKeyword, keyword);
 }
 

@@ -24,6 +24,11 @@ SystemError systemError(int number) {
   return {number, kind, std::strerror(number)};
 }
 
+bool environmentSets(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 SystemError notFoundError() {
   return systemError(ENOENT);
 }

@@ -35,6 +35,8 @@ SystemError systemError(int number);
 // This system's error for a name that names no file.
 SystemError notFoundError();
 
+// Whether the environment variable `name` is set to a text that is not empty.
+bool environmentSets(const char* name);
 // This system's error for a disk with no room left, as a write that stores
 // nothing gives.
 SystemError noRoomError();

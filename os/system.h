@@ -102,8 +102,13 @@ class SystemServices {
 
   // Shows one byte at the console's cursor.
   virtual void putConsole(std::uint8_t byte) = 0;
+  // Sends out what the console still holds, before something else is written to
+  // the same terminal.
+  virtual void flushConsole() = 0;
   // True when the console is a terminal, not a pipe or a file.
   virtual bool consoleIsTerminal() = 0;
+  // True when standard error is a terminal.
+  virtual bool standardErrorIsTerminal() = 0;
   // True when the terminal's characters are UTF-8 (the locale's, or the console's
   // code page), so that a character beyond ASCII can be shown as its UTF-8.
   virtual bool consoleIsUtf8() = 0;

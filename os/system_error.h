@@ -16,6 +16,8 @@ class SystemError {
     notFound,
     // The edit file's name no longer refers to the file that was loaded.
     fileReplaced,
+    // More than one file has the name but for case (case twins).
+    caseTwins,
     // A new file's name is taken already.
     exists,
     // The system will not take this road here (make a file in the folder, rename
@@ -37,6 +39,7 @@ class SystemError {
   bool failed() const { return kind_ != Kind::none; }
   bool notFound() const { return kind_ == Kind::notFound; }
   bool fileReplaced() const { return kind_ == Kind::fileReplaced; }
+  bool caseTwins() const { return kind_ == Kind::caseTwins; }
   Kind kind() const { return kind_; }
   // The same failure, of the kind `kind`: an operation says what a failure means
   // for it.

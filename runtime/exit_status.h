@@ -10,8 +10,10 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kInputEnded = 1;
 // A failure for which the system gave no usable error number.
 inline constexpr int kUnknownFailure = 1;
-// The command line held an argument the program does not know.
-inline constexpr int kBadArguments = 2;
+// The command line cannot be used (EX_USAGE of sysexits.h). No file operation
+// of this program fails with 64 in practice: it is ENONET on Linux and a lost
+// network name on Windows.
+inline constexpr int kUsageError = 64;
 // --help and --version: their text cannot be written.
 inline constexpr int kOutputFailed = 1;
 // --check: a run would refuse the data file. --show: the edit file holds a value

@@ -1,5 +1,6 @@
-// The command line as a process: each form runs its mode, a bad argument is
-// named before the usage, and results that cannot be written are a failure.
+// The command line as a process: each form runs its mode, a usage error is one
+// line and a hint of --help, and results that cannot be written are a failure.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/dialogue.h"
+#include "app/exit_status_table.h"
 #include "customizer/key_strings.h"
 #include "customizer/keyword_row.h"
 #include "customizer/keyword_table.h"
@@ -21,14 +23,11 @@
 
 namespace {
 
-// What standard error holds; for a refused command line, its complaint and then
-// the usage.
+// What standard error holds.
 struct ExpectedErr {
   ExpectedErr(const char* text) : text(text) {}
-  ExpectedErr(std::string text, bool usageFollows = false)
-      : text(std::move(text)), usageFollows(usageFollows) {}
+  ExpectedErr(std::string text) : text(std::move(text)) {}
   std::string text;
-  bool usageFollows;
 };
 
 struct ArgumentCase : NamedCase {
@@ -39,7 +38,7 @@ struct ArgumentCase : NamedCase {
 };
 
 // The help as the program prints it; its usage is the part before the first
-// blank line, which a bad argument prints too.
+// blank line.
 const std::string& helpText() {
   static const std::string help = runCustomizer("", TempDir().path(), {"--help"}).out;
   return help;
@@ -49,8 +48,9 @@ std::string usageText() {
   return helpText().substr(0, helpText().find("\n\n") + 1);
 }
 
+// A usage error's complaint, and the hint that follows it.
 ExpectedErr refused(const std::string& complaint) {
-  return {"customizer: " + complaint + "\n", true};
+  return {"customizer: " + complaint + "\nTry 'customizer --help' for more information.\n"};
 }
 
 // A directory with an edit file under two names and a data file.
@@ -74,7 +74,7 @@ TEST_P(Arguments, RunTheirModeOrAreRefused) {
     EXPECT_EQ(result.out, "");
   }
   const ExpectedErr& err = GetParam().err;
-  EXPECT_EQ(result.err, err.text + (err.usageFollows ? usageText() : ""));
+  EXPECT_EQ(result.err, err.text);
   EXPECT_EQ(result.status, GetParam().status);
 }
 
@@ -110,45 +110,85 @@ INSTANTIATE_TEST_SUITE_P(
             "DashIsAName", {"-", "set"}, "", "customizer: -: No such file or directory\n", 2},
         ArgumentCase{"Diff",
                      {"--diff", "--clear-keys", "ed", "set"},
-                     "--- ed\n+++ ed after set\n@@ -1 +1 @@\n",
+                     "--- ed\n+++ ed after set\n@@ -2 +2 @@\n",
                      "",
                      1},
         ArgumentCase{
             "ApplyWithOptions", {"--backup=.old", "--keep-keys", "ed", "set"}, kComplete, "", 0},
-        ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 2},
+        ArgumentCase{"UnknownOption", {"-x"}, "", refused("unrecognized option '-x'"), 64},
         ArgumentCase{
-            "UnknownLongOption", {"ed", "--x"}, "", refused("unrecognized option '--x'"), 2},
+            "UnknownLongOption", {"ed", "--x"}, "", refused("unrecognized option '--x'"), 64},
         ArgumentCase{"NameBeforeTheDoubleDashLooksLikeAnOption",
                      {"-ed", "set"},
                      "",
                      refused("unrecognized option '-ed'"),
-                     2},
+                     64},
         ArgumentCase{"OptionWithAValue",
                      {"--check=set"},
                      "",
                      refused("unrecognized option '--check=set'"),
-                     2},
+                     64},
         ArgumentCase{"OneName",
                      {"ed.ary"},
                      "",
                      refused("missing the data file's name after the edit file's"),
-                     2},
+                     64},
         ArgumentCase{"EmptyArgument",
                      {""},
                      "",
                      refused("missing the data file's name after the edit file's"),
-                     2},
-        ArgumentCase{"ThreeNames", {"ed", "set", "x"}, "", refused("unexpected argument 'x'"), 2},
-        ArgumentCase{"TwoOptions",
-                     {"--help", "--version"},
+                     64},
+        ArgumentCase{"Quiet", {"-q", "--keep-keys", "ed", "set"}, "", "", 0},
+        ArgumentCase{"QuietLong", {"ed", "set", "--quiet", "--keep-keys"}, "", "", 0},
+        ArgumentCase{"QuietWithCheck",
+                     {"--check", "-q", "set"},
                      "",
-                     refused("--help and --version cannot be combined"),
+                     refused("--quiet works only with EDIT DATA or --set"),
+                     64},
+        ArgumentCase{"ColourWithShow",
+                     {"--show", "--color=always", "ed"},
+                     "",
+                     refused("--color works only with EDIT DATA, --set, --diff or --check"),
+                     64},
+        ArgumentCase{"ColourOfAnUnknownKind",
+                     {"--color=sometimes", "--check", "set"},
+                     "",
+                     refused("--color takes always, never or auto, not 'sometimes'"),
+                     64},
+        ArgumentCase{
+            "ColourNeverThroughAPipe", {"--color=never", "--check", "set"}, kChecked, "", 0},
+        ArgumentCase{"EmptyDataName", {"ed", ""}, "", refused("the data file's name is empty"), 64},
+        ArgumentCase{
+            "EmptyEditName", {"", "set"}, "", refused("the edit file's name is empty"), 64},
+        ArgumentCase{
+            "EmptyNameToCheck", {"--check", ""}, "", refused("the data file's name is empty"), 64},
+        ArgumentCase{"ThreeNames", {"ed", "set", "x"}, "", refused("unexpected argument 'x'"), 64},
+        ArgumentCase{"TheFirstOfHelpAndVersionWins", {"--version", "--help"}, "customizer ", "", 0},
+        ArgumentCase{"HelpWinsAfterAMode", {"--show", "ed", "--help"}, "usage: ", "", 0},
+        ArgumentCase{"HelpWinsOverAUsageError", {"-x", "--help", "y"}, "usage: ", "", 0},
+        ArgumentCase{"VersionWinsAmongNames", {"ed", "-V", "set"}, "customizer ", "", 0},
+        ArgumentCase{"HelpAfterTheDoubleDashIsAName",
+                     {"--show", "--", "--help"},
+                     "",
+                     "customizer: --help: No such file or directory\n",
                      2},
+        ArgumentCase{"BackupSuffixWithoutEquals",
+                     {"--backup", ".bak", "ed", "set"},
+                     "",
+                     refused("a suffix of --backup is given after \"=\", as --backup=.bak"),
+                     64},
+        ArgumentCase{"BackupSuffixWithoutEqualsInTheDialogue",
+                     {"--backup", ".bak"},
+                     "",
+                     refused("a suffix of --backup is given after \"=\", as --backup=.bak"),
+                     64},
+        ArgumentCase{
+            "BackupBeforeTheNames", {"--backup", "--keep-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"TwoModes",
                      {"--check", "set", "--show"},
                      "",
                      refused("--check and --show cannot be combined"),
-                     2},
+                     64},
         ArgumentCase{"SameModeTwice", {"--check", "--check", "set"}, kChecked, "", 0},
         ArgumentCase{"CheckAsJson",
                      {"--json", "--check", "set"},
@@ -159,27 +199,27 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--json", "--show", "ed"},
                      "",
                      refused("--json works only with --check"),
-                     2},
+                     64},
         ArgumentCase{"BackupWithCheck",
                      {"--backup", "--check", "set"},
                      "",
                      refused("--backup works only with EDIT DATA, --set or the dialogue"),
-                     2},
+                     64},
         ArgumentCase{"BackupWithDiff",
                      {"--backup", "--diff", "ed", "set"},
                      "",
                      refused("--backup works only with EDIT DATA, --set or the dialogue"),
-                     2},
+                     64},
         ArgumentCase{"EmptyBackupSuffix",
                      {"--backup=", "ed", "set"},
                      "",
                      refused("--backup= needs a suffix"),
-                     2},
+                     64},
         ArgumentCase{"KeepKeysWithTheDialogue",
                      {"--keep-keys"},
                      "",
                      refused("--keep-keys works only with EDIT DATA, --diff or --check"),
-                     2},
+                     64},
         ArgumentCase{"KeyLossRefused",
                      {"ed", "set"},
                      "",
@@ -191,12 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--keep-keys", "--clear-keys", "ed", "set"},
                      "",
                      refused("--keep-keys and --clear-keys cannot be combined"),
-                     2},
+                     64},
         ArgumentCase{"ClearKeysWithShow",
                      {"--clear-keys", "--show", "ed"},
                      "",
                      refused("--clear-keys works only with EDIT DATA, --diff or --check"),
-                     2},
+                     64},
         ArgumentCase{"Set", {"--set", "tab = 4", "ed"}, "Sf-key: ", "", 0},
         ArgumentCase{"SetWithItsValueAfterEquals", {"--set=tab = 4", "ed"}, "Sf-key: ", "", 0},
         ArgumentCase{"SetALineThatLooksLikeAnOption",
@@ -206,58 +246,61 @@ INSTANTIATE_TEST_SUITE_P(
                      255},
         ArgumentCase{"SetWithDiff",
                      {"--diff", "--set", "tab = 4", "ed"},
-                     "--- ed\n+++ ed after --set\n@@ -1 +1 @@\n",
+                     "--- ed\n+++ ed after --set\n@@ -2 +2 @@\n",
                      "",
                      1},
-        ArgumentCase{"SetWithoutALine", {"--set"}, "", refused("--set needs a setting line"), 2},
+        ArgumentCase{"SetWithoutALine", {"--set"}, "", refused("--set needs a setting line"), 64},
         ArgumentCase{"SetWithoutAName",
                      {"--set", "tab = 4"},
                      "",
                      refused("--set needs the edit file's name"),
-                     2},
+                     64},
         ArgumentCase{"SetWithTwoNames",
                      {"--set", "tab = 4", "ed", "set"},
                      "",
                      refused("unexpected argument 'set'"),
-                     2},
+                     64},
         ArgumentCase{"SetWithCheck",
                      {"--set", "tab = 4", "--check", "set"},
                      "",
                      refused("--set works only with EDIT or --diff"),
-                     2},
+                     64},
         ArgumentCase{"SetWithKeepKeys",
                      {"--keep-keys", "--set", "tab = 4", "ed"},
                      "",
                      refused("--keep-keys works only with EDIT DATA, --diff or --check"),
-                     2},
+                     64},
         ArgumentCase{"SetOfTwoLines",
                      {"--set", "tab = 4\ninsert = 1", "ed"},
                      "",
                      refused("--set takes one line, without line ends"),
-                     2},
+                     64},
         ArgumentCase{"Get", {"--get", "bcolor", "ed"}, "bcolor = &", "", 0},
         ArgumentCase{"GetWithItsValueAfterEquals", {"--get=bcolor", "ed"}, "bcolor = &", "", 0},
-        ArgumentCase{"GetWithoutAKeyword", {"--get"}, "", refused("--get needs a keyword"), 2},
+        ArgumentCase{"GetWithoutAKeyword", {"--get"}, "", refused("--get needs a keyword"), 64},
         ArgumentCase{"GetWithoutAName",
                      {"--get", "tab"},
                      "",
                      refused("--get needs the edit file's name"),
-                     2},
+                     64},
         ArgumentCase{"GetWithShow",
                      {"--get", "tab", "--show", "ed"},
                      "",
                      refused("--get and --show cannot be combined"),
-                     2},
+                     64},
         ArgumentCase{"DiffWithOneName",
                      {"--diff", "ed"},
                      "",
                      refused("--diff needs the edit file's and the data file's names"),
-                     2},
-        ArgumentCase{"HelpWithAName", {"--help", "x"}, "", refused("unexpected argument 'x'"), 2},
+                     64},
+        ArgumentCase{"HelpWithAName", {"--help", "x"}, "usage: ", "", 0},
+        ArgumentCase{"CheckWithoutAName",
+                     {"--check"},
+                     "",
+                     refused("--check needs the data file's name"),
+                     64},
         ArgumentCase{
-            "CheckWithoutAName", {"--check"}, "", refused("--check needs the data file's name"), 2},
-        ArgumentCase{
-            "ShowWithoutAName", {"--show"}, "", refused("--show needs the edit file's name"), 2},
+            "ShowWithoutAName", {"--show"}, "", refused("--show needs the edit file's name"), 64},
         ArgumentCase{"CodePageList", {"--codepage=list"}, "437  cp437 ibm437\n850 ", "", 0},
         ArgumentCase{"CodePageListShort", {"-C", "list"}, "437  cp437 ibm437\n850 ", "", 0},
         ArgumentCase{"CodePageAfterC", {"-C", "850", "--check", "set"}, kChecked, "", 0},
@@ -273,34 +316,34 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-C", "1252", "ed", "set"},
                      "",
                      refused("unknown code page '1252'; --codepage=list lists them"),
-                     2},
+                     64},
         ArgumentCase{"CodePageMissing",
                      {"--check", "set", "-C"},
                      "",
                      refused("-C needs a code page; --codepage=list lists them"),
-                     2},
+                     64},
         ArgumentCase{"CodePageEmpty",
                      {"--codepage=", "--check", "set"},
                      "",
                      refused("--codepage= needs a code page; --codepage=list lists them"),
-                     2},
+                     64},
         ArgumentCase{
             "CodePageWithTheDialogue",
             {"-C", "437"},
             "",
             refused(
                 "--codepage works only with EDIT DATA, --set, --get, --diff, --check or --show"),
-            2},
+            64},
         ArgumentCase{"CodePageListWithAMode",
                      {"--codepage=list", "--show", "ed"},
                      "",
                      refused("--codepage=list and --show cannot be combined"),
-                     2},
+                     64},
         ArgumentCase{"ShowWithTwoNames",
                      {"--show", "ed", "set"},
                      "",
                      refused("unexpected argument 'set'"),
-                     2}),
+                     64}),
     kCaseName);
 
 struct FullOutputCase : NamedCase {
@@ -444,16 +487,39 @@ TEST(Help, ExplainsEveryOptionOfTheManualPage) {
   EXPECT_EQ(explained, listed);
 }
 
-TEST(Help, NamesEveryExitStatusOfTheManualPage) {
-  const std::vector<std::string> statuses = section("EXIT STATUS");
-  const std::string said = paragraph("Exit status:");
-  for (std::size_t i = 0; i + 1 < statuses.size(); ++i) {
-    if (statuses[i] != ".TP") continue;
-    const std::string status = statuses[i + 1].substr(statuses[i + 1].find(' ') + 1);
-    EXPECT_TRUE(said.find(": " + status + " ") != std::string::npos ||
-                said.find("; " + status + " ") != std::string::npos)
-        << status << " in " << said;
+// `text` with its runs of blanks and line ends as one blank, and the manual
+// page's "\\-" as a dash.
+std::string collapsed(std::string text) {
+  for (std::size_t at; (at = text.find("\\-")) != std::string::npos;)
+    text.erase(at, 1);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::string single;
+  for (const char c : text)
+    if (c != ' ' || (!single.empty() && single.back() != ' ')) single += c;
+  while (single.ends_with(' '))
+    single.pop_back();
+  return single;
+}
+
+// The help, the manual page and the README give the one table of exit statuses,
+// word for word.
+TEST(ExitStatuses, AreOneTableInTheHelpTheManualPageAndTheReadme) {
+  std::string help = "Exit status: " + std::string(kExitStatusIntro);
+  std::string page = std::string(kExitStatusIntro);
+  for (const ExitStatusRow& row : exitStatusTable()) {
+    help += fmt::format(" {} {}", row.status, row.meaning);
+    page += fmt::format(" .TP .B {} {}", row.status, row.meaning);
+    EXPECT_NE(readFile(CUSTOMIZER_SOURCE_DIR "/README.md")
+                  .find(fmt::format("\n| {} | {} |\n", row.status, row.meaning)),
+              std::string::npos)
+        << row.status;
   }
+  EXPECT_EQ(collapsed(paragraph("Exit status:")), help);
+  std::string section;
+  for (const std::string& line : ::section("EXIT STATUS"))
+    section += line + "\n";
+  EXPECT_EQ(collapsed(section), page);
+  EXPECT_NE(readFile(CUSTOMIZER_SOURCE_DIR "/README.md").find(kExitStatusIntro), std::string::npos);
 }
 
 // The keywords of the keyword table, keys as the range of an area's keywords,
@@ -509,9 +575,8 @@ TEST(CodePageVariable, GivesTheCodePageWhereNoOptionDoes) {
        {"--check", "SET.DAT"},
        "",
        "customizer: CUSTOMIZER_CODEPAGE holds 'latin1', which is no code page; --codepage=list "
-       "lists them\n" +
-           usageText(),
-       2},
+       "lists them\nTry 'customizer --help' for more information.\n",
+       64},
   };
   for (const auto& c : cases) {
     if (c.value != nullptr) {

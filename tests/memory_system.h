@@ -52,8 +52,10 @@ class MemorySystem : public SystemServices {
   bool mapsFiles = true;
   // The most bytes one write stores, as a disk that takes a file in pieces.
   std::size_t writeLimit = SIZE_MAX;
-  // Whether the console counts as a terminal, and one whose characters are UTF-8.
+  // Whether the console counts as a terminal, and one whose characters are UTF-8;
+  // whether standard error does.
   bool terminalConsole = false;
+  bool terminalErrors = false;
   bool utf8Console = false;
   // The code pages this system has no table for; it has the host's others.
   std::set<int> missingCodePages;
@@ -116,7 +118,10 @@ class MemorySystem : public SystemServices {
 
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
+  // The console is shown as it comes.
+  void flushConsole() override {}
   bool consoleIsTerminal() override { return terminalConsole; }
+  bool standardErrorIsTerminal() override { return terminalErrors; }
   bool consoleIsUtf8() override { return utf8Console; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <sstream>
 #include <utility>
 
@@ -293,6 +294,45 @@ TEST(CheckAndShow, ShowsAFileSoThatApplyingTheOutputReproducesIt) {
   EXPECT_EQ(changesOutsideFieldMap(makeEditFile(8), other), std::vector<std::size_t>{});
 }
 
+// --diff's hunks are numbered as --show's lines, so that patch applies them to
+// --show's output exactly, giving what --show says after the run.
+TEST(DiffAndShow, PatchAppliesTheDiffToTheShownSettingsExactly) {
+  TempDir dir;
+  writeFile(dir / "ED.ARY", toText(makeEditFile(8)));
+  writeFile(dir / "SET.DAT", "tab = 4\nwwrap = 72\nf1 =dir^M\nsf1 =exit\n");
+  // The fixture holds a value that no line gives, which --show shows as a comment.
+  ASSERT_NE(runCustomizer("", dir.path(), {"--show", "ed"}, false, (dir / "shown").string()).status,
+            2);
+  ASSERT_EQ(
+      runCustomizer("", dir.path(), {"--diff", "ed", "set"}, false, (dir / "diff").string()).status,
+      1);
+  const std::string patch =
+      "cd '" + dir.path().string() + "' && patch --force shown diff > patched.out 2>&1";
+  EXPECT_EQ(std::system(patch.c_str()), 0) << readFile(dir / "patched.out");
+  // Without "Hunk #1 succeeded at 3 (offset 1 line)."
+  EXPECT_EQ(readFile(dir / "patched.out"), "patching file shown\n");
+  ASSERT_EQ(runCustomizer("", dir.path(), {"ed", "set"}).status, 0);
+  EXPECT_EQ(readFile(dir / "shown"), runCustomizer("", dir.path(), {"--show", "ed"}).out);
+}
+
+// "-" as --show's EDIT is standard input, read to its end and checked as an edit
+// file is.
+TEST(CheckAndShow, ShowsStandardInputForADash) {
+  TempDir dir;
+  writeFile(dir / "ED.ARY", kEditText);
+  const ProcessResult named = runCustomizer("", dir.path(), {"--show", "ed"});
+  const ProcessResult piped = runCustomizer(kEditText, dir.path(), {"--show", "-"});
+  EXPECT_EQ(piped.out, "; -" + named.out.substr(named.out.find(',')));
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.status, named.status);
+  const ProcessResult shortInput = runCustomizer("tab = 4\n", dir.path(), {"--show", "-"});
+  EXPECT_EQ(shortInput.out, "");
+  EXPECT_EQ(shortInput.err,
+            "customizer: -: not an edit file: it holds 8 bytes, an edit file 11009 (Data error "
+            "0008)\n");
+  EXPECT_EQ(shortInput.status, 2);
+}
+
 }  // namespace
 
 namespace {
@@ -442,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                 251},
         SetCase{"WithDiff",
                 {"--diff", "--set", "f2 =x"},
-                "--- ed\n+++ ed after --set\n@@ -12 +12 @@\n-f2 =cls\n+f2 =x\n",
+                "--- ed\n+++ ed after --set\n@@ -13 +13 @@\n-f2 =cls\n+f2 =x\n",
                 "",
                 1}),
     kCaseName);

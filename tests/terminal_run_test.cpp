@@ -192,120 +192,130 @@ const std::string kMaskedSuccess = "tab = 6\x1b[2K\x1b[1GFunction complete!!\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, TerminalRun,
-    testing::Values(TerminalCase{"F3RecallsTheRejectedLineAndTheTerminalIsRestored",
-                                 {kStart, type("'abc\r", "$ error Edit name: "),
-                                  // The template is the rejected line: F3 brings it back, and we
-                                  // close the quote.
-                                  type(std::string(kF3) + "'\r", "Data file: "),
-                                  // Esc abandons the line; then over the template "'abc'" a typed x
-                                  // stands for its first character, Del skips the second and Right
-                                  // copies the third.
-                                  type("zz\x1b", "\b \b\b \b"), type("x\x1b[3~\x1b[C\r", "[done]")},
-                                 {"$ error Edit name: 'abc'\r", "Data file: zz\b \b\b \bxb\r",
-                                  // No edit file ABC.ARY exists here. The run ends in mid-line,
-                                  // after "E error ", so a line end follows for the shell's prompt.
-                                  "\r\r\nE error \r\r\n[status 2]"},
-                                 {},
-                                 2},
-                    TerminalCase{"ARefusedLinesControlBytesShowAsCharactersInUtf8",
-                                 {kStart, type("ed\rset\r", "[done]")},
-                                 {"6←[2K←[1GFunction complete!!"},
-                                 {"\x1b[2K"},
-                                 255,
-                                 "C.UTF-8",
-                                 kMaskedSuccess},
-                    TerminalCase{"ARefusedLinesControlBytesShowAsCharactersInAscii",
-                                 {kStart, type("ed\rset\r", "[done]")},
-                                 {"6?[2K?[1GFunction complete!!"},
-                                 {"\x1b[2K"},
-                                 255,
-                                 "C",
-                                 kMaskedSuccess},
-                    // One write, as when pasting or typing over a slow link.
-                    TerminalCase{"AnEscFollowedAtOnceByAKeyIsTheEscKeyAndThenThatKey",
-                                 {kStart, type("xyz\x1b"
-                                               "ed\x1b\x1b"
-                                               "\r",
-                                               "Data file: ")},
-                                 {"Edit name: xyz\b \b\b \b\b \bed\b \b\b \b\r"}},
-                    // "é" is the two bytes C3 A9: one character where the locale is UTF-8.
-                    TerminalCase{"BackspaceErasesAWholeCharacterWhereTheLocaleIsUtf8",
-                                 {kStart,
-                                  type("é\x7f"
-                                       "ed\r",
-                                       "Data file: "),
-                                  type("set\r", "[done]")},
-                                 {"Edit name: é\b \bed\r", "Function complete!!"},
-                                 {},
-                                 0,
-                                 "C.UTF-8",
-                                 "tab = 8\n"},
-                    // The line is C3 "ed": no such edit file.
-                    TerminalCase{"BackspaceErasesOneByteWhereTheLocaleIsAscii",
-                                 {kStart,
-                                  type("é\x7f"
-                                       "ed\r",
-                                       "Data file: "),
-                                  type("set\r", "[done]")},
-                                 {"Edit name: é\b \bed\r", "E error "},
-                                 {},
-                                 2,
-                                 "C",
-                                 "tab = 8\n"},
-                    // Over the template "'éed": F1 twice copies "'" and "é", Backspace erases
-                    // "é", Del skips it in the template, F3 copies "ed"; then the closing quote.
-                    TerminalCase{"F1AndDelTakeWholeCharactersWhereTheLocaleIsUtf8",
-                                 {kStart, type("'éed\r", "$ error Edit name: "),
-                                  type("\x1bOP\x1bOP\x7f\x1b[3~\x1bOR'\r", "Data file: "),
-                                  type("set\r", "[done]")},
-                                 {"$ error Edit name: 'é\b \bed'\r", "Function complete!!"},
-                                 {},
-                                 0,
-                                 "C.UTF-8",
-                                 "tab = 8\n"},
-                    // After Ctrl-Z the shell gets the terminal as it was; after fg the prompt
-                    // and the text typed so far are shown again and editing goes on in the
-                    // editor's mode.
-                    TerminalCase{"CtrlZAndFgShowTheLineAgainAndEditingGoesOn",
-                                 {type("", kInShell),
-                                  type(std::string("'") + CUSTOMIZER_BINARY + "'\r", kEditPrompt),
-                                  type("ab", "Edit name: ab"),
-                                  {"\x1a", 0, kInShell, 2, Step::Mode::canonicalWithEcho},
-                                  {"fg\r", 0, "\rEdit name: ab", 1, Step::Mode::raw},
-                                  type("c\r", "Data file: "),
-                                  {"\x04", 0, kInShell, 3, Step::Mode::canonicalWithEcho},
-                                  type("echo \"[status $?]\"\r", "[status 1]")},
-                                 {"\rEdit name: abc\r"},
-                                 {},
-                                 std::nullopt,
-                                 "C",
-                                 std::nullopt,
-                                 true},
-                    // A signal while a line is being typed ends the program by that signal and
-                    // gives the terminal its settings back.
-                    TerminalCase{"CtrlCAtAPromptRestoresTheTerminal",
-                                 {kStart, type("ab", "Edit name: ab"), type("\x03", "[done]")},
-                                 {},
-                                 {},
-                                 130},
-                    TerminalCase{"SigtermAtAPromptRestoresTheTerminal",
-                                 {kStart, type("ab", "Edit name: ab"), {"", SIGTERM, "[done]"}},
-                                 {},
-                                 {},
-                                 143},
-                    TerminalCase{"The128thCharacterIsRefusedWithABell",
-                                 {kStart, type(std::string(129, 'a') + "\r", "Data file: ")},
-                                 {"Edit name: " + std::string(127, 'a') + "\a\a\r"}},
-                    TerminalCase{"CtrlDOnAnEmptyLineEndsTheRun",
-                                 {kStart, type("\x04", "[done]")},
-                                 {"Edit name: \r\r\n[status 1]"}},
-                    // The Left arrow erases as Backspace does, in its xterm and its VT forms.
-                    TerminalCase{
-                        "LeftErasesTheLastCharacter",
-                        {kStart, type("abc\x1b[D\x1bODd\r", "Data file: "), type("\x04", "[done]")},
-                        {"Edit name: abc\b \b\b \bd\r"},
-                        {},
-                        1}),
+    testing::Values(
+        TerminalCase{"F3RecallsTheRejectedLineAndTheTerminalIsRestored",
+                     {kStart, type("'abc\r", "$ error Edit name: "),
+                      // The template is the rejected line: F3 brings it back, and we
+                      // close the quote.
+                      type(std::string(kF3) + "'\r", "Data file: "),
+                      // Esc abandons the line; then over the template "'abc'" a typed x
+                      // stands for its first character, Del skips the second and Right
+                      // copies the third.
+                      type("zz\x1b", "\b \b\b \b"), type("x\x1b[3~\x1b[C\r", "[done]")},
+                     {"$ error Edit name: 'abc'\r", "Data file: zz\b \b\b \bxb\r",
+                      // No edit file ABC.ARY exists here. The run ends in mid-line,
+                      // after "E error ", so a line end follows for the shell's prompt,
+                      // and then the cause on standard error, the terminal too.
+                      "\r\r\nE error \r\r\n"
+                      "customizer: ABC.ARY: No such file or directory\r\n[status 2]"},
+                     {},
+                     2},
+        TerminalCase{"ARefusedLinesControlBytesShowAsCharactersInUtf8",
+                     {kStart, type("ed\rset\r", "[done]")},
+                     {"6←[2K←[1GFunction complete!!"},
+                     {"\x1b[2K"},
+                     255,
+                     "C.UTF-8",
+                     kMaskedSuccess},
+        TerminalCase{"ARefusedLinesControlBytesShowAsCharactersInAscii",
+                     {kStart, type("ed\rset\r", "[done]")},
+                     {"6?[2K?[1GFunction complete!!"},
+                     {"\x1b[2K"},
+                     255,
+                     "C",
+                     kMaskedSuccess},
+        // One write, as when pasting or typing over a slow link.
+        TerminalCase{"AnEscFollowedAtOnceByAKeyIsTheEscKeyAndThenThatKey",
+                     {kStart, type("xyz\x1b"
+                                   "ed\x1b\x1b"
+                                   "\r",
+                                   "Data file: ")},
+                     {"Edit name: xyz\b \b\b \b\b \bed\b \b\b \b\r"}},
+        // "é" is the two bytes C3 A9: one character where the locale is UTF-8.
+        TerminalCase{"BackspaceErasesAWholeCharacterWhereTheLocaleIsUtf8",
+                     {kStart,
+                      type("é\x7f"
+                           "ed\r",
+                           "Data file: "),
+                      type("set\r", "[done]")},
+                     {"Edit name: é\b \bed\r", "Function complete!!"},
+                     {},
+                     0,
+                     "C.UTF-8",
+                     "tab = 8\n"},
+        // The line is C3 "ed": no such edit file.
+        TerminalCase{"BackspaceErasesOneByteWhereTheLocaleIsAscii",
+                     {kStart,
+                      type("é\x7f"
+                           "ed\r",
+                           "Data file: "),
+                      type("set\r", "[done]")},
+                     {"Edit name: é\b \bed\r", "E error "},
+                     {},
+                     2,
+                     "C",
+                     "tab = 8\n"},
+        // Over the template "'éed": F1 twice copies "'" and "é", Backspace erases
+        // "é", Del skips it in the template, F3 copies "ed"; then the closing quote.
+        TerminalCase{
+            "F1AndDelTakeWholeCharactersWhereTheLocaleIsUtf8",
+            {kStart, type("'éed\r", "$ error Edit name: "),
+             type("\x1bOP\x1bOP\x7f\x1b[3~\x1bOR'\r", "Data file: "), type("set\r", "[done]")},
+            {"$ error Edit name: 'é\b \bed'\r", "Function complete!!"},
+            {},
+            0,
+            "C.UTF-8",
+            "tab = 8\n"},
+        // After Ctrl-Z the shell gets the terminal as it was; after fg the prompt
+        // and the text typed so far are shown again and editing goes on in the
+        // editor's mode.
+        TerminalCase{"CtrlZAndFgShowTheLineAgainAndEditingGoesOn",
+                     {type("", kInShell),
+                      type(std::string("'") + CUSTOMIZER_BINARY + "'\r", kEditPrompt),
+                      type("ab", "Edit name: ab"),
+                      {"\x1a", 0, kInShell, 2, Step::Mode::canonicalWithEcho},
+                      {"fg\r", 0, "\rEdit name: ab", 1, Step::Mode::raw},
+                      type("c\r", "Data file: "),
+                      {"\x04", 0, kInShell, 3, Step::Mode::canonicalWithEcho},
+                      type("echo \"[status $?]\"\r", "[status 1]")},
+                     {"\rEdit name: abc\r"},
+                     {},
+                     std::nullopt,
+                     "C",
+                     std::nullopt,
+                     true},
+        // A signal while a line is being typed ends the program by that signal and
+        // gives the terminal its settings back.
+        TerminalCase{"CtrlCAtAPromptRestoresTheTerminal",
+                     {kStart, type("ab", "Edit name: ab"), type("\x03", "[done]")},
+                     {},
+                     {},
+                     130},
+        TerminalCase{"SigtermAtAPromptRestoresTheTerminal",
+                     {kStart, type("ab", "Edit name: ab"), {"", SIGTERM, "[done]"}},
+                     {},
+                     {},
+                     143},
+        TerminalCase{"The128thCharacterIsRefusedWithABell",
+                     {kStart, type(std::string(129, 'a') + "\r", "Data file: ")},
+                     {"Edit name: " + std::string(127, 'a') + "\a\a\r"}},
+        TerminalCase{"TheDataFilesCauseFollowsItsRunTimeError",
+                     {kStart, type("ed\rnosuch\r", "[done]")},
+                     {"\r\r\nF error \r\r\n"
+                      "customizer: NOSUCH.DAT: No such file or directory\r\n[status 2]"},
+                     {},
+                     2,
+                     "C",
+                     "tab = 8\n"},
+        TerminalCase{"CtrlDOnAnEmptyLineEndsTheRun",
+                     {kStart, type("\x04", "[done]")},
+                     {"Edit name: \r\r\n[status 1]"}},
+        // The Left arrow erases as Backspace does, in its xterm and its VT forms.
+        TerminalCase{"LeftErasesTheLastCharacter",
+                     {kStart, type("abc\x1b[D\x1bODd\r", "Data file: "), type("\x04", "[done]")},
+                     {"Edit name: abc\b \b\b \bd\r"},
+                     {},
+                     1}),
     kCaseName);
 
 }  // namespace

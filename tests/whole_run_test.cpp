@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      kEditFileLength,
                      "insert = 0\n",
-                     "--- ed" + kEnd + "+++ ed after set" + kEnd + "@@ -2 +2 @@" + kEnd +
+                     "--- ed" + kEnd + "+++ ed after set" + kEnd + "@@ -3 +3 @@" + kEnd +
                          "-; insert: the file holds &AE; a line sets only &00 (0) or &FF (1)" +
                          kEnd + "+insert = 0" + kEnd,
                      "",

@@ -601,6 +601,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ENOTUNIQ,
                     ": more than one file has this name but for case",
                     ""},
+        PromiseCase{"ACaseTwinsRefusalSaysHowToChoose",
+                    [](const fs::path& dir) { return caseTwins(dir, "ed.ary", "ED.ARY"); },
+                    nullptr,
+                    {"ed", "set"},
+                    ENOTUNIQ,
+                    "; give the name exactly as it is on disk\n",
+                    ""},
         PromiseCase{"ANameGivenExactlyIsUsedBesideItsTwin",
                     [](const fs::path& dir) { return caseTwins(dir, "ed.ary", "ED.ARY"); },
                     nullptr,
@@ -632,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     {"ed", "set"},
                     EINVAL,
-                    ": Invalid argument\n",
+                    ": not a regular file\n",
                     ""}),
     kCaseName);
 

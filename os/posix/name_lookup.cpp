@@ -48,7 +48,7 @@ SystemError caseTwins(const std::string& directory, const std::vector<std::strin
   std::string text = "more than one file has this name but for case:";
   for (const std::string& match : matches)
     text += (match == matches.front() ? " " : ", ") + join(directory, match);
-  return {kNameNotUnique, SystemError::Kind::other, text};
+  return {kNameNotUnique, SystemError::Kind::caseTwins, text};
 }
 
 }  // namespace

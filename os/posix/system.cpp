@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "os/platform.h"
 #include "os/posix/locale_check.h"
@@ -20,8 +21,16 @@ void PosixSystem::putConsole(std::uint8_t byte) {
   console_->put(byte);
 }
 
+void PosixSystem::flushConsole() {
+  console_->flush();
+}
+
 bool PosixSystem::consoleIsTerminal() {
   return console_->isTerminal();
+}
+
+bool PosixSystem::standardErrorIsTerminal() {
+  return calls_.isatty(STDERR_FILENO) == 1;
 }
 
 bool PosixSystem::consoleIsUtf8() {
@@ -32,6 +41,18 @@ std::optional<TypedLine> PosixSystem::readLine(std::string_view previous, std::s
   return console_->readLine(previous, maxChars);
 }
 
+namespace {
+
+// The edit file's refusal of a FIFO, a device or a socket: EINVAL, whose own text
+// ("Invalid argument") would not say what is wrong.
+constexpr const char* kNotARegularFile = "not a regular file";
+
+SystemError notARegularFile() {
+  return {EINVAL, SystemError::Kind::other, kNotARegularFile};
+}
+
+}  // namespace
+
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, NameMatch match) {
   const SysResult<std::string> found =
       match == NameMatch::exact ? SysResult<std::string>{name, {}} : lookUpName(calls_, name);
@@ -39,7 +60,8 @@ SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, 
   const std::string& path = found.value;
   if (access == Access::edit) {
     EditFile file;
-    if (const int error = openEditFile(calls_, path, file)) return {-1, systemError(error)};
+    if (const int error = openEditFile(calls_, path, file))
+      return {-1, error == EINVAL ? notARegularFile() : systemError(error)};
     const FileHandle handle = file.fd;
     editFiles_[handle] = std::move(file);
     return {handle, {}};

@@ -25,7 +25,10 @@ class WebSystem : public SystemServices {
 
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
+  // Writes the console's bytes held to standard output, for the page.
+  void flushConsole() override;
   bool consoleIsTerminal() override { return false; }
+  bool standardErrorIsTerminal() override { return false; }
   bool consoleIsUtf8() override { return true; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
@@ -61,8 +64,6 @@ class WebSystem : public SystemServices {
   }
 
  private:
-  void flushConsole();
-
   struct OpenFile {
     std::string name;
     SharedFile file;

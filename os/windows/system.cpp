@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "os/platform.h"
@@ -23,8 +24,17 @@ void WindowsSystem::putConsole(std::uint8_t byte) {
   console_->put(byte);
 }
 
+void WindowsSystem::flushConsole() {
+  console_->flush();
+}
+
 bool WindowsSystem::consoleIsTerminal() {
   return console_->isTerminal();
+}
+
+bool WindowsSystem::standardErrorIsTerminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 bool WindowsSystem::consoleIsUtf8() {
@@ -174,6 +184,12 @@ SystemError systemError(int number) {
 
 SystemError notFoundError() {
   return systemError(ERROR_FILE_NOT_FOUND);
+}
+
+bool environmentSets(const char* name) {
+  // A flag's value: its text does not matter, so the ANSI code page serves.
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
 
 SystemError noRoomError() {

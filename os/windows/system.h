@@ -31,7 +31,9 @@ class WindowsSystem : public SystemServices {
 
   std::optional<TypedLine> readLine(std::string_view previous, std::size_t maxChars) override;
   void putConsole(std::uint8_t byte) override;
+  void flushConsole() override;
   bool consoleIsTerminal() override;
+  bool standardErrorIsTerminal() override;
   bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
