@@ -178,8 +178,10 @@ async function checkText() {
   } else {
     const editName = page.edit.name;
     const diff = await page.run({put: [[editName, page.edit.bytes.slice()]],
-                                 args: ['--diff', '--', editName, dataName]});
-    const applied = await page.run({args: ['--', editName, dataName], take: [editName]});
+                                 args: ['--diff', '--keep-keys', '--', editName, dataName]});
+    // Keys that the text does not name keep their strings, as --set keeps them.
+    const applied = await page.run({args: ['--keep-keys', '--', editName, dataName],
+                                    take: [editName]});
     if (!current()) return;
     if (applied.status !== 0) {
       showDiff('', say(kWords.failed, {status: applied.status,
@@ -402,6 +404,8 @@ async function start() {
   $('data-name').textContent = page.dataName;
   page.editor = new EditorView({parent: $('data-editor'), state: editorState(kept?.dataText ?? '')});
   window.dataEditor = page.editor;
+  // The program as the page runs it, for the page's checks.
+  window.programRun = page.run;
   connect();
   if (kept?.edit) {
     await takeEditBytes(kept.edit.name, kept.edit.bytes);

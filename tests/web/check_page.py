@@ -241,7 +241,7 @@ def download_problems(driver, work, native, case, data_name):
     problems = []
     native.put(EDIT_NAME, DEMO_IMAGE)
     native.put(data_name, (work / data_name).read_bytes())
-    applied = native.run(EDIT_NAME, data_name)
+    applied = native.run("--keep-keys", EDIT_NAME, data_name)
     if applied.returncode != 0:
         return [f"the native run ended with {applied.returncode}: {applied.stdout!r}"]
     expected_edit = native.take(EDIT_NAME)
@@ -289,17 +289,17 @@ BROWSER_CODE_PAGES = {437: "\u00c4", 850: "\u00d8", 866: "\u0416", 932: "\u30bf"
 
 
 def module_run(driver, args, files=None):
-    """Runs the program in the page's module with `args`, after putting `files`
+    """Runs the program in the page's worker with `args`, after putting `files`
     (name: bytes) there; returns its status, its output and the files' bytes."""
-    return driver.execute_script(
-        """const [args, files] = arguments;
-        for (const [name, bytes] of Object.entries(files)) {
-          page.runs.putFile(name, Uint8Array.from(bytes));
-        }
-        const result = page.runs.run(args);
-        const taken = {};
-        for (const name of Object.keys(files)) taken[name] = Array.from(page.runs.takeFile(name));
-        return [result.status, result.out + result.err, taken];""",
+    return driver.execute_async_script(
+        """const [args, files, done] = arguments;
+        const put = Object.entries(files).map(([name, bytes]) => [name, Uint8Array.from(bytes)]);
+        window.programRun({args, put, take: Object.keys(files)}).then((answer) => {
+          const taken = {};
+          for (const [name, bytes] of Object.entries(answer.files)) taken[name] = Array.from(bytes);
+          const text = (bytes) => new TextDecoder().decode(bytes ?? new Uint8Array());
+          done([answer.status, text(answer.out) + text(answer.err), taken]);
+        });""",
         args, {name: list(data) for name, data in (files or {}).items()})
 
 

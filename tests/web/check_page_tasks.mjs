@@ -161,7 +161,7 @@ class Page {
 
 // The page's downloads against the native run on the same data file's bytes.
 async function downloadProblems(page, dataBytes) {
-  const ran = native(['--', kEditName, 'DATA.DAT'], {[kEditName]: page.editBytes, 'DATA.DAT': dataBytes});
+  const ran = native(['--keep-keys', '--', kEditName, 'DATA.DAT'], {[kEditName]: page.editBytes, 'DATA.DAT': dataBytes});
   if (ran.status !== 0) {
     return await page.offered() ? ['a download is offered for a file a run refuses'] : [];
   }
