@@ -187,7 +187,7 @@ void requireDiffAgrees(const Bytes& editFile, const Bytes& dataFile, UnnamedKeys
   MemorySystem system;
   system.files["ED.ARY"] = editFile;
   system.files["SET.DAT"] = dataFile;
-  const RunOptions options{std::nullopt, unnamed, {}};
+  const RunOptions options{.unnamedKeys = unnamed};
   std::ostringstream out, err;
   const int diff = diffDataFile(system, options, "ed", "set", out, err);
   require(diff == 0 || diff == 1 || diff == 2, "--diff ends as diff does");
@@ -269,12 +269,12 @@ void requireSetAgrees(const Bytes& editFile, const std::vector<std::string>& giv
   for (const std::string& each : rest)
     dataFile += each + "\n";
   system.files["SET.DAT"] = toBytes(dataFile);
-  const int set =
-      applyDataFile(system, {std::nullopt, UnnamedKeys::kept, given}, "ed", "--set", out, err);
+  const int set = applyDataFile(system, {.unnamedKeys = UnnamedKeys::kept, .givenLines = given},
+                                "ed", "--set", out, err);
   const Bytes afterSet = system.files["ED.ARY"];
   system.files["ED.ARY"] = editFile;
   const int applied =
-      applyDataFile(system, {std::nullopt, UnnamedKeys::kept, {}}, "ed", "set", out, err);
+      applyDataFile(system, {.unnamedKeys = UnnamedKeys::kept}, "ed", "set", out, err);
   require((set == 0) == (applied == 0), "--set refuses what its data file refuses");
   require(afterSet == system.files["ED.ARY"], "--set writes what its data file writes");
 }
