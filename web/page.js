@@ -123,6 +123,15 @@ function lineStarts(text) {
   return starts;
 }
 
+// Where line `number` of `text` stands, its line end left out; `starts` are
+// lineStarts(text).
+function lineSpan(text, starts, number) {
+  const from = starts[number - 1];
+  let to = number < starts.length ? starts[number] : text.length;
+  while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
+  return {from, to};
+}
+
 // --check's lines: those about a line marked beside it, the first of them all
 // listed, and its summary under the text.
 function showNotes(checked, text) {
@@ -146,11 +155,7 @@ function showNotes(checked, text) {
     if (!match) continue;
     const number = Number(match[2]);
     if (number > starts.length) continue;
-    const from = starts[number - 1];
-    const end = number < starts.length ? starts[number] : text.length;
-    let to = end;
-    while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
-    marks.push({from, to, severity: match[3], message: match[4]});
+    marks.push({...lineSpan(text, starts, number), severity: match[3], message: match[4]});
   }
   page.editor.dispatch(setDiagnostics(page.editor.state, marks));
 }
@@ -193,13 +198,16 @@ async function checkText() {
   const json = await page.run({args: ['--check', '--json', ...keysArgs, '--', dataName]});
   if (!current()) return;
   showNotes(checked, text);
-  page.lines = kBytesAsTheyAre.decode(json.out).split('\n').filter((line) => line).map((line) => {
+  const lines = kBytesAsTheyAre.decode(json.out).split('\n').filter((line) => line).map((line) => {
     const object = JSON.parse(line);
     // --check --json writes a line's bytes as they are: in a code page's text,
     // its UTF-8.
     if (object.shown !== null) object.shown = coding().decode(kBytesAsTheyAre.encode(object.shown));
     return object;
   });
+  await codePageNames(lines, text);
+  if (!current()) return;
+  page.lines = lines;
   showControls(page.lines, page.edit?.shown ?? '');
   if (!page.edit) {
     showDiff('', kWords.noEditFile);
@@ -223,6 +231,18 @@ async function checkText() {
     offer({edit: applied.files[editName], data: shown.out, name: editName});
   }
   delete document.body.dataset.busy;
+}
+
+// --check --json reads the key names as bytes, without the code page, so that
+// in a code page's text it cuts a line of characters of more than one byte at
+// 60 bytes of UTF-8: the last key names line of `lines` (--check --json's
+// objects for `text`) takes the program's line for it, applied alone.
+async function codePageNames(lines, text) {
+  const names = lines.findLast((object) => object.keyword === 'fkname' && object.shown !== null);
+  if (!page.codePage || !names) return;
+  const {from, to} = lineSpan(text, lineStarts(text), names.line);
+  const made = await programLine('fkname', text.slice(from, to));
+  if (made.line !== undefined) names.shown = made.line;
 }
 
 // Why the run `applied` failed, in words. Without a choice for the keys, a run
@@ -284,31 +304,35 @@ function controlChanged(keyword, key, asked) {
   });
 }
 
-async function writeLine(keyword, key, asked) {
+// The line the program prints for the setting `name` (a keyword, or a key as
+// f1) once the line `asked` is applied alone to the edit file (to the blank
+// image, without one): {line}, or {reason} where it refuses.
+async function programLine(name, asked) {
   const put = [[kControlEditName, page.edit ? page.edit.bytes.slice() : blankImage()],
                [kControlDataName, coding().encode(asked + '\n')]];
   const applied = await page.run({
     put, args: ['--keep-keys', ...codePageArgs(), '--', kControlEditName, kControlDataName]});
   const got = applied.status === 0 &&
-      await page.run({args: ['--get', key === null ? keyword : `${keyword}${key}`, ...codePageArgs(),
-                             '--', kControlEditName]});
+      await page.run({args: ['--get', name, ...codePageArgs(), '--', kControlEditName]});
   await page.run({remove: [kControlEditName, kControlDataName]});
-  if (!got || got.status !== 0) {
-    const reason = decoded((got || applied).err).trim();
-    status('controls-status', say(kWords.controlRefused, {reason}), true);
+  if (!got || got.status !== 0) return {reason: decoded((got || applied).err).trim()};
+  return {line: coding().decode(got.out).replace(/\n$/, '')};
+}
+
+async function writeLine(keyword, key, asked) {
+  const made = await programLine(key === null ? keyword : `${keyword}${key}`, asked);
+  if (made.reason !== undefined) {
+    status('controls-status', say(kWords.controlRefused, {reason: made.reason}), true);
     showControls(page.lines, page.edit?.shown ?? '');
     textChanged(0);
     return;
   }
   status('controls-status', '');
-  const line = coding().decode(got.out).replace(/\n$/, '');
+  const {line} = made;
   const text = dataText();
   const own = page.lines.findLast((object) => object.keyword === keyword && object.key === key);
   if (own) {
-    const starts = lineStarts(text);
-    const from = starts[own.line - 1];
-    let to = own.line < starts.length ? starts[own.line] : text.length;
-    while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
+    const {from, to} = lineSpan(text, lineStarts(text), own.line);
     page.editor.dispatch({changes: {from, to, insert: line}});
   } else {
     const end = text.includes('\r\n') ? '\r\n' : '\n';

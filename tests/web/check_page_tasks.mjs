@@ -305,7 +305,7 @@ async function tasks(browser, page) {
       await change();
       await page.settled();
       native(['--set', asked, '--', 'SET.ARY'], {'SET.ARY': page.editBytes});
-      lines[keyword] = native(['--get', keyword, '--', 'SET.ARY'], {}).out.toString('latin1').trimEnd();
+      lines[keyword] = native(['--get', keyword, '--', 'SET.ARY'], {}).out.toString('latin1').replace(/\n$/, '');
     }
     const text = await page.editorText();
     const wanted = `${lines.tab}\r\nf1 =dir^M\r\n${lines.insert}\r\n${lines.bcolor}\r\n${lines.f2}\r\n`;
@@ -367,8 +367,10 @@ async function tasks(browser, page) {
     if (JSON.stringify(offered) !== JSON.stringify(wanted)) problems.push(`the code pages offered: ${offered}`);
     for (const [codePage, character, width] of codePages) {
       await page.chooseCodePage(codePage);
-      const text = `f1 =${character}\\dos~^M\r\nsf1 =${character}${character}\n` +
-          `fkname =${character}${' '.repeat(60 - width)}\r`;
+      // Ten key names of six bytes, each with the character.
+      const name = (letters) => `${character}${letters}${' '.repeat(6 - 2 - width)}`;
+      const names = `fkname =${name('ab').repeat(10)}`;
+      const text = `f1 =${character}\\dos~^M\r\nsf1 =${character}${character}\n${names}\r`;
       const file = Buffer.from(text);
       await page.drop('CP.DAT', file);
       const shown = await page.editorText();
@@ -376,9 +378,28 @@ async function tasks(browser, page) {
       const key = await page.page.$eval('#control-f1', (field) => field.value);
       if (key !== `${character}\\dos~^M`) problems.push(`${codePage}: the F1 control shows ${key}`);
       problems.push(...(await downloadProblems(page, file)).map((p) => `${codePage}: ${p}`));
+      // Key names are counted in characters: in the code pages of one byte a
+      // character, the fields show the names, and a name changed keeps the others.
+      if (width === 1) {
+        const last = await page.page.$eval('#control-fkname-10', (field) => field.value);
+        if (last !== `${character}ab`) problems.push(`${codePage}: the F10 name shows ${last}`);
+        await page.page.$eval('#control-fkname-1', (field, value) => {
+          field.value = value;
+          field.dispatchEvent(new Event('change'));
+        }, `${character}xy`);
+        await page.settled();
+        native(['-C', codePage, '--set', `fkname =${name('xy')}${name('ab').repeat(9)}`, '--', 'SET.ARY'],
+               {'SET.ARY': page.editBytes});
+        const line = native(['-C', codePage, '--get', 'fkname', '--', 'SET.ARY'], {}).out.toString().replace(/\n$/, '');
+        const changed = await page.editorText();
+        if (changed !== text.replace(names, line)) {
+          problems.push(`${codePage}: the F1 name wrote ${JSON.stringify(changed)}`);
+        }
+      }
       await page.type(['x', 'Backspace']);
       await page.settled();
-      problems.push(...(await downloadProblems(page, file)).map((p) => `${codePage}, after an edit: ${p}`));
+      problems.push(...(await downloadProblems(page, page.bytesOf(await page.editorText())))
+                        .map((p) => `${codePage}, after an edit: ${p}`));
     }
     await page.page.screenshot({path: join(screenshots, `s3-${browser.toLowerCase()}-code-page.png`)});
     problems.push(...await page.axe());
