@@ -76,6 +76,8 @@ const page = {
   codePage: '',
   // The control changes waiting for the program, in the order made.
   writing: Promise.resolve(),
+  // The last line asked of the program (see programLine).
+  lineMade: Promise.resolve(),
 };
 
 // Where the page keeps the edit file in the module while a control's line is made.
@@ -306,8 +308,15 @@ function controlChanged(keyword, key, asked) {
 
 // The line the program prints for the setting `name` (a keyword, or a key as
 // f1) once the line `asked` is applied alone to the edit file (to the blank
-// image, without one): {line}, or {reason} where it refuses.
-async function programLine(name, asked) {
+// image, without one): {line}, or {reason} where it refuses. The calls share
+// the module's files for it, so each waits for the one before.
+function programLine(name, asked) {
+  const made = page.lineMade.then(() => makeLine(name, asked));
+  page.lineMade = made.catch(() => {});
+  return made;
+}
+
+async function makeLine(name, asked) {
   const put = [[kControlEditName, page.edit ? page.edit.bytes.slice() : blankImage()],
                [kControlDataName, coding().encode(asked + '\n')]];
   const applied = await page.run({
@@ -432,8 +441,9 @@ async function takeDropped(files) {
 async function tryDemo() {
   const name = kDemoName;
   const settings = 'DEMO.DAT';
-  const made = await page.run({put: [[name, blankImage()], [settings, kBytesAsTheyAre.encode(kDemoSettings)]],
-                               args: ['--', name, settings], take: [name]});
+  const made = await page.run({
+    put: [[name, blankImage()], [settings, kBytesAsTheyAre.encode(kDemoSettings)]],
+    args: ['--', name, settings], take: [name]});
   await page.run({remove: [name, settings]});
   await takeEditBytes(name, made.files[name]);
 }

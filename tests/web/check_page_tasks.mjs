@@ -378,6 +378,10 @@ async function tasks(browser, page) {
       const key = await page.page.$eval('#control-f1', (field) => field.value);
       if (key !== `${character}\\dos~^M`) problems.push(`${codePage}: the F1 control shows ${key}`);
       problems.push(...(await downloadProblems(page, file)).map((p) => `${codePage}: ${p}`));
+      if (codePage === '437') {
+        await (await page.page.$('#data-section')).screenshot(
+            {path: join(screenshots, `s3-${browser.toLowerCase()}-code-page.png`)});
+      }
       // Key names are counted in characters: in the code pages of one byte a
       // character, the fields show the names, and a name changed keeps the others.
       if (width === 1) {
@@ -401,7 +405,6 @@ async function tasks(browser, page) {
       problems.push(...(await downloadProblems(page, page.bytesOf(await page.editorText())))
                         .map((p) => `${codePage}, after an edit: ${p}`));
     }
-    await page.page.screenshot({path: join(screenshots, `s3-${browser.toLowerCase()}-code-page.png`)});
     problems.push(...await page.axe());
     // A byte that is no part of UTF-8 text is refused in a code page, and kept:
     // back to bytes as they are, the text is the bytes it was.
