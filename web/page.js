@@ -277,6 +277,7 @@ function replaceText(text, what) {
   const replaced = dataText();
   page.replaced = replaced === '' ? null : replaced;
   page.editor.setState(editorState(text));
+  status('controls-status', '');
   $('undo').hidden = page.replaced === null;
   status('replace-status', page.replaced === null ? '' : say(kWords.replaced, {what}));
   textChanged(0);
@@ -324,7 +325,9 @@ async function makeLine(name, asked) {
   const got = applied.status === 0 &&
       await page.run({args: ['--get', name, ...codePageArgs(), '--', kControlEditName]});
   await page.run({remove: [kControlEditName, kControlDataName]});
-  if (!got || got.status !== 0) return {reason: decoded((got || applied).err).trim()};
+  // The refusal's place is the page's own file, which the visitor never sees.
+  const place = `${kControlDataName}:1: error: `;
+  if (!got || got.status !== 0) return {reason: decoded((got || applied).err).trim().replace(place, '')};
   return {line: coding().decode(got.out).replace(/\n$/, '')};
 }
 
@@ -332,7 +335,7 @@ async function writeLine(keyword, key, asked) {
   const made = await programLine(key === null ? keyword : `${keyword}${key}`, asked);
   if (made.reason !== undefined) {
     status('controls-status', say(kWords.controlRefused, {reason: made.reason}), true);
-    showControls(page.lines, page.edit?.shown ?? '');
+    // The check of the text as it was puts the control back.
     textChanged(0);
     return;
   }
@@ -490,7 +493,10 @@ function editorState(text) {
         'aria-describedby': 'check-summary',
       }),
       EditorView.updateListener.of((change) => {
-        if (change.docChanged) textChanged(kTypingPause);
+        if (!change.docChanged) return;
+        // A control's refusal is about the text before.
+        status('controls-status', '');
+        textChanged(kTypingPause);
       }),
     ],
   });

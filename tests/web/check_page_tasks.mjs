@@ -318,7 +318,10 @@ async function tasks(browser, page) {
     await page.settled();
     if (await page.editorText() !== text) problems.push('a refused wwrap changed the text');
     const refusal = await page.text('controls-status');
-    if (!refusal.includes('wwrap')) problems.push(`for a refused wwrap the page says ${JSON.stringify(refusal)}`);
+    if (!refusal.includes('wwrap takes')) problems.push(`for a refused wwrap the page says ${JSON.stringify(refusal)}`);
+    // The control shows again what a run would set: the demo edit file's 76.
+    const wrap = await page.page.$eval('#control-wwrap', (field) => field.value);
+    if (wrap !== '76') problems.push(`after the refusal the wwrap control shows ${wrap}`);
     const after = await shown();
     if (after[0] !== '4' || after[3] !== false || after[4] !== '4') {
       problems.push(`the controls moved to ${after}`);
