@@ -155,10 +155,12 @@ web:
 		$(WEB_BUILD_DIR)
 	cp $(WEB_PAGE_FILES) $(WEB_BUILD_DIR)/
 
-# The page driven in headless Chromium, and the visitors' tasks in Chromium and
-# Firefox ESR with axe-core, against the native program's runs; keeps its
-# screenshots in $(WEB_BUILD_DIR) and $(WEB_BUILD_DIR)/screenshots.
+# The page's codings of a data file's bytes; the page driven in headless Chromium,
+# and the visitors' tasks in Chromium and Firefox ESR with axe-core, against the
+# native program's runs; keeps its screenshots in $(WEB_BUILD_DIR) and
+# $(WEB_BUILD_DIR)/screenshots.
 check-web: setup-web web build
+	node tests/web/check_byte_text.mjs
 	/usr/bin/python3 tests/web/check_page.py $(WEB_BUILD_DIR) $(BUILD_DIR)/customizer
 	node tests/web/check_page_tasks.mjs $(WEB_BUILD_DIR) $(BUILD_DIR)/customizer \
 		$(WEB_BUILD_DIR)/screenshots

@@ -1,12 +1,14 @@
 // The visitor's work kept in this browser's local storage, on this machine only:
-// the data file's text and name, and the edit file's name and bytes, so that a
-// reload finds them again. A text too large for the storage is not kept.
+// the data file's text and name, the edit file's name and bytes, and the choices
+// for the keys and the code page, so that a reload finds them again. A text too
+// large for the storage is not kept.
 
 const kKey = 'customizer-work';
 // Browsers keep some five million bytes for a page, its text counted in UTF-16.
 const kLargestKept = 2000000;
 
-// The work kept, or null: {dataName, dataText, edit: {name, bytes} or null}.
+// The work kept, or null: {dataName, dataText, edit: {name, bytes} or null,
+// keys, codePage}.
 export function keptWork() {
   try {
     const kept = JSON.parse(localStorage.getItem(kKey));
@@ -15,7 +17,8 @@ export function keptWork() {
       name: kept.edit.name,
       bytes: Uint8Array.from(atob(kept.edit.bytes), (c) => c.charCodeAt(0)),
     };
-    return {dataName: kept.dataName, dataText: kept.dataText, edit};
+    return {dataName: kept.dataName, dataText: kept.dataText, edit, keys: kept.keys ?? '',
+            codePage: kept.codePage ?? ''};
   } catch {
     return null;
   }
@@ -29,7 +32,8 @@ export function keepWork(work) {
   };
   try {
     if (work.dataText.length > kLargestKept) throw new RangeError('too large to keep');
-    localStorage.setItem(kKey, JSON.stringify({dataName: work.dataName, dataText: work.dataText, edit}));
+    localStorage.setItem(kKey, JSON.stringify({dataName: work.dataName, dataText: work.dataText, edit,
+                                               keys: work.keys, codePage: work.codePage}));
     return true;
   } catch {
     localStorage.removeItem(kKey);

@@ -1,14 +1,16 @@
 // The page: an edit file and a data file chosen, dropped or typed, and for each
 // change the program's own runs on them, in its worker: --show for the settings,
 // --check for the notes on the lines, --check --json for the setting controls,
-// --diff for the change, and the run itself for the file to download. No download is offered but the checked result of the
-// text shown now.
+// --diff for the change, and the run itself for the file to download, each with
+// the visitor's choices of what becomes of the keys the text does not name and of
+// the code page. No download is offered but the checked result of the text shown
+// now.
 import {EditorState} from '@codemirror/state';
 import {EditorView, highlightSpecialChars, keymap, lineNumbers, drawSelection} from '@codemirror/view';
 import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
 import {lintGutter, setDiagnostics} from '@codemirror/lint';
 
-import {bytesToText, textToBytes} from './byte-text.js';
+import {kBytesAsTheyAre, kUtf8} from './byte-text.js';
 import {blankImage, kDemoName, kDemoSettings} from './demo-image.js';
 import {forgetWork, keepWork, keptWork} from './kept-work.js';
 import {showDiff} from './diff-view.js';
@@ -33,6 +35,10 @@ const kWords = {
   noChange: 'The run would change no setting.',
   changes: 'The run would change these settings:',
   failed: 'The run would fail (exit status {status}): {reason}',
+  keysRefused: '{which}, and a run would empty them. It stops there, as the command does, ' +
+      'until you choose below to keep their strings or to empty them.',
+  controlRefused: 'That value is refused, so the text is as it was: {reason}',
+  codePageMissing: 'code page {number}, not available in this page',
   moreNotes: '… and {count} more, marked beside their lines.',
   editShown: '{name}: {size} bytes; its settings are below.',
   editRefused: '{name} is not an edit file the program takes: {reason}',
@@ -63,7 +69,25 @@ const page = {
   // What a download gives, for the text of `generation`; null when none is offered.
   offered: null,
   pending: 0,
+  // What a run does with keys that hold text and that the text does not name:
+  // '' to refuse (the shell's way), '--keep-keys' or '--clear-keys'.
+  keys: '',
+  // The code page of key strings and names, as --codepage takes it; '' for none.
+  codePage: '',
+  // The control changes waiting for the program, in the order made.
+  writing: Promise.resolve(),
+  // The last line asked of the program (see programLine).
+  lineMade: Promise.resolve(),
 };
+
+// Where the page keeps the edit file in the module while a control's line is made.
+const kControlEditName = 'CONTROL.ARY';
+const kControlDataName = 'control';
+
+// The text's coding: UTF-8 with a code page, else each byte as it is.
+const coding = () => (page.codePage ? kUtf8 : kBytesAsTheyAre);
+const codePageArgs = () => (page.codePage ? ['-C', page.codePage] : []);
+const runArgs = () => [...(page.keys ? [page.keys] : []), ...codePageArgs()];
 
 function element(tag, text, className) {
   const node = document.createElement(tag);
@@ -101,10 +125,19 @@ function lineStarts(text) {
   return starts;
 }
 
+// Where line `number` of `text` stands, its line end left out; `starts` are
+// lineStarts(text).
+function lineSpan(text, starts, number) {
+  const from = starts[number - 1];
+  let to = number < starts.length ? starts[number] : text.length;
+  while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
+  return {from, to};
+}
+
 // --check's lines: those about a line marked beside it, the first of them all
 // listed, and its summary under the text.
 function showNotes(checked, text) {
-  const lines = bytesToText(checked.out).split('\n');
+  const lines = coding().decode(checked.out).split('\n');
   if (lines[lines.length - 1] === '') lines.pop();
   const summary = checked.status === 2 ? decoded(checked.err).trim() : lines.pop() ?? '';
   status('check-summary', summary, checked.status !== 0);
@@ -124,11 +157,7 @@ function showNotes(checked, text) {
     if (!match) continue;
     const number = Number(match[2]);
     if (number > starts.length) continue;
-    const from = starts[number - 1];
-    const end = number < starts.length ? starts[number] : text.length;
-    let to = end;
-    while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
-    marks.push({from, to, severity: match[3], message: match[4]});
+    marks.push({...lineSpan(text, starts, number), severity: match[3], message: match[4]});
   }
   page.editor.dispatch(setDiagnostics(page.editor.state, marks));
 }
@@ -163,13 +192,24 @@ async function checkText() {
     delete document.body.dataset.busy;
     return;
   }
-  const data = textToBytes(text);
+  const data = coding().encode(text);
   const dataName = page.dataName;
-  const checked = await page.run({put: [[dataName, data]], args: ['--check', '--', dataName]});
-  const json = await page.run({args: ['--check', '--json', '--', dataName]});
+  const keysArgs = page.keys === '--keep-keys' ? [page.keys] : [];
+  const checked = await page.run({put: [[dataName, data]],
+                                  args: ['--check', ...keysArgs, ...codePageArgs(), '--', dataName]});
+  const json = await page.run({args: ['--check', '--json', ...keysArgs, '--', dataName]});
   if (!current()) return;
   showNotes(checked, text);
-  page.lines = bytesToText(json.out).split('\n').filter((line) => line).map((line) => JSON.parse(line));
+  const lines = kBytesAsTheyAre.decode(json.out).split('\n').filter((line) => line).map((line) => {
+    const object = JSON.parse(line);
+    // --check --json writes a line's bytes as they are: in a code page's text,
+    // its UTF-8.
+    if (object.shown !== null) object.shown = coding().decode(kBytesAsTheyAre.encode(object.shown));
+    return object;
+  });
+  await codePageNames(lines, text);
+  if (!current()) return;
+  page.lines = lines;
   showControls(page.lines, page.edit?.shown ?? '');
   if (!page.edit) {
     showDiff('', kWords.noEditFile);
@@ -178,27 +218,55 @@ async function checkText() {
   } else {
     const editName = page.edit.name;
     const diff = await page.run({put: [[editName, page.edit.bytes.slice()]],
-                                 args: ['--diff', '--keep-keys', '--', editName, dataName]});
-    // Keys that the text does not name keep their strings, as --set keeps them.
-    const applied = await page.run({args: ['--keep-keys', '--', editName, dataName],
+                                 args: ['--diff', ...runArgs(), '--', editName, dataName]});
+    const applied = await page.run({args: [...runArgs(), '--', editName, dataName],
                                     take: [editName]});
     if (!current()) return;
     if (applied.status !== 0) {
-      showDiff('', say(kWords.failed, {status: applied.status,
-                                       reason: decoded(applied.err).trim()}), true);
+      showDiff('', await failure(applied, editName, dataName), true);
       delete document.body.dataset.busy;
       return;
     }
-    const shown = await page.run({args: ['--show', '--', editName]});
+    const shown = await page.run({args: ['--show', ...codePageArgs(), '--', editName]});
     if (!current()) return;
-    showDiff(bytesToText(diff.out), diff.status === 0 ? kWords.noChange : kWords.changes);
+    showDiff(coding().decode(diff.out), diff.status === 0 ? kWords.noChange : kWords.changes);
     offer({edit: applied.files[editName], data: shown.out, name: editName});
   }
   delete document.body.dataset.busy;
 }
 
+// --check --json reads the key names as bytes, without the code page, so that
+// in a code page's text it cuts a line of characters of more than one byte at
+// 60 bytes of UTF-8: the last key names line of `lines` (--check --json's
+// objects for `text`) takes the program's line for it, applied alone.
+async function codePageNames(lines, text) {
+  const names = lines.findLast((object) => object.keyword === 'fkname' && object.shown !== null);
+  if (!page.codePage || !names) return;
+  const {from, to} = lineSpan(text, lineStarts(text), names.line);
+  const made = await programLine('fkname', text.slice(from, to));
+  if (made.line !== undefined) names.shown = made.line;
+}
+
+// Why the run `applied` failed, in words. Without a choice for the keys, a run
+// that --clear-keys lets through was stopped only for the keys it would empty,
+// which the program's words name.
+async function failure(applied, editName, dataName) {
+  const reason = decoded(applied.err).trim();
+  if (page.keys === '') {
+    const cleared = await page.run({put: [[editName, page.edit.bytes.slice()]],
+                                    args: ['--clear-keys', ...codePageArgs(), '--', editName, dataName]});
+    if (cleared.status === 0) {
+      const said = reason.split('\n')[0].slice(`customizer: ${editName}: `.length);
+      const which = said.replace(/\b(s?)f(\d+)\b/g, (_, shift, key) => `${shift ? 'Shift+F' : 'F'}${key}`);
+      return say(kWords.keysRefused, {which});
+    }
+  }
+  return say(kWords.failed, {status: applied.status, reason});
+}
+
 function keep() {
-  const kept = keepWork({dataName: page.dataName, dataText: dataText(), edit: page.edit});
+  const kept = keepWork({dataName: page.dataName, dataText: dataText(), edit: page.edit,
+                         keys: page.keys, codePage: page.codePage});
   status('kept-status', kept ? '' : kWords.notKept);
 }
 
@@ -209,6 +277,7 @@ function replaceText(text, what) {
   const replaced = dataText();
   page.replaced = replaced === '' ? null : replaced;
   page.editor.setState(editorState(text));
+  status('controls-status', '');
   $('undo').hidden = page.replaced === null;
   status('replace-status', page.replaced === null ? '' : say(kWords.replaced, {what}));
   textChanged(0);
@@ -225,26 +294,114 @@ function textChanged(pause) {
   }, pause);
 }
 
-// A control's `line` for `keyword` (and `key`) written over the text's last line
-// of it, or after the text's last line.
-function writeLine(keyword, key, line) {
+// A control's line for `keyword` (and `key`): the program applies `asked` to
+// the edit file (or to the blank image, without one), as a data file of that
+// line alone, and the line written is its --get of the setting, over the text's
+// last line of it, or after the text's last line. A line the program refuses
+// leaves the text as it was, and says why.
+function controlChanged(keyword, key, asked) {
+  offer(null);
+  page.writing = page.writing.then(() => writeLine(keyword, key, asked)).catch((error) => {
+    status('controls-status', say(kWords.updateFailed, {reason: error.message}), true);
+    textChanged(0);
+  });
+}
+
+// The line the program prints for the setting `name` (a keyword, or a key as
+// f1) once the line `asked` is applied alone to the edit file (to the blank
+// image, without one): {line}, or {reason} where it refuses. The calls share
+// the module's files for it, so each waits for the one before.
+function programLine(name, asked) {
+  const made = page.lineMade.then(() => makeLine(name, asked));
+  page.lineMade = made.catch(() => {});
+  return made;
+}
+
+async function makeLine(name, asked) {
+  const put = [[kControlEditName, page.edit ? page.edit.bytes.slice() : blankImage()],
+               [kControlDataName, coding().encode(asked + '\n')]];
+  const applied = await page.run({
+    put, args: ['--keep-keys', ...codePageArgs(), '--', kControlEditName, kControlDataName]});
+  const got = applied.status === 0 &&
+      await page.run({args: ['--get', name, ...codePageArgs(), '--', kControlEditName]});
+  await page.run({remove: [kControlEditName, kControlDataName]});
+  // The refusal's place is the page's own file, which the visitor never sees.
+  const place = `${kControlDataName}:1: error: `;
+  if (!got || got.status !== 0) return {reason: decoded((got || applied).err).trim().replace(place, '')};
+  return {line: coding().decode(got.out).replace(/\n$/, '')};
+}
+
+async function writeLine(keyword, key, asked) {
+  const made = await programLine(key === null ? keyword : `${keyword}${key}`, asked);
+  if (made.reason !== undefined) {
+    status('controls-status', say(kWords.controlRefused, {reason: made.reason}), true);
+    // The check of the text as it was puts the control back.
+    textChanged(0);
+    return;
+  }
+  status('controls-status', '');
+  const {line} = made;
   const text = dataText();
   const own = page.lines.findLast((object) => object.keyword === keyword && object.key === key);
   if (own) {
-    const starts = lineStarts(text);
-    const from = starts[own.line - 1];
-    let to = own.line < starts.length ? starts[own.line] : text.length;
-    while (to > from && (text[to - 1] === '\n' || text[to - 1] === '\r')) --to;
+    const {from, to} = lineSpan(text, lineStarts(text), own.line);
     page.editor.dispatch({changes: {from, to, insert: line}});
-    return;
+  } else {
+    const end = text.includes('\r\n') ? '\r\n' : '\n';
+    const before = text === '' || text.endsWith('\n') || text.endsWith('\r') ? '' : end;
+    page.editor.dispatch({changes: {from: text.length, insert: before + line + end}});
   }
-  const end = text.includes('\r\n') ? '\r\n' : '\n';
-  const before = text === '' || text.endsWith('\n') || text.endsWith('\r') ? '' : end;
-  page.editor.dispatch({changes: {from: text.length, insert: before + line + end}});
+  // The same line again changes no text, and the text's check is still due.
+  if (dataText() === text) textChanged(0);
+}
+
+function chooseKeys(keys) {
+  page.keys = keys;
+  for (const choice of document.querySelectorAll('input[name=keys]')) {
+    choice.checked = choice.value === keys;
+  }
+}
+
+// The command whose run the download is, for the note under the page.
+function showCommand() {
+  $('same-command').textContent = ['customizer', ...runArgs(), 'EDITFILE', 'DATAFILE'].join(' ');
+}
+
+// The code pages offered: those the module converts, the others named as not
+// available here (--codepage=list says which).
+async function listCodePages() {
+  const listed = await page.run({args: ['--codepage=list']});
+  for (const line of decoded(listed.out).split('\n')) {
+    const [number, ...names] = line.split(/\s+/);
+    if (!number) continue;
+    const missing = line.endsWith('(this system cannot convert it)');
+    const option = element('option', missing ? say(kWords.codePageMissing, {number})
+                                             : `code page ${number} (${names.join(', ')})`);
+    option.value = number;
+    option.disabled = missing;
+    $('code-page').append(option);
+  }
+}
+
+// Reads the text's bytes again in the coding of `codePage`, so that no byte
+// changes, and shows the edit file's settings in it.
+async function changeCodePage(codePage) {
+  const before = coding();
+  page.codePage = codePage;
+  const recoded = (text) => coding().decode(before.encode(text));
+  page.editor.setState(editorState(recoded(dataText())));
+  if (page.replaced !== null) page.replaced = recoded(page.replaced);
+  showCommand();
+  if (page.edit) {
+    await takeEditBytes(page.edit.name, page.edit.bytes);
+  } else {
+    textChanged(0);
+  }
 }
 
 async function takeEditBytes(name, bytes) {
-  const shown = await page.run({put: [[name, bytes.slice()]], args: ['--show', '--', name]});
+  const shown = await page.run({put: [[name, bytes.slice()]],
+                                args: ['--show', ...codePageArgs(), '--', name]});
   await page.run({remove: [name]});
   // --show ends with 1 for values that no line can give, with 2 for a refusal.
   if (shown.status === 2) {
@@ -252,7 +409,7 @@ async function takeEditBytes(name, bytes) {
     $('settings').hidden = true;
     status('edit-status', say(kWords.editRefused, {name, reason: decoded(shown.err).trim()}), true);
   } else {
-    page.edit = {name, bytes, shown: bytesToText(shown.out)};
+    page.edit = {name, bytes, shown: coding().decode(shown.out)};
     showSettings(page.edit.shown);
     $('settings').hidden = false;
     status('edit-status', say(kWords.editShown, {name, size: bytes.length}));
@@ -265,7 +422,7 @@ async function takeEditBytes(name, bytes) {
 async function takeDataBytes(name, bytes) {
   page.dataName = name;
   $('data-name').textContent = name;
-  replaceText(bytesToText(bytes), name);
+  replaceText(coding().decode(bytes), name);
 }
 
 async function fileBytes(file) {
@@ -287,8 +444,9 @@ async function takeDropped(files) {
 async function tryDemo() {
   const name = kDemoName;
   const settings = 'DEMO.DAT';
-  const made = await page.run({put: [[name, blankImage()], [settings, textToBytes(kDemoSettings)]],
-                               args: ['--', name, settings], take: [name]});
+  const made = await page.run({
+    put: [[name, blankImage()], [settings, kBytesAsTheyAre.encode(kDemoSettings)]],
+    args: ['--', name, settings], take: [name]});
   await page.run({remove: [name, settings]});
   await takeEditBytes(name, made.files[name]);
 }
@@ -322,7 +480,8 @@ function editorState(text) {
       EditorState.lineSeparator.of('\n'),
       lineNumbers(),
       lintGutter(),
-      highlightSpecialChars(),
+      // A byte that is no part of UTF-8 text, in a code page's text, marked too.
+      highlightSpecialChars({addSpecialChars: /[\udc80-\udcff]/}),
       drawSelection(),
       history(),
       keymap.of([...defaultKeymap, ...historyKeymap]),
@@ -334,7 +493,10 @@ function editorState(text) {
         'aria-describedby': 'check-summary',
       }),
       EditorView.updateListener.of((change) => {
-        if (change.docChanged) textChanged(kTypingPause);
+        if (!change.docChanged) return;
+        // A control's refusal is about the text before.
+        status('controls-status', '');
+        textChanged(kTypingPause);
       }),
     ],
   });
@@ -361,7 +523,15 @@ function connect() {
     if (file) await takeDataBytes(file.name, await fileBytes(file));
   });
   $('try-demo').addEventListener('click', tryDemo);
-  buildControls(writeLine);
+  buildControls(controlChanged);
+  for (const choice of document.querySelectorAll('input[name=keys]')) {
+    choice.addEventListener('change', () => {
+      page.keys = choice.value;
+      showCommand();
+      textChanged(0);
+    });
+  }
+  $('code-page').addEventListener('change', () => changeCodePage($('code-page').value));
   $('edit-settings').addEventListener('click', () => {
     replaceText(page.edit.shown, say('the settings of {name}', {name: page.edit.name}));
     page.editor.focus();
@@ -399,7 +569,12 @@ async function start() {
   offerInstalling();
   page.run = await startProgram();
   performance.mark('module ready');
+  await listCodePages();
   const kept = keptWork();
+  chooseKeys(kept?.keys ?? '');
+  page.codePage = kept?.codePage ?? '';
+  $('code-page').value = page.codePage;
+  showCommand();
   page.dataName = kept?.dataName ?? kDefaultDataName;
   $('data-name').textContent = page.dataName;
   page.editor = new EditorView({parent: $('data-editor'), state: editorState(kept?.dataText ?? '')});
@@ -409,8 +584,6 @@ async function start() {
   connect();
   if (kept?.edit) {
     await takeEditBytes(kept.edit.name, kept.edit.bytes);
-  } else if (kept) {
-    await update();
   } else {
     await update();
   }

@@ -1,7 +1,7 @@
 // A control for each setting, beside the text: what each would be after a run,
 // from the program's own reading of the text (--check --json) and of the edit
-// file (--show). A change in a control writes its setting's line as --show
-// writes it: over the text's line of that setting, or after the last line.
+// file (--show). A change in a control asks for its setting's line: the page
+// has the program read it and write it as --get prints it.
 import {kPalette, shownSetting} from './settings-view.js';
 
 const $ = (id) => document.getElementById(id);
@@ -42,7 +42,7 @@ const hex = (byte) => byte.toString(16).toUpperCase().padStart(2, '0');
 const keyId = (area, key) => `control-${area}${key}`;
 
 // The controls, built once; `onLine(keyword, key, line)` is called with the
-// line a changed control writes.
+// line a changed control asks for (the program writes the line itself).
 export function buildControls(onLine) {
   const box = $('controls');
   const tab = select('control-tab', [['4', '4 columns'], ['8', '8 columns']]);

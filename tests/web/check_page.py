@@ -53,7 +53,8 @@ REFUSED = ("refused lines, dropped", "BAD.DAT", b"tab = 6\ncolor = 15\nwwrap=72\
 # The page's controls in the order that Tab visits them, with an edit file, but
 # the setting controls.
 FOCUS_ORDER = ["edit-input", "try-demo", "edit-settings", "copy-settings", "data-input",
-               "data-text", "undo", "diff", "copy-diff", "download-edit", "download-data", "forget"]
+               "code-page", "data-text", "undo", "keys-ask", "diff", "copy-diff", "download-edit",
+               "download-data", "forget"]
 # Typed in the page's editor, key by key.
 TYPED = "tab = 8\nblink = 0\nf1 =dir^M\n"
 
@@ -237,11 +238,12 @@ def downloaded(folder, name):
 
 
 def download_problems(driver, work, native, case, data_name):
-    """Downloads both files and holds them against the native run's."""
+    """Downloads both files and holds them against the native run's, with no
+    option for the keys, as the page runs without a choice."""
     problems = []
     native.put(EDIT_NAME, DEMO_IMAGE)
     native.put(data_name, (work / data_name).read_bytes())
-    applied = native.run("--keep-keys", EDIT_NAME, data_name)
+    applied = native.run(EDIT_NAME, data_name)
     if applied.returncode != 0:
         return [f"the native run ended with {applied.returncode}: {applied.stdout!r}"]
     expected_edit = native.take(EDIT_NAME)

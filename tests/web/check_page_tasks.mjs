@@ -86,6 +86,34 @@ async function check(browser, name, body) {
 class Page {
   constructor(page) {
     this.page = page;
+    // The choices made on the page, as the native program's options.
+    this.keys = '';
+    this.codePage = '';
+  }
+
+  options() {
+    return [...(this.keys ? [this.keys] : []), ...(this.codePage ? ['-C', this.codePage] : [])];
+  }
+
+  // A text of the editor as the bytes of its file.
+  bytesOf(text) {
+    return Buffer.from(text, this.codePage ? 'utf8' : 'latin1');
+  }
+
+  async editorText() {
+    return this.page.evaluate(() => window.dataEditor.state.doc.toString());
+  }
+
+  async chooseKeys(id, keys) {
+    await this.page.click(`#${id}`);
+    this.keys = keys;
+    await this.settled();
+  }
+
+  async chooseCodePage(codePage) {
+    await this.page.select('#code-page', codePage);
+    this.codePage = codePage;
+    await this.settled();
   }
 
   async open() {
@@ -159,14 +187,17 @@ class Page {
   }
 }
 
-// The page's downloads against the native run on the same data file's bytes.
+// The page's downloads against the native run, with the page's choices, on the
+// same data file's bytes.
 async function downloadProblems(page, dataBytes) {
-  const ran = native(['--keep-keys', '--', kEditName, 'DATA.DAT'], {[kEditName]: page.editBytes, 'DATA.DAT': dataBytes});
+  const ran = native([...page.options(), '--', kEditName, 'DATA.DAT'],
+                     {[kEditName]: page.editBytes, 'DATA.DAT': dataBytes});
   if (ran.status !== 0) {
     return await page.offered() ? ['a download is offered for a file a run refuses'] : [];
   }
   const edit = ran.take(kEditName);
-  const shown = native(['--show', '--', kEditName], {}).out;
+  const codePage = page.codePage ? ['-C', page.codePage] : [];
+  const shown = native(['--show', ...codePage, '--', kEditName], {}).out;
   if (!await page.offered()) return ['no download is offered for a file a run accepts'];
   const [gotEdit, gotData] = await page.downloads();
   const problems = [];
@@ -192,6 +223,32 @@ async function tasks(browser, page) {
     const notes = await page.page.$$eval('#settings td.note', (cells) => cells.length);
     const problems = notes ? [`${notes} settings cannot be given`] : [];
     return [...problems, ...await page.axe()];
+  });
+
+  // The demo's F1, F2 and Shift+F1 hold text; a line of tab alone names none.
+  await check(browser, 'keys the text does not name: refused without a choice, then kept or emptied', async () => {
+    const file = Buffer.from('tab = 8\n');
+    await page.drop('TAB.DAT', file);
+    const problems = [];
+    if (native(['--', kEditName, 'TAB.DAT'], {[kEditName]: page.editBytes, 'TAB.DAT': file}).status !== 255) {
+      problems.push('the native run does not refuse the key loss');
+    }
+    if (await page.offered()) problems.push('a download is offered without a choice');
+    const said = await page.text('diff-status');
+    if (!said.includes('F1, F2 and Shift+F1') || !said.includes('keep their strings')) {
+      problems.push(`the refusal says ${JSON.stringify(said)}`);
+    }
+    await page.page.screenshot({path: join(screenshots, `s3-${browser.toLowerCase()}-keys-refused.png`),
+                                fullPage: true});
+    problems.push(...await page.axe());
+    for (const [id, keys] of [['keys-clear', '--clear-keys'], ['keys-keep', '--keep-keys']]) {
+      await page.chooseKeys(id, keys);
+      const command = await page.text('same-command');
+      if (!command.includes(keys)) problems.push(`the note names ${command}`);
+      problems.push(...(await downloadProblems(page, file)).map((p) => `${keys}: ${p}`),
+                    ...await page.axe());
+    }
+    return problems;
   });
 
   await check(browser, 'every byte 0x00-0xFF in key strings and names, CR LF, LF and CR mixed', async () => {
@@ -233,22 +290,44 @@ async function tasks(browser, page) {
     const before = await shown();
     const expected = ['8', 'dir^M', '  Help', true, '1'];
     if (JSON.stringify(before) !== JSON.stringify(expected)) problems.push(`the controls show ${before}`);
-    await page.page.select('#control-tab', '4');
+    // Each change, and the line the native --set of what it asks for gives.
+    const changes = [
+      [() => page.page.select('#control-tab', '4'), 'tab', 'tab = 4'],
+      [() => page.page.click('#control-insert'), 'insert', 'insert = 0'],
+      [() => page.page.select('#control-bcolor-bg', '4'), 'bcolor', 'bcolor = &4F'],
+      [() => page.page.$eval('#control-f2', (field) => {
+        field.value = 'cls^m';
+        field.dispatchEvent(new Event('change'));
+      }), 'f2', 'f2 =cls^m'],
+    ];
+    const lines = {};
+    for (const [change, keyword, asked] of changes) {
+      await change();
+      await page.settled();
+      native(['--set', asked, '--', 'SET.ARY'], {'SET.ARY': page.editBytes});
+      lines[keyword] = native(['--get', keyword, '--', 'SET.ARY'], {}).out.toString('latin1').replace(/\n$/, '');
+    }
+    const text = await page.editorText();
+    const wanted = `${lines.tab}\r\nf1 =dir^M\r\n${lines.insert}\r\n${lines.bcolor}\r\n${lines.f2}\r\n`;
+    if (text !== wanted) problems.push(`the controls wrote ${JSON.stringify(text)}, not ${JSON.stringify(wanted)}`);
+    // A value the program refuses changes no line, and the page says why.
+    await page.page.$eval('#control-wwrap', (field) => {
+      field.value = '20';
+      field.dispatchEvent(new Event('change'));
+    });
     await page.settled();
-    await page.page.click('#control-insert');
-    await page.settled();
-    await page.page.select('#control-bcolor-bg', '4');
-    await page.settled();
-    const text = await page.page.evaluate(() => window.dataEditor.state.doc.toString());
-    const wanted = 'tab = 4\r\nf1 =dir^M\r\ninsert = 0\r\nbcolor = &4F\r\n';
-    if (text !== wanted) problems.push(`the controls wrote ${JSON.stringify(text)}`);
+    if (await page.editorText() !== text) problems.push('a refused wwrap changed the text');
+    const refusal = await page.text('controls-status');
+    if (!refusal.includes('wwrap takes')) problems.push(`for a refused wwrap the page says ${JSON.stringify(refusal)}`);
+    // The control shows again what a run would set: the demo edit file's 76.
+    const wrap = await page.page.$eval('#control-wwrap', (field) => field.value);
+    if (wrap !== '76') problems.push(`after the refusal the wwrap control shows ${wrap}`);
     const after = await shown();
     if (after[0] !== '4' || after[3] !== false || after[4] !== '4') {
       problems.push(`the controls moved to ${after}`);
     }
     await page.page.screenshot({path: join(screenshots, `${browser.toLowerCase()}-controls.png`)});
-    return [...problems, ...await downloadProblems(page, Buffer.from(text, 'latin1')),
-            ...await page.axe()];
+    return [...problems, ...await downloadProblems(page, page.bytesOf(text)), ...await page.axe()];
   });
 
   await check(browser, 'a refusal after a success offers nothing', async () => {
@@ -279,19 +358,94 @@ async function tasks(browser, page) {
     return after === before ? [] : [`undone, the text is ${JSON.stringify(after)}`];
   });
 
-  await check(browser, 'a reload keeps the work; Forget clears it', async () => {
-    const text = await page.page.evaluate(() => window.dataEditor.state.doc.toString());
+  // The code pages of the browser's C library, each with a character of its own
+  // above 0x7F (932's ending in the byte 0x5E), and its width in bytes there.
+  const codePages = [['437', 'Ä', 1], ['850', 'Ø', 1], ['866', 'Ж', 1], ['932', 'タ', 2]];
+  await check(browser, 'a code page: UTF-8 text stored in it, every byte kept', async () => {
+    const problems = [];
+    const offered = await page.page.$$eval('#code-page option', (options) => options.map(
+        (option) => `${option.value}${option.disabled ? ' not available' : ''}`));
+    const wanted = ['', '437', '850', '852 not available', '857 not available', '860 not available',
+                    '863 not available', '865 not available', '866', '932'];
+    if (JSON.stringify(offered) !== JSON.stringify(wanted)) problems.push(`the code pages offered: ${offered}`);
+    for (const [codePage, character, width] of codePages) {
+      await page.chooseCodePage(codePage);
+      // Ten key names of six bytes, each with the character.
+      const name = (letters) => `${character}${letters}${' '.repeat(6 - 2 - width)}`;
+      const names = `fkname =${name('ab').repeat(10)}`;
+      const text = `f1 =${character}\\dos~^M\r\nsf1 =${character}${character}\n${names}\r`;
+      const file = Buffer.from(text);
+      await page.drop('CP.DAT', file);
+      const shown = await page.editorText();
+      if (shown !== text) problems.push(`${codePage}: the text shows ${JSON.stringify(shown)}`);
+      const key = await page.page.$eval('#control-f1', (field) => field.value);
+      if (key !== `${character}\\dos~^M`) problems.push(`${codePage}: the F1 control shows ${key}`);
+      problems.push(...(await downloadProblems(page, file)).map((p) => `${codePage}: ${p}`));
+      if (codePage === '437') {
+        await (await page.page.$('#data-section')).screenshot(
+            {path: join(screenshots, `s3-${browser.toLowerCase()}-code-page.png`)});
+      }
+      // Key names are counted in characters: in the code pages of one byte a
+      // character, the fields show the names, and a name changed keeps the others.
+      if (width === 1) {
+        const last = await page.page.$eval('#control-fkname-10', (field) => field.value);
+        if (last !== `${character}ab`) problems.push(`${codePage}: the F10 name shows ${last}`);
+        await page.page.$eval('#control-fkname-1', (field, value) => {
+          field.value = value;
+          field.dispatchEvent(new Event('change'));
+        }, `${character}xy`);
+        await page.settled();
+        native(['-C', codePage, '--set', `fkname =${name('xy')}${name('ab').repeat(9)}`, '--', 'SET.ARY'],
+               {'SET.ARY': page.editBytes});
+        const line = native(['-C', codePage, '--get', 'fkname', '--', 'SET.ARY'], {}).out.toString().replace(/\n$/, '');
+        const changed = await page.editorText();
+        if (changed !== text.replace(names, line)) {
+          problems.push(`${codePage}: the F1 name wrote ${JSON.stringify(changed)}`);
+        }
+      }
+      await page.type(['x', 'Backspace']);
+      await page.settled();
+      problems.push(...(await downloadProblems(page, page.bytesOf(await page.editorText())))
+                        .map((p) => `${codePage}, after an edit: ${p}`));
+    }
+    problems.push(...await page.axe());
+    // A byte that is no part of UTF-8 text is refused in a code page, and kept:
+    // back to bytes as they are, the text is the bytes it was.
+    const bytes = Buffer.from([...Buffer.from('f1 ='), 0x8e, 0xc3, 0x84, 0x0d, 0x0a]);
+    await page.drop('BYTES.DAT', bytes);
+    problems.push(...(await downloadProblems(page, bytes)).map((p) => `a byte not UTF-8: ${p}`));
+    await page.chooseCodePage('');
+    const back = await page.editorText();
+    if (back !== bytes.toString('latin1')) problems.push(`back to bytes, the text is ${JSON.stringify(back)}`);
+    await page.chooseCodePage('437');
+    return problems;
+  });
+
+  await check(browser, 'a reload keeps the work and the choices; Forget clears them', async () => {
+    const text = await page.editorText();
     await page.open();
     await page.settled();
     const problems = [];
-    const kept = await page.page.evaluate(() => window.dataEditor.state.doc.toString());
+    const kept = await page.editorText();
     if (kept !== text) problems.push(`after a reload the text is ${JSON.stringify(kept)}`);
     if (!(await page.text('edit-status')).startsWith(kEditName)) problems.push('the edit file is lost');
-    problems.push(...await downloadProblems(page, Buffer.from(text, 'latin1')));
+    const choices = await page.page.evaluate(
+        () => [document.getElementById('code-page').value, document.querySelector('input[name=keys]:checked').id]);
+    if (JSON.stringify(choices) !== JSON.stringify(['437', 'keys-keep'])) {
+      problems.push(`after a reload the choices are ${choices}`);
+    }
+    problems.push(...await downloadProblems(page, page.bytesOf(text)));
     await page.page.click('#forget');
     await page.open();
-    const after = await page.page.evaluate(() => window.dataEditor.state.doc.toString());
+    page.keys = '';
+    page.codePage = '';
+    const after = await page.editorText();
     if (after !== '') problems.push('forgotten work came back');
+    const forgotten = await page.page.evaluate(
+        () => [document.getElementById('code-page').value, document.querySelector('input[name=keys]:checked').id]);
+    if (JSON.stringify(forgotten) !== JSON.stringify(['', 'keys-ask'])) {
+      problems.push(`forgotten, the choices are ${forgotten}`);
+    }
     return problems;
   });
 
@@ -317,6 +471,12 @@ async function darkTasks(browser, page) {
     const background = await page.page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     await page.page.screenshot({path: join(screenshots, `${browser.toLowerCase()}-dark-mode.png`), fullPage: true});
     const problems = background === 'rgb(22, 24, 28)' ? [] : [`the background is ${background}`];
+    problems.push(...await page.axe());
+    // The keys' refusal and the code page's choice, in dark colours.
+    await page.page.select('#code-page', '437');
+    await page.drop('TAB.DAT', Buffer.from('tab = 8\n'));
+    await page.page.screenshot({path: join(screenshots, `s3-${browser.toLowerCase()}-dark-keys-refused.png`),
+                                fullPage: true});
     return [...problems, ...await page.axe()];
   });
 }
