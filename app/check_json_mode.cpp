@@ -81,8 +81,8 @@ class CheckJsonReporter final : public ShellReporter {
 
 }  // namespace
 
-int checkDataFileAsJson(SystemServices& system, std::string_view dataName, std::ostream& out,
-                        std::ostream& err) {
+int checkDataFileAsJson(SystemServices& system, const RunOptions& options,
+                        std::string_view dataName, std::ostream& out, std::ostream& err) {
   CheckJsonReporter reporter(dataName, out, err);
-  return runRoad(system, {RoadStop::interpreted, NameForm::given, {}}, reporter);
+  return runRoad(system, {RoadStop::interpreted, NameForm::given, options}, reporter);
 }

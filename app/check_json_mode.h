@@ -16,11 +16,13 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/road.h"
 #include "os/system.h"
 
-// Runs the road as --check does, with the data file's name as given, and writes
-// the objects to `out`. The notes on the file as a whole (not plain text, a Data
+// Runs the road as --check does, with the data file's name as given and the
+// options --check takes (--keep-keys, the code page of key text), and writes the
+// objects to `out`. The notes on the file as a whole (not plain text, a Data
 // error) and a file that cannot be read are reported on `err` as --check words
 // them. Returns --check's status.
-int checkDataFileAsJson(SystemServices& system, std::string_view dataName, std::ostream& out,
-                        std::ostream& err);
+int checkDataFileAsJson(SystemServices& system, const RunOptions& options,
+                        std::string_view dataName, std::ostream& out, std::ostream& err);

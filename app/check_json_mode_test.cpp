@@ -18,11 +18,11 @@ struct Checked {
   int status;
 };
 
-Checked checkAsJson(const std::string& dataFile) {
+Checked checkAsJson(const std::string& dataFile, const RunOptions& options = {}) {
   MemorySystem system;
   system.files["SET.DAT"] = toBytes(dataFile);
   std::ostringstream out, err;
-  const int status = checkDataFileAsJson(system, "SET.DAT", out, err);
+  const int status = checkDataFileAsJson(system, options, "SET.DAT", out, err);
   return {out.str(), err.str(), status};
 }
 
@@ -95,6 +95,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "is two there)\""),
             0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --check's options hold for its JSON too: --keep-keys takes key lines in any
+// order, and with a code page the text is read in it and shown as UTF-8 again.
+TEST(CheckAsJsonOfAFile, TakesTheOptionsOfCheck) {
+  RunOptions keeping;
+  keeping.unnamedKeys = UnnamedKeys::kept;
+  EXPECT_EQ(checkAsJson("f2 =b\nf1 =a\n", keeping).out,
+            object("1,\"keyword\":\"f\",\"key\":2,\"shown\":\"f2 =b\","
+                   "\"verdict\":\"accepted\",\"reason\":null") +
+                object("2,\"keyword\":\"f\",\"key\":1,\"shown\":\"f1 =a\","
+                       "\"verdict\":\"accepted\",\"reason\":null"));
+
+  const CodePageText page(*findCodePage("850"), openSystemCodePage(850));
+  RunOptions inCodePage;
+  inCodePage.keyText = KeyText(page);
+  const Checked checked = checkAsJson("f1 =a\xc3\xa9\n", inCodePage);
+  EXPECT_EQ(checked.out, object("1,\"keyword\":\"f\",\"key\":1,\"shown\":\"f1 =a\\u00C3\\u00A9\","
+                                "\"verdict\":\"accepted\",\"reason\":null"));
+  EXPECT_EQ(checked.status, 0);
+}
 
 // A Data error is said on standard error as --check says it, and no line is given.
 TEST(CheckAsJsonOfAFile, SaysItsDataErrorOnStandardError) {

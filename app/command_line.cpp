@@ -179,7 +179,7 @@ int runDiff(const CommandLine& command, SystemServices& system, std::ostream& ou
 
 int runCheck(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
-  if (command.json) return checkDataFileAsJson(system, command.names[0], out, err);
+  if (command.json) return checkDataFileAsJson(system, command.options, command.names[0], out, err);
   return checkDataFile(system, command.options, command.names[0], out, err);
 }
 
