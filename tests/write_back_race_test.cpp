@@ -358,6 +358,23 @@ TEST(WriteBackRaceExchangeBack, ThatFailsKeepsTheRivalsVersionAndSaysWhere) {
   EXPECT_NE(run.err().find(kept), std::string::npos) << run.err();
 }
 
+// A run killed while this one waited for the edit file's lock leaves its
+// temporary file; this run, the next to hold the lock, removes it.
+TEST(WriteBackLeftovers, ATemporaryMadeWhileTheRunWaitsForTheLockIsRemoved) {
+  FaultPlan clean;
+  {
+    RaceRun run(kRoads[0]);
+    ASSERT_EQ(run.run(clean), 0) << run.err();
+  }
+  RaceRun run(kRoads[0]);
+  FaultPlan plan;
+  plan.hitAt = static_cast<int>(clean.indexOf("flock")) + 1;
+  plan.action = FaultPlan::Action::actBefore;
+  plan.act = [] { writeFile(temporaryName("ED.ARY", 42), kRivalsVersion); };
+  EXPECT_EQ(run.run(plan), 0) << run.err();
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
 // The same race in the dialogue, its names typed through a pipe and its console
 // a file: where standard error is a terminal it says there where the rival's
 // version is kept; its console's bytes are the same either way.
