@@ -132,7 +132,8 @@ class RoadReporter {
   virtual void cannotWriteBack(const SystemError& error, const WriteBackNote& note) = 0;
   // The edit file is written, and the write-back has something to tell: where it
   // keeps a file of another program's that it met in its way. The dialogue's
-  // words are the original's, which have none for it.
+  // console words are the original's, which have none for it; it says it on
+  // standard error where that is a terminal.
   virtual void noted(std::string_view note);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;

@@ -8,7 +8,6 @@
 #include "os/posix/metadata_carry.h"
 #include "os/posix/name_lookup.h"
 #include "os/posix/owned_descriptor.h"
-#include "os/posix/owned_folder_listing.h"
 #include "os/posix/system.h"
 
 namespace {
