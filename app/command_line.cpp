@@ -45,9 +45,10 @@ constexpr std::string_view kOptionsHelp =
     "                 writing it\n"
     "  --keep-keys    with EDIT DATA, --diff or --check: keep every key that DATA\n"
     "                 does not name, and take key lines in any order\n"
-    "  --clear-keys   with EDIT DATA or --diff: empty every key that DATA does not\n"
-    "                 name, as the dialogue does; without either option a run that\n"
-    "                 would empty a key that holds text is refused\n"
+    "  --clear-keys   with EDIT DATA, --diff or --check: empty every key that DATA\n"
+    "                 does not name, as the dialogue does, and take key lines in\n"
+    "                 order; without either option a run that would empty a key\n"
+    "                 that holds text is refused\n"
     "  -C, --codepage=CP  with EDIT DATA, --set, --get, --diff, --check or --show:\n"
     "                 key strings and fkname are UTF-8 in DATA and stored in the\n"
     "                 DOS code page CP: 437, 850, 852, 857, 860, 863, 865, 866 or\n"
@@ -275,7 +276,7 @@ constexpr std::array<ModeRow, 10> kModes = {{
      1,
      "--check needs the data file's name",
      runCheck,
-     "customizer --check [--keep-keys] [-C CP] [--json] DATA",
+     "customizer --check [--keep-keys | --clear-keys] [-C CP] [--json] DATA",
      "  --check DATA   show each line that a run would refuse, and why; write nothing\n",
      false,
      true,

@@ -124,9 +124,40 @@ TEST(Program, ARunEndingInMidLineAtATerminalEndsWithALineEnd) {
   }
 }
 
+// How another program gets in the way of the write-back, in memory: it renames
+// its version over the name right before the exchange, which cannot then be
+// undone (the change stays in), or right after it (the run fails); either way
+// the run keeps a file of the rival's or the loaded one beside the edit file.
+enum class Rival { none, beforeTheExchange, afterTheExchange };
+
+void stageRival(MemorySystem& system, Rival rival) {
+  if (rival == Rival::none) return;
+  using FileOp = MemorySystem::FileOp;
+  if (rival == Rival::beforeTheExchange) system.failWhen(FileOp::exchange, "ED.ARY", EIO, 1);
+  system.beforeFileCall = [&system, rival, exchanged = false, done = false](
+                              FileOp op, const std::string& name) mutable {
+    const bool act = rival == Rival::beforeTheExchange
+                         ? op == FileOp::exchange && !exchanged
+                         : exchanged && op == FileOp::lookAt && name == "ED.ARY";
+    exchanged = exchanged || op == FileOp::exchange;
+    if (!act || done) return;
+    system.putNewFile("ED.ARY", makeEditFile(9));
+    done = true;
+  };
+}
+
+// The name under which the run kept a file beside the edit file, if it did.
+std::string keptName(const MemorySystem& system) {
+  for (const auto& [name, contents] : system.files)
+    if (name.starts_with(".customizer-kept-")) return name;
+  return {};
+}
+
 // Where standard output and standard error are both terminals, the cause of a
-// run-time error that ends the run follows on standard error; elsewhere the
-// dialogue says no more than the original did.
+// run-time error that ends the run follows on standard error; where standard
+// error is a terminal, so does where a file of another program's is kept.
+// Elsewhere the dialogue says no more than the original did, and its console
+// bytes are the same everywhere.
 TEST(Program, SaysTheCauseOfARunTimeErrorOnlyWhereBothOutputsAreTerminals) {
   // The system's own text for a file that is not there.
   const std::string kNotFound = notFoundError().text();
@@ -134,9 +165,17 @@ TEST(Program, SaysTheCauseOfARunTimeErrorOnlyWhereBothOutputsAreTerminals) {
     bool terminal;
     bool errorsToTerminal;
     std::vector<std::string> typed;
+    // With KEPT for the name the run kept a file under.
     std::string cause;
+    Rival rival = Rival::none;
+    std::string_view ending = "E error \r\n";
   };
   const std::string edit = "customizer: ED.ARY: " + kNotFound + "\n";
+  const std::string kept =
+      "customizer: ED.ARY: another program put a file of its own in the way of the "
+      "write-back; it is kept as KEPT\n";
+  const std::string_view complete = "Function complete!!\r\n";
+  const std::string_view writeError = "write error\r\n";
   for (const CauseCase& c : {
            CauseCase{true, true, {"ed", "set"}, edit},
            CauseCase{false, true, {"ed", "set"}, ""},
@@ -144,15 +183,39 @@ TEST(Program, SaysTheCauseOfARunTimeErrorOnlyWhereBothOutputsAreTerminals) {
            CauseCase{false, false, {"ed", "set"}, ""},
            CauseCase{
                true, true, {"\x1b]0;x", "set"}, "customizer: ^[]0;X.ARY: " + kNotFound + "\n"},
+           CauseCase{true, true, {"ed", "set"}, kept, Rival::beforeTheExchange, complete},
+           CauseCase{false, true, {"ed", "set"}, kept, Rival::beforeTheExchange, complete},
+           CauseCase{true, false, {"ed", "set"}, "", Rival::beforeTheExchange, complete},
+           CauseCase{false, false, {"ed", "set"}, "", Rival::beforeTheExchange, complete},
+           CauseCase{true, true, {"ed", "set"}, kept, Rival::afterTheExchange, writeError},
+           CauseCase{false, true, {"ed", "set"}, kept, Rival::afterTheExchange, writeError},
+           CauseCase{true, false, {"ed", "set"}, "", Rival::afterTheExchange, writeError},
+           CauseCase{false, false, {"ed", "set"}, "", Rival::afterTheExchange, writeError},
        }) {
+    SCOPED_TRACE(testing::Message() << c.typed[0] << " terminal " << c.terminal << " errors "
+                                    << c.errorsToTerminal << " rival " << int(c.rival));
     MemorySystem system;
     system.typedLines = {c.typed.begin(), c.typed.end()};
     system.terminalConsole = c.terminal;
     system.terminalErrors = c.errorsToTerminal;
     system.files["SET.ARY"] = makeEditFile();
+    if (c.rival != Rival::none) {
+      system.files["ED.ARY"] = makeEditFile(7);
+      system.files["SET.DAT"] = toBytes("tab = 4\n");
+    }
+    stageRival(system, c.rival);
     std::ostringstream causes;
     runProgram(system, std::nullopt, std::nullopt, &causes);
-    EXPECT_EQ(causes.str(), c.cause) << c.typed[0];
+    std::string cause = c.cause;
+    if (const std::size_t at = cause.find("KEPT"); at != std::string::npos) {
+      ASSERT_NE(keptName(system), "");
+      cause.replace(at, 4, keptName(system));
+    }
+    EXPECT_EQ(causes.str(), cause);
+    // The console's bytes are the original's, whatever standard error is.
+    std::string ending(c.ending);
+    if (!c.terminal && ending.starts_with("E")) ending = "E error ";
+    EXPECT_TRUE(system.console.ends_with(ending)) << system.console;
   }
   // The data file's cause, and an empty data file's name said to be empty.
   for (const auto& [dataName, cause] :

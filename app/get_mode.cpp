@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "app/shell_messages.h"
+#include "app/show_mode.h"
 #include "app/terminal_safe_text.h"
-#include "customizer/data_error.h"
-#include "customizer/loaded_edit_file.h"
 #include "customizer/settings_show.h"
 #include "os/platform.h"
-#include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
 
 namespace {
@@ -46,14 +44,7 @@ int getSetting(SystemServices& system, std::string_view keyword, std::string_vie
     reportFailure(err, fmt::format(kNotAKeyword, terminalSafe(keyword)));
     return exit_status::kTrouble;
   }
-  const std::string name(editName);
-  try {
-    const EditImage image = loadEditFile(system, editName, NameForm::given).image;
-    return writeSetting(*showSetting(image, keyword, text), editName, out, err);
-  } catch (const RuntimeError& error) {
-    reportFailure(err, terminalSafe(name), whyNotOpened(error.cause));
-  } catch (const DataError& error) {
-    reportFailure(err, name, notAnEditFile(error.code));
-  }
-  return exit_status::kTrouble;
+  const std::optional<EditImage> image = loadShownImage(system, editName, err, DashName::fileName);
+  if (!image) return exit_status::kTrouble;
+  return writeSetting(*showSetting(*image, keyword, text), editName, out, err);
 }

@@ -26,10 +26,8 @@ class DialogueReporter final : public RoadReporter {
   void cannotRead(RoadFile file, const RuntimeError& error) override {
     ErrorTrap(run_.console).report(error);
     if (error.cause.text().empty()) return;
-    const FileKind& kind = file == RoadFile::edit ? kEditFile : kDataFile;
-    const NormalisedName name = normaliseName(
-        file == RoadFile::edit ? names_->editName : names_->dataName, kind.defaultExtension);
-    cause_ = name.typedEmpty && kind.emptyNamesNoFile
+    const NormalisedName name = typedName(file);
+    cause_ = name.typedEmpty && kindOf(file).emptyNamesNoFile
                  ? emptyName(file == RoadFile::edit ? kEditFileWord : kDataFileWord)
                  : fmt::format("{}: {}", terminalSafe(name.name), terminalSafe(error.cause.text()));
   }
@@ -48,7 +46,13 @@ class DialogueReporter final : public RoadReporter {
   void cannotKeepCopy(std::string_view, const SystemError&) override {
     reportWriteError(run_.console);
   }
-  void cannotWriteBack(const SystemError&) override { reportWriteError(run_.console); }
+  void cannotWriteBack(const SystemError&, const WriteBackNote& note) override {
+    reportWriteError(run_.console);
+    if (note) noted(*note);
+  }
+  void noted(std::string_view note) override {
+    note_ = fmt::format("{}: {}", terminalSafe(typedName(RoadFile::edit).name), note);
+  }
   void complete(std::size_t) override { reportComplete(run_.console); }
   void tooLittleMemory() override { reportTooLittleMemory(run_.console); }
   // Every word went straight to the console.
@@ -56,12 +60,23 @@ class DialogueReporter final : public RoadReporter {
 
   // What caused the run-time error that ended the run, if one did.
   const std::optional<std::string>& cause() const { return cause_; }
+  // Where the write-back keeps a file of another program's, if it kept one.
+  const std::optional<std::string>& note() const { return note_; }
 
  private:
+  static const FileKind& kindOf(RoadFile file) {
+    return file == RoadFile::edit ? kEditFile : kDataFile;
+  }
+  NormalisedName typedName(RoadFile file) const {
+    return normaliseName(file == RoadFile::edit ? names_->editName : names_->dataName,
+                         kindOf(file).defaultExtension);
+  }
+
   const RunContext& run_;
   const std::optional<TypedNames>& given_;
   std::optional<TypedNames> names_;
   std::optional<std::string> cause_;
+  std::optional<std::string> note_;
 };
 
 }  // namespace
@@ -81,6 +96,12 @@ int runProgram(SystemServices& system, const std::optional<TypedNames>& given,
       system.standardErrorIsTerminal()) {
     system.flushConsole();
     reportFailure(*causes, *reporter.cause());
+  }
+  // Where a file of another program's is kept is said wherever someone reads it
+  // at once; the console's bytes stay the original's.
+  if (causes && reporter.note() && system.standardErrorIsTerminal()) {
+    system.flushConsole();
+    reportFailure(*causes, *reporter.note());
   }
   return status;
 }

@@ -17,8 +17,10 @@
 // backup that cannot be made is a write error, and nothing is written. Where
 // standard output and standard error are both terminals, the cause of a
 // run-time error that ends the run follows on `causes`, as "customizer: NAME:
-// reason", after the console's line is ended; elsewhere the dialogue's bytes are
-// the original's and nothing else is said.
+// reason", after the console's line is ended; where standard error is a
+// terminal, so does where the write-back keeps a file of another program's that
+// it met in its way, whether the run failed or not. The dialogue's bytes are
+// the original's everywhere, and elsewhere nothing else is said.
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given = std::nullopt,
                const std::optional<std::string>& backupSuffix = std::nullopt,
                std::ostream* causes = nullptr);

@@ -199,7 +199,7 @@ class RoadRun {
     if (written.backupFailed)
       reporter_.cannotKeepCopy(*suffix, written.error);
     else if (!written.ok())
-      reporter_.cannotWriteBack(written.error);
+      reporter_.cannotWriteBack(written.error, written.note);
     if (!written.ok()) return exitStatusFor(written.error);
     if (written.note) reporter_.noted(*written.note);
     reporter_.complete(sfKeyFree);

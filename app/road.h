@@ -21,6 +21,7 @@
 #include "os/system.h"
 #include "runtime/error_trap.h"
 #include "runtime/file_name.h"
+#include "writeback/write_policy.h"
 
 // What becomes of the key strings that the data file does not name. Where they
 // are emptied, key lines are read in order, as the dialogue reads them; where
@@ -125,10 +126,14 @@ class RoadReporter {
   virtual bool changes(const Decision& decision);
   // The backup with `suffix` cannot be kept; nothing is written.
   virtual void cannotKeepCopy(std::string_view suffix, const SystemError& error) = 0;
-  virtual void cannotWriteBack(const SystemError& error) = 0;
+  // The write-back failed with `error`; `note` is where it keeps a file of
+  // another program's that it met in its way, if it did, as the error's text
+  // says too.
+  virtual void cannotWriteBack(const SystemError& error, const WriteBackNote& note) = 0;
   // The edit file is written, and the write-back has something to tell: where it
   // keeps a file of another program's that it met in its way. The dialogue's
-  // words are the original's, which have none for it.
+  // console words are the original's, which have none for it; it says it on
+  // standard error where that is a terminal.
   virtual void noted(std::string_view note);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;

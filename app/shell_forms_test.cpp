@@ -291,6 +291,8 @@ TEST(KeepKeys, CheckReadsKeyLinesInAnyOrder) {
             "set: 2 setting lines; the F keys take 5 of 80 bytes, the Sf keys 0 of 188; keys f2, "
             "f4 to f10 and sf1 to sf10 will be empty\n");
   EXPECT_EQ(run(checkWithOptions, system, "", "set").status, 1);
+  // --clear-keys reads them in order, as the dialogue does.
+  EXPECT_EQ(run(checkWithOptions, system, "", "set", withKeys(UnnamedKeys::emptied)).status, 1);
 }
 
 struct BackupCase : NamedCase {

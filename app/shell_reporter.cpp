@@ -67,7 +67,7 @@ void ShellReporter::cannotKeepCopy(std::string_view suffix, const SystemError& e
                 fmt::format(kNoBackup, terminalSafe(suffix), terminalSafe(error.text())));
 }
 
-void ShellReporter::cannotWriteBack(const SystemError& error) {
+void ShellReporter::cannotWriteBack(const SystemError& error, const WriteBackNote&) {
   reportFailure(err_, shownEditName_, terminalSafe(error.text()));
 }
 

@@ -41,7 +41,8 @@ class ShellReporter : public RoadReporter {
   void keysLost(const std::vector<LostKeyText>& lost) override;
   void decided(const Decision& decision) override;
   void cannotKeepCopy(std::string_view suffix, const SystemError& error) override;
-  void cannotWriteBack(const SystemError& error) override;
+  // The error's text, which says where a file is kept.
+  void cannotWriteBack(const SystemError& error, const WriteBackNote&) override;
   // "customizer: NAME: " and the note, on `err`.
   void noted(std::string_view note) override;
   // "Sf-key: N bytes free" and "Function complete!!" in the results, each ended

@@ -25,24 +25,30 @@ std::string shownHeader(std::string_view editName) {
   return fmt::format(kShownBy, terminalSafe(editName), CUSTOMIZER_VERSION);
 }
 
+std::optional<EditImage> loadShownImage(SystemServices& system, std::string_view editName,
+                                        std::ostream& err, DashName dash) {
+  try {
+    if (dash == DashName::standardInput && editName == kStandardInputName)
+      return readEditImageFromStandardInput(system);
+    return loadEditFile(system, editName, NameForm::given).image;
+  } catch (const RuntimeError& error) {
+    reportFailure(err, terminalSafe(editName), whyNotOpened(error.cause));
+  } catch (const DataError& error) {
+    reportFailure(err, terminalSafe(editName), notAnEditFile(error.code));
+  }
+  return std::nullopt;
+}
+
 int showEditFile(SystemServices& system, std::string_view editName, std::ostream& out,
                  std::ostream& err, const KeyText& text) {
-  const std::string name(editName);
-  try {
-    const EditImage image = editName == kStandardInputName
-                                ? readEditImageFromStandardInput(system)
-                                : loadEditFile(system, editName, NameForm::given).image;
-    out << shownHeader(name) << kTextLineEnd;
-    bool allSettable = true;
-    for (const ShownLine& line : showSettings(image, text)) {
-      out << line.text << kTextLineEnd;
-      allSettable = allSettable && line.settable;
-    }
-    return allSettable ? exit_status::kSuccess : exit_status::kNotSound;
-  } catch (const RuntimeError& error) {
-    reportFailure(err, terminalSafe(name), whyNotOpened(error.cause));
-  } catch (const DataError& error) {
-    reportFailure(err, terminalSafe(name), notAnEditFile(error.code));
+  const std::optional<EditImage> image =
+      loadShownImage(system, editName, err, DashName::standardInput);
+  if (!image) return exit_status::kTrouble;
+  out << shownHeader(editName) << kTextLineEnd;
+  bool allSettable = true;
+  for (const ShownLine& line : showSettings(*image, text)) {
+    out << line.text << kTextLineEnd;
+    allSettable = allSettable && line.settable;
   }
-  return exit_status::kTrouble;
+  return allSettable ? exit_status::kSuccess : exit_status::kNotSound;
 }

@@ -1,12 +1,24 @@
 // --show EDIT: the edit file's settings as a data file that reproduces them.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "customizer/edit_image.h"
 #include "customizer/key_text.h"
 #include "os/system.h"
+
+// What an edit file's name of "-" stands for.
+enum class DashName { standardInput, fileName };
+
+// The image of the edit file `editName`, loaded and checked as a run loads it (or
+// read from standard input, for "-" where `dash` says so). A file that cannot
+// be read or is no edit file is reported on `err`, under its terminal-safe
+// name, and nothing is returned.
+std::optional<EditImage> loadShownImage(SystemServices& system, std::string_view editName,
+                                        std::ostream& err, DashName dash);
 
 // The comment line that --show starts with, for the edit file `editName`
 // (terminal-safe), without a line end.

@@ -11,6 +11,10 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+std::vector<std::string> commandLineText(int argc, char** argv) {
+  return commandLineArguments(argc, argv);
+}
+
 std::optional<std::string> environmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;

@@ -26,6 +26,11 @@ std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConso
 // The arguments after the program's name, as bytes of the names the program opens.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
+// The same arguments as UTF-8 text, as a data file's key text is written where a
+// code page converts it: on Windows from the command line's UTF-16; elsewhere
+// the bytes as they are.
+std::vector<std::string> commandLineText(int argc, char** argv);
+
 // The value of the environment variable `name`, if the environment has it.
 std::optional<std::string> environmentVariable(const std::string& name);
 

@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Apply", {"--clear-keys", "ed", "set"}, kComplete, "", 0},
         ArgumentCase{"Check", {"--check", "set"}, kChecked, "", 0},
         ArgumentCase{"CheckAfterItsName", {"set", "--check"}, kChecked, "", 0},
+        ArgumentCase{"CheckClearingKeys", {"--check", "--clear-keys", "set"}, kChecked, "", 0},
         ArgumentCase{"Show", {"--show", "ed"}, kShown, "", 1},
         ArgumentCase{"Help", {"--help"}, "usage: customizer ", "", 0},
         ArgumentCase{"HelpShort", {"-h"}, "usage: customizer ", "", 0},

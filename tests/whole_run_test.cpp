@@ -255,6 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      0,
                      {{0x25FE, "\x03"}}},
+        // Key text given on the command line is UTF-8 where a code page converts it.
+        WholeRunCase{
+            "SetConvertsKeyTextToTheCodePage",
+            {"--set", "fkname =\u00C4ndern" + std::string(53, ' ') + "!", "-C", "850", "ed"},
+            "",
+            kEditFileLength,
+            "",
+            kApplied,
+            "",
+            0,
+            {{0x26EA, std::string("\x8E") + "ndern" + std::string(53, ' ') + "!"}}},
         WholeRunCase{"SetRefusesABadLine",
                      {"--set", "tab = 4", "--set", "tab = 5", "ed"},
                      "",

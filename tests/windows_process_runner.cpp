@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "os/windows/text.h"
 #include "tests/process_runner.h"
 #include "tests/windows_process.h"
 
@@ -55,8 +56,9 @@ HANDLE startProgram(const std::filesystem::path& workDir, const std::vector<std:
                     HANDLE input, HANDLE output, HANDLE error) {
   const std::wstring program = programPath();
   std::wstring commandLine = quoted(program);
+  // The arguments are UTF-8, as a terminal of UTF-8 passes them elsewhere.
   for (const std::string& arg : args)
-    commandLine += L" " + quoted(std::filesystem::path(arg).wstring());
+    commandLine += L" " + quoted(widen(arg, CP_UTF8));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -317,23 +318,34 @@ INSTANTIATE_TEST_SUITE_P(Roads, WriteBackRace, testing::ValuesIn(kRoads), kCaseN
 // exchange back fails: the name holds the change, and the status says so; the
 // rival's version, out of the name, is kept under a name no run removes, and the
 // run says where.
+RaceRoad exchangeBackFails(int& exchanges) {
+  return {"ExchangeBackFails",
+          [&exchanges](OsCalls calls) {
+            calls.renameat2 = [real = calls.renameat2, &exchanges](int from, const char* a, int to,
+                                                                   const char* b, unsigned flags) {
+              if (++exchanges == 1) renameOver(kRivalsVersion, "ED.ARY");
+              if (exchanges == 2) {
+                errno = EIO;
+                return -1;
+              }
+              return real(from, a, to, b, flags);
+            };
+            return calls;
+          },
+          false, "renameat2"};
+}
+
+// The name under which the run kept a file beside the edit file, if it did.
+std::string keptName() {
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename().string().starts_with(".customizer-kept-"))
+      return entry.path().filename();
+  return {};
+}
+
 TEST(WriteBackRaceExchangeBack, ThatFailsKeepsTheRivalsVersionAndSaysWhere) {
   int exchanges = 0;
-  const RaceRoad road{"ExchangeBackFails",
-                      [&exchanges](OsCalls calls) {
-                        calls.renameat2 = [real = calls.renameat2, &exchanges](
-                                              int from, const char* a, int to, const char* b,
-                                              unsigned flags) {
-                          if (++exchanges == 1) renameOver(kRivalsVersion, "ED.ARY");
-                          if (exchanges == 2) {
-                            errno = EIO;
-                            return -1;
-                          }
-                          return real(from, a, to, b, flags);
-                        };
-                        return calls;
-                      },
-                      false, "renameat2"};
+  const RaceRoad road = exchangeBackFails(exchanges);
   RaceRun run(road);
   FaultPlan plan;
   EXPECT_EQ(run.run(plan), 0) << run.err();
@@ -341,12 +353,70 @@ TEST(WriteBackRaceExchangeBack, ThatFailsKeepsTheRivalsVersionAndSaysWhere) {
   EXPECT_NE(toBytes(readFile("ED.ARY")), kOld);
   EXPECT_TRUE(rivalsLeftoverIsKept(ActOutcome{Leaves::file, kRivalsVersion, false}));
   EXPECT_EQ(temporaries(), std::vector<std::string>{});
-  std::string kept;
-  for (const auto& entry : fs::directory_iterator("."))
-    if (entry.path().filename().string().starts_with(".customizer-kept-"))
-      kept = entry.path().filename();
+  const std::string kept = keptName();
   ASSERT_FALSE(kept.empty());
   EXPECT_NE(run.err().find(kept), std::string::npos) << run.err();
+}
+
+// A run killed while this one waited for the edit file's lock leaves its
+// temporary file; this run, the next to hold the lock, removes it.
+TEST(WriteBackLeftovers, ATemporaryMadeWhileTheRunWaitsForTheLockIsRemoved) {
+  FaultPlan clean;
+  {
+    RaceRun run(kRoads[0]);
+    ASSERT_EQ(run.run(clean), 0) << run.err();
+  }
+  RaceRun run(kRoads[0]);
+  FaultPlan plan;
+  plan.hitAt = static_cast<int>(clean.indexOf("flock")) + 1;
+  plan.action = FaultPlan::Action::actBefore;
+  plan.act = [] { writeFile(temporaryName("ED.ARY", 42), kRivalsVersion); };
+  EXPECT_EQ(run.run(plan), 0) << run.err();
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// The same race in the dialogue, its names typed through a pipe and its console
+// a file: where standard error is a terminal it says there where the rival's
+// version is kept; its console's bytes are the same either way.
+TEST(WriteBackRaceExchangeBack, ThatFailsInTheDialogueIsSaidWhereStandardErrorIsATerminal) {
+  std::optional<std::string> console;
+  for (const bool errorsToTerminal : {false, true}) {
+    SCOPED_TRACE(errorsToTerminal ? "standard error a terminal" : "standard error a file");
+    int exchanges = 0;
+    const RaceRoad road = exchangeBackFails(exchanges);
+    RaceRun run(road);
+    writeFile("TYPED", "ed\nset\n");
+    const int typed = ::open("TYPED", O_RDONLY | O_CLOEXEC);
+    const int shown = ::open("SHOWN", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(typed, 0);
+    ASSERT_GE(shown, 0);
+    OsCalls calls = road.adjust(OsCalls::real());
+    calls.isatty = [errorsToTerminal](int fd) {
+      return fd == STDERR_FILENO ? int(errorsToTerminal) : ::isatty(fd);
+    };
+    std::ostringstream out, err;
+    int status;
+    {
+      PosixSystem system(calls, makeConsole, typed, shown);
+      status = runCommandLine(parseCommandLine({}), system, out, err);
+    }
+    ::close(typed);
+    ::close(shown);
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_EQ(exchanges, 2);
+    const std::string kept = keptName();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(err.str(), errorsToTerminal ? "customizer: ED.ARY: another program put a file of "
+                                            "its own in the way of the write-back; it is kept as " +
+                                                kept + "\n"
+                                          : "");
+    const std::string shownBytes = readFile("SHOWN");
+    EXPECT_TRUE(shownBytes.ends_with("Function complete!!\r\n")) << shownBytes;
+    if (console) {
+      EXPECT_EQ(shownBytes, *console);
+    }
+    console = shownBytes;
+  }
 }
 
 }  // namespace

@@ -623,6 +623,27 @@ INSTANTIATE_TEST_SUITE_P(
             ENOTUNIQ,
             ": more than one file has this name but for case",
             ""},
+        // The case twins are those of the folder the name is in, not its link's.
+        PromiseCase{"ALinksCaseTwinIsRefused",
+                    [](const fs::path& dir) {
+                      fs::create_symlink("sub/ED.ARY", dir / "ED.ARY");
+                      return caseTwins(dir, "ed.ary", "sub/ED.ARY");
+                    },
+                    nullptr,
+                    {"ed", "set"},
+                    ENOTUNIQ,
+                    ": more than one file has this name but for case",
+                    ""},
+        PromiseCase{"ACaseTwinBesideALinksTargetIsNoTwin",
+                    [](const fs::path& dir) {
+                      fs::create_symlink("sub/ED.ARY", dir / "ED.ARY");
+                      return caseTwins(dir, "sub/ed.ary", "sub/ED.ARY");
+                    },
+                    nullptr,
+                    {"ed", "set"},
+                    0,
+                    "Function complete!!\n",
+                    "sub/ED.ARY"},
         PromiseCase{"ASocketIsRefusedAsNotARegularFile",
                     [](const fs::path& dir) {
                       sockaddr_un address{};

@@ -59,11 +59,13 @@ WriteBackNote noteOf(const std::optional<std::string>& kept) {
 }
 
 // The failure of a write-back whose name came to hold another program's file;
-// `kept` is where a file of that program's that the run met is kept.
-SystemError replacedBy(const std::optional<std::string>& kept) {
+// `kept` is where a file of that program's that the run met is kept, which the
+// failure's text and its note both say.
+RoadOutcome replacedBy(const std::optional<std::string>& kept) {
   const SystemError replaced = systemError(kFileReplacedError);
-  if (!kept) return replaced;
-  return replaced.toldAs(fmt::format(kOtherFileKept, replaced.text(), *kept));
+  if (!kept) return {replaced};
+  return {replaced.toldAs(fmt::format(kOtherFileKept, replaced.text(), *kept)), false,
+          noteOf(kept)};
 }
 
 // After the exchange, the loaded file, out under the new file's temporary name,
@@ -110,7 +112,7 @@ RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFil
   const std::optional<std::string> kept =
       clearTemporary(system, edit, created.name, created.identity);
   if (!in.ok()) return {in.error};
-  return {replacedBy(kept)};
+  return replacedBy(kept);
 }
 
 // Puts the new file in the place of the edit file's name: by an exchange where
@@ -130,8 +132,7 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& c
   const SysResult<FileIdentity> own = system.identityAt(edit, created.name);
   if (!own.ok()) return {own.error};
   if (own.value != created.identity)
-    return {
-        replacedBy(clearTemporarySeen(system, edit, created.name, created.identity, own.value))};
+    return replacedBy(clearTemporarySeen(system, edit, created.name, created.identity, own.value));
   // Held open until the checks are made, the loaded file's identity cannot pass
   // to a file made meanwhile; let go now, as Windows renames over no open file
   // (it renames an open one that shares deleting).
@@ -140,7 +141,7 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& c
     return failed(renamed.error);
   // Another program's rename over the name since is its own to make.
   const SysResult<FileIdentity> in = system.identityAt(edit, name);
-  if (in.ok() && in.value != created.identity) return {replacedBy(std::nullopt)};
+  if (in.ok() && in.value != created.identity) return replacedBy(std::nullopt);
   return {};
 }
 

@@ -9,12 +9,13 @@
 
 #include "os/system.h"
 
-// What a write-back that succeeded has to tell, mostly nothing: a sentence on a
-// file of another program's that it met in its way.
+// What a write-back has to tell, mostly nothing: a sentence on a file of another
+// program's that it met in its way, and where it keeps it.
 using WriteBackNote = std::optional<std::string>;
 
-// What a write-back came to: its note where it succeeded, else its error, and
-// whether that is the backup's, which nothing is written without.
+// What a write-back came to: its error, if it failed, and whether that is the
+// backup's, which nothing is written without; and its note, whether it failed or
+// not (a failure's text says the same).
 struct WriteBackOutcome {
   WriteBackNote note;
   SystemError error;
@@ -58,7 +59,7 @@ struct WriteBackOutcome {
 //
 // Nothing is removed that the run did not make: a file of another program's met
 // under a name of the run's is kept under a name that no run removes, and the
-// failure's text says where; a run that succeeded says it in its note.
+// note says where, as the failure's text does.
 WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
                                  std::span<const std::uint8_t> bytes,
                                  const std::optional<std::string>& backupName = std::nullopt);

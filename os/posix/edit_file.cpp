@@ -130,6 +130,7 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
       file.folder = folder.release();
       file.name = name;
       file.fd = fd;
+      file.throughLinks = links > 0;
       return 0;
     }
     const int error = lastError();

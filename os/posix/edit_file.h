@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "os/posix/os_calls.h"
 #include "os/system.h"
@@ -24,6 +26,11 @@ struct EditFile {
   int fd = -1;
   // The bytes that were read through `fd`, from the file's start.
   std::string loaded;
+  // Whether the name was reached through a symbolic link, in any part.
+  bool throughLinks = false;
+  // The names in `folder`, where they were listed under the lock (see
+  // openTypedEditFile), until the write-back takes them.
+  std::optional<std::vector<std::string>> folderNames;
 };
 
 // Opens `path` as the edit file. The name is resolved once, one part at a time:

@@ -6,8 +6,8 @@
 
 #include "os/platform.h"
 #include "os/posix/metadata_carry.h"
+#include "os/posix/name_lookup.h"
 #include "os/posix/owned_descriptor.h"
-#include "os/posix/owned_folder_listing.h"
 #include "os/posix/system.h"
 
 namespace {
@@ -123,19 +123,14 @@ SysResult<> PosixSystem::remove(FileHandle edit, const std::string& name) {
 }
 
 SysResult<std::vector<std::string>> PosixSystem::listFolder(FileHandle edit) {
-  errno = 0;
-  OwnedDescriptor folder(
-      calls_, calls_.openat(editFile(edit).folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (!folder.isOpen()) return {{}, systemError(lastError())};
-  errno = 0;
-  // The listing owns the descriptor once it is made.
-  const OwnedFolderListing listing(calls_, calls_.fdopendir(folder.get()));
-  if (!listing.isOpen()) return {{}, systemError(lastError())};
-  folder.release();
-  std::vector<std::string> names;
-  while (const dirent* entry = listing.next())
-    names.emplace_back(entry->d_name);
-  return {names, {}};
+  EditFile& file = editFiles_.at(edit);
+  // Listed under the lock, the names of a run's files are as they were then.
+  if (file.folderNames) {
+    std::vector<std::string> names = std::move(*file.folderNames);
+    file.folderNames.reset();
+    return {std::move(names), {}};
+  }
+  return listNames(calls_, file.folder);
 }
 
 void PosixSystem::flushFolder(FileHandle edit) {

@@ -1,9 +1,13 @@
 #include "os/posix/name_lookup.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "os/platform.h"
+#include "os/posix/owned_descriptor.h"
 #include "os/posix/owned_folder_listing.h"
 #include "text/ascii_case.h"
 
@@ -27,21 +31,27 @@ std::string join(const std::string& directory, std::string_view name) {
   return directory + (directory.back() == '/' ? "" : "/") + std::string(name);
 }
 
-// The entries of `directory` that equal `name` but for ASCII case, sorted; none
-// where it cannot be listed.
-std::vector<std::string> matchesIgnoringCase(const OsCalls& calls, const std::string& directory,
+// The names among `names` that equal `name` but for ASCII case, sorted.
+std::vector<std::string> matchesIgnoringCase(const std::vector<std::string>& names,
                                              std::string_view name) {
   std::vector<std::string> matches;
-  {
-    const OwnedFolderListing listing(calls,
-                                     calls.opendir(directory.empty() ? "." : directory.c_str()));
-    if (!listing.isOpen()) return matches;
-    while (dirent* entry = listing.next()) {
-      if (text::equalButForAsciiCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
-    }
+  for (const std::string& each : names) {
+    if (text::equalButForAsciiCase(each, name)) matches.push_back(each);
   }
   std::sort(matches.begin(), matches.end());
   return matches;
+}
+
+// The same for the entries of `directory`; none where it cannot be listed.
+std::vector<std::string> matchesIgnoringCase(const OsCalls& calls, const std::string& directory,
+                                             std::string_view name) {
+  std::vector<std::string> names;
+  const OwnedFolderListing listing(calls,
+                                   calls.opendir(directory.empty() ? "." : directory.c_str()));
+  if (!listing.isOpen()) return names;
+  while (dirent* entry = listing.next())
+    names.emplace_back(entry->d_name);
+  return matchesIgnoringCase(names, name);
 }
 
 SystemError caseTwins(const std::string& directory, const std::vector<std::string>& matches) {
@@ -51,9 +61,11 @@ SystemError caseTwins(const std::string& directory, const std::vector<std::strin
   return {kNameNotUnique, SystemError::Kind::caseTwins, text};
 }
 
-}  // namespace
+// Which parts of a name the look-up matches without regard to case.
+enum class PartsMatched { all, allButTheLast };
 
-SysResult<std::string> lookUpName(const OsCalls& calls, const std::string& name) {
+// A name's parts looked up one by one, as lookUpName says.
+SysResult<std::string> lookUp(const OsCalls& calls, const std::string& name, PartsMatched parts) {
   if (name.empty()) return {name, {}};
   std::string resolved = name.front() == '/' ? "/" : "";
   std::string_view rest = name;
@@ -63,7 +75,8 @@ SysResult<std::string> lookUpName(const OsCalls& calls, const std::string& name)
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     if (component.empty()) continue;
     const std::string exact = join(resolved, component);
-    if (component == "." || component == "..") {
+    const bool last = rest.find_first_not_of('/') == std::string_view::npos;
+    if (component == "." || component == ".." || (last && parts == PartsMatched::allButTheLast)) {
       resolved = exact;
       continue;
     }
@@ -75,4 +88,63 @@ SysResult<std::string> lookUpName(const OsCalls& calls, const std::string& name)
   // A name's last slash is kept: "ed/" names a folder, which the open refuses.
   if (name.back() == '/' && resolved.back() != '/') resolved += '/';
   return {resolved, {}};
+}
+
+// Opens the edit file at `path`, whose last part has been looked up already.
+SystemError openFound(const OsCalls& calls, const std::string& path, EditFile& file) {
+  const int error = openEditFile(calls, path, file);
+  return error == 0 ? SystemError() : systemError(error);
+}
+
+}  // namespace
+
+SysResult<std::string> lookUpName(const OsCalls& calls, const std::string& name) {
+  return lookUp(calls, name, PartsMatched::all);
+}
+
+SysResult<std::vector<std::string>> listNames(const OsCalls& calls, int folder) {
+  errno = 0;
+  OwnedDescriptor listed(calls, calls.openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!listed.isOpen()) return {{}, systemError(lastError())};
+  errno = 0;
+  // The listing owns the descriptor once it is made.
+  const OwnedFolderListing listing(calls, calls.fdopendir(listed.get()));
+  if (!listing.isOpen()) return {{}, systemError(lastError())};
+  listed.release();
+  std::vector<std::string> names;
+  while (const dirent* entry = listing.next())
+    names.emplace_back(entry->d_name);
+  return {names, {}};
+}
+
+SystemError openTypedEditFile(const OsCalls& calls, const std::string& name, EditFile& file) {
+  const SysResult<std::string> folders = lookUp(calls, name, PartsMatched::allButTheLast);
+  if (!folders.ok()) return folders.error;
+  const std::string& path = folders.value;
+  if (openEditFile(calls, path, file) != 0) {
+    // Not there as given, or not to be opened: looked up as before the open.
+    const SysResult<std::string> found = lookUpName(calls, name);
+    return found.ok() ? openFound(calls, found.value, file) : found.error;
+  }
+  if (file.throughLinks) {
+    // The folder listed for the case twins is the one the name is in, not the
+    // link's.
+    const SysResult<std::string> found = lookUpName(calls, name);
+    if (found.ok() && found.value == path) return {};
+    closeEditFile(calls, file);
+    return found.ok() ? openFound(calls, found.value, file) : found.error;
+  }
+  SysResult<std::vector<std::string>> names = listNames(calls, file.folder);
+  // A folder that cannot be listed is not checked for case twins.
+  if (!names.ok()) return {};
+  const std::size_t slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+  const std::vector<std::string> matches = matchesIgnoringCase(names.value, file.name);
+  if (matches.size() > 1) {
+    closeEditFile(calls, file);
+    return caseTwins(folder, matches);
+  }
+  file.folderNames = std::move(names.value);
+  return {};
 }

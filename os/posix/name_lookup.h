@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "os/posix/edit_file.h"
 #include "os/posix/os_calls.h"
 #include "os/system.h"
 
@@ -16,3 +18,16 @@
 // leaves a component as it is; where some component has no match at all, `name`
 // is returned unchanged, so that opening it fails as it would have.
 SysResult<std::string> lookUpName(const OsCalls& calls, const std::string& name);
+
+// The names in the folder `folder` (a descriptor), "." and ".." among them.
+SysResult<std::vector<std::string>> listNames(const OsCalls& calls, int folder);
+
+// Opens the edit file that `name` names as a typed name: found as lookUpName
+// finds it, opened and locked as openEditFile opens it. Where the last part of
+// `name` is in its folder exactly as given, reached through no symbolic link,
+// that folder is listed once, under the lock, for the case twins, and its names
+// are kept in `file` for the write-back: from then on only a run that holds the
+// lock makes or removes a run's names there. Elsewhere the last part is looked
+// up before the file is opened, as lookUpName does, and no names are kept.
+// Returns the error of the look-up or of the open, as a SystemError.
+SystemError openTypedEditFile(const OsCalls& calls, const std::string& name, EditFile& file);

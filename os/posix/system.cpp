@@ -54,18 +54,22 @@ SystemError notARegularFile() {
 }  // namespace
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, NameMatch match) {
-  const SysResult<std::string> found =
-      match == NameMatch::exact ? SysResult<std::string>{name, {}} : lookUpName(calls_, name);
-  if (!found.ok()) return {-1, found.error};
-  const std::string& path = found.value;
   if (access == Access::edit) {
     EditFile file;
-    if (const int error = openEditFile(calls_, path, file))
-      return {-1, error == EINVAL ? notARegularFile() : systemError(error)};
+    SystemError error;
+    if (match != NameMatch::exact)
+      error = openTypedEditFile(calls_, name, file);
+    else if (const int opened = openEditFile(calls_, name, file))
+      error = systemError(opened);
+    if (error.failed()) return {-1, error.number() == EINVAL ? notARegularFile() : error};
     const FileHandle handle = file.fd;
     editFiles_[handle] = std::move(file);
     return {handle, {}};
   }
+  const SysResult<std::string> found =
+      match == NameMatch::exact ? SysResult<std::string>{name, {}} : lookUpName(calls_, name);
+  if (!found.ok()) return {-1, found.error};
+  const std::string& path = found.value;
   errno = 0;
   const int fd = calls_.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return {-1, systemError(lastError())};

@@ -133,16 +133,30 @@ std::unique_ptr<SystemServices> makeSystemServices(const ConsoleMaker& makeConso
                                          GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
-std::vector<std::string> commandLineArguments(int, char**) {
-  // The C library gives the arguments in the ANSI code page; names are opened in the
-  // program's code page, that of typed names.
+namespace {
+
+// The arguments after the program's name, from the command line's UTF-16, in
+// `codePage`.
+std::vector<std::string> argumentsIn(unsigned codePage) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
   for (int i = 1; wide != nullptr && i < count; ++i)
-    args.push_back(narrow(wide[i], programCodePage()));
+    args.push_back(narrow(wide[i], codePage));
   LocalFree(wide);
   return args;
+}
+
+}  // namespace
+
+std::vector<std::string> commandLineArguments(int, char**) {
+  // The C library gives the arguments in the ANSI code page; names are opened in the
+  // program's code page, that of typed names.
+  return argumentsIn(programCodePage());
+}
+
+std::vector<std::string> commandLineText(int, char**) {
+  return argumentsIn(CP_UTF8);
 }
 
 std::optional<std::string> environmentVariable(const std::string& name) {
