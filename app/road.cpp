@@ -23,6 +23,8 @@ bool RoadReporter::changes(const Decision&) {
 
 void RoadReporter::noted(std::string_view) {}
 
+void RoadReporter::imageOut(std::span<const std::uint8_t>) {}
+
 namespace {
 
 // The status of a failure: the run's own where it writes; trouble where it stops
@@ -195,7 +197,14 @@ class RoadRun {
     // report is out, so that no run ends in silence after it wrote the file.
     held_.emplace(system_);
     const std::optional<std::string>& suffix = road_.options.backupSuffix;
-    const WriteBackOutcome written = writeBack(system_, edit, suffix);
+    const std::optional<std::string>& output = road_.options.output;
+    if (output == kStandardOutputName) {
+      reporter_.imageOut(edit.image.bytes);
+      reporter_.complete(sfKeyFree);
+      return exit_status::kSuccess;
+    }
+    const WriteBackOutcome written =
+        output ? writeBackTo(system_, edit, *output, suffix) : writeBack(system_, edit, suffix);
     if (written.backupFailed)
       reporter_.cannotKeepCopy(*suffix, written.error);
     else if (!written.ok())

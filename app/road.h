@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,11 @@ struct RunOptions {
   // The shell forms: how the data file writes the text of key strings and key
   // names; the dialogue's is always the bytes as they stand.
   KeyText keyText{};
+  // Apply: the files opened and what was written are said too.
+  bool verbose = false;
+  // Apply: the file that the customised edit file is written to, the edit file
+  // left as it was; kStandardOutputName for standard output.
+  std::optional<std::string> output{};
 };
 
 // Where the road stops.
@@ -132,6 +138,9 @@ class RoadReporter {
   virtual void noted(std::string_view note);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;
+  // RunOptions::output of standard output: the image to write there, which the
+  // results' delivery sends before them.
+  virtual void imageOut(std::span<const std::uint8_t> bytes);
   // The run found too little memory; whatever it held is freed.
   virtual void tooLittleMemory() = 0;
   // At the end of every road (after the write-back, while the ending signals are

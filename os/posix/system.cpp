@@ -72,6 +72,14 @@ SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, 
   return {fd, {}};
 }
 
+SysResult<FileHandle> PosixSystem::openFolderFor(const std::string& name) {
+  EditFile folder;
+  if (const int error = openFolderOf(calls_, name, folder)) return {-1, systemError(error)};
+  const FileHandle handle = folder.folder;
+  editFiles_[handle] = std::move(folder);
+  return {handle, {}};
+}
+
 SysResult<std::size_t> PosixSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   for (;;) {
     errno = 0;

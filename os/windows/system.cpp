@@ -63,6 +63,26 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
   return {handle, {}};
 }
 
+SysResult<FileHandle> WindowsSystem::openFolderFor(const std::string& name) {
+  const std::wstring wide = widen(name, programCodePage());
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    if (length == 0) return {-1, systemError(static_cast<int>(GetLastError()))};
+    const bool fits = length < path.size();
+    path.resize(length);
+    if (fits) break;
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  WindowsEditFile folder;
+  folder.folder = path.substr(0, slash + 1);
+  folder.name = path.substr(slash + 1);
+  const FileHandle handle = nextHandle_++;
+  editFiles_[handle] = std::move(folder);
+  return {handle, {}};
+}
+
 HANDLE WindowsSystem::handleOf(FileHandle file) const {
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) return edit->second.file;
   const auto open = files_.find(file);
