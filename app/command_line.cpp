@@ -55,7 +55,12 @@ constexpr std::string_view kOptionsHelp =
     "                 when not given)\n"
     "  --json         with --check: each setting line as a JSON object on a line of\n"
     "                 its own (line, keyword, key, shown, verdict, reason)\n"
+    "  -o, --output=FILE  with EDIT DATA or --set: write the customised edit file\n"
+    "                 to FILE, taken as given, and leave EDIT as it was; FILE \"-\"\n"
+    "                 is standard output, which is refused at a terminal\n"
     "  -q, --quiet    with EDIT DATA or --set: print nothing on success\n"
+    "  -v, --verbose  with EDIT DATA or --set: name the files opened and what was\n"
+    "                 written; of -q and -v the last one given holds\n"
     "  --color[=WHEN]  with EDIT DATA, --set, --diff or --check: colour the\n"
     "                 diagnostics and the diff, WHEN always, never or auto (the\n"
     "                 default: at a terminal, unless NO_COLOR is set)\n"
@@ -354,7 +359,7 @@ constexpr std::array<ModeRow, 10> kModes = {{
      1,
      "--set needs the edit file's name",
      runSet,
-     "customizer [--backup[=SUFFIX]] --set 'LINE' [--set 'LINE'...] EDIT",
+     "customizer [--backup[=SUFFIX]] [-o FILE] --set 'LINE'... EDIT",
      "  --set 'LINE'   apply LINE (a setting line, such as 'tab = 4') to EDIT,\n"
      "                 keeping every key it does not name; may be given again\n",
      true,

@@ -103,6 +103,8 @@ class RoadReporter {
   // The edit file's name and the data file's; nothing when the input ends while
   // they are asked for (which ends the run with 1).
   virtual std::optional<TypedNames> names() = 0;
+  // `file` is open, by `name` as the system found it (empty for standard input).
+  virtual void opened(RoadFile file, std::string_view name);
   // `file` cannot be opened or read.
   virtual void cannotRead(RoadFile file, const RuntimeError& error) = 0;
   // The edit file is refused with the Data error `code`.
@@ -136,6 +138,9 @@ class RoadReporter {
   // keeps a file of another program's that it met in its way. The dialogue's
   // words are the original's, which have none for it.
   virtual void noted(std::string_view note);
+  // The image is written, before complete: with `madeNew` to a file that the
+  // write-back made, of which no backup was kept.
+  virtual void written(bool madeNew);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;
   // RunOptions::output of standard output: the image to write there, which the

@@ -119,6 +119,11 @@ class SystemServices {
   // holds the file's lock.
   virtual SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) = 0;
 
+  // The name by which `file` was opened, as the system found it: a typed name
+  // matched without regard to case as it is on disk (on Windows, as given).
+  // Empty for standard input.
+  virtual std::string openedName(FileHandle file) = 0;
+
   // The folder that the file `name` lies in (a path taken exactly as given; the
   // file need not exist), found as the edit file's folder is, a symbolic link in
   // the last part followed too, and the name there: a handle that the operations

@@ -81,6 +81,11 @@ SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access,
   return {newHandle(OpenFile{name, access, identity(name), 0, {}}), {}};
 }
 
+std::string MemorySystem::openedName(FileHandle file) {
+  const std::string& name = handle(file).name;
+  return name == kStandardInput ? std::string() : name;
+}
+
 SysResult<FileHandle> MemorySystem::openFolderFor(const std::string& name) {
   if (const int error = nextFileCall(FileOp::openFolder, name)) return {-1, systemError(error)};
   return {newHandle(OpenFile{name, Access::edit, 0, 0, {}}), {}};

@@ -126,6 +126,8 @@ class MemorySystem : public SystemServices {
   bool standardErrorIsTerminal() override { return terminalErrors; }
   bool consoleIsUtf8() override { return utf8Console; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
+  // The name in the map; standard input's is empty.
+  std::string openedName(FileHandle file) override;
   // The one folder, for `name`.
   SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "customizer/edit_image.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/process_runner.h"
 #include "tests/test_cases.h"
@@ -289,5 +291,90 @@ TEST(OutputToStandardOutput, ClosedPipeIsAWriteError) {
   EXPECT_EQ(result.err, "customizer: write error: " + std::string(std::strerror(EPIPE)) + "\n");
   EXPECT_TRUE(readFile(folder.dir / "ED.ARY") == kEdit);
 }
+
+struct VerboseCase : NamedCase {
+  std::vector<std::string> args;
+  std::string input;
+  // "-" for the image alone.
+  std::string out;
+  std::string err;
+};
+
+class Verbose : public testing::TestWithParam<VerboseCase> {};
+
+// An edit file whose key areas are empty, so that only what a case names changes.
+std::string editFileWithoutKeys() {
+  std::string edit = kEdit;
+  std::fill_n(edit.begin() + field::fKeys.offset, field::fKeys.size, '\0');
+  std::fill_n(edit.begin() + field::sfKeys.offset, field::sfKeys.size, '\0');
+  return edit;
+}
+
+// The edit file lies here as "ed.ary", so that the typed "ed" finds it by case;
+// the data file as SET.DAT and as a name with an ESC in it.
+TEST_P(Verbose, NamesTheFilesOpenedAndWhatWasWritten) {
+  TempDir dir;
+  writeFile(dir / "ed.ary", editFileWithoutKeys());
+  writeFile(dir / "SET.DAT", kData);
+  writeFile(dir / "s\x1b[2J", kData);
+  const ProcessResult result = runCustomizer(GetParam().input, dir.path(), GetParam().args);
+  // With -o -, standard output holds the image, and only it.
+  if (GetParam().out == "-") {
+    EXPECT_EQ(result.out.size(), kEditFileLength);
+  } else {
+    EXPECT_EQ(result.out, GetParam().out);
+  }
+  EXPECT_EQ(result.err, GetParam().err);
+  EXPECT_EQ(result.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Verbose,
+    testing::Values(
+        VerboseCase{
+            "ATypedNameAsFoundOnDisk",
+            {"-v", "--clear-keys", "ed", "set"},
+            "",
+            "ed: opened ed.ary\nset: opened SET.DAT\ned.ary: settings changed: 1\n" + kComplete,
+            ""},
+        VerboseCase{"WithTheBackup",
+                    {"--verbose", "--backup=.old", "--clear-keys", "ed", "set"},
+                    "",
+                    "ed: opened ed.ary\nset: opened SET.DAT\n"
+                    "ed.ary: settings changed: 1; backup ed.ary.old\n" +
+                        kComplete,
+                    ""},
+        VerboseCase{"ANewOutputFileHasNoBackup",
+                    {"-v", "--backup", "-o", "out.ary", "--set", "tab = 8", "--set", "f2 =x", "ed"},
+                    "",
+                    "ed: opened ed.ary\nout.ary: settings changed: 2\n" + kComplete,
+                    ""},
+        VerboseCase{
+            "StandardOutputTakesTheImageAndTheReportGoesToStandardError",
+            {"-v", "-o", "-", "--clear-keys", "ed", "set"},
+            "",
+            "-",
+            "ed: opened ed.ary\nset: opened SET.DAT\nstandard output: settings changed: 1\n" +
+                kComplete},
+        VerboseCase{"StandardInput",
+                    {"-v", "--clear-keys", "ed", "-"},
+                    kData,
+                    "ed: opened ed.ary\n-: reading standard input\ned.ary: settings changed: 1\n" +
+                        kComplete,
+                    ""},
+        VerboseCase{
+            "ANameIsShownSafely",
+            {"-v", "--clear-keys", "ed", "s\x1b[2J"},
+            "",
+            "ed: opened ed.ary\ns^[[2J: opened s^[[2J\ned.ary: settings changed: 1\n" + kComplete,
+            ""},
+        VerboseCase{
+            "QuietAfterVerboseHolds", {"-v", "-q", "--clear-keys", "ed", "set"}, "", "", ""},
+        VerboseCase{"VerboseAfterQuietHolds",
+                    {"-q", "-v", "--set", "tab = 8", "ed"},
+                    "",
+                    "ed: opened ed.ary\ned.ary: settings changed: 1\n" + kComplete,
+                    ""}),
+    kCaseName);
 
 }  // namespace

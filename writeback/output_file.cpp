@@ -80,5 +80,5 @@ WriteBackOutcome writeOutputFile(SystemServices& system, FileHandle edit, const 
     return replaceContents(system, edit, bytes, backupNameFor(system, edit, backupSuffix));
   if (there.ok()) return replaceExisting(system, name, bytes, backupSuffix);
   if (!there.error.notFound()) return {{}, there.error};
-  return {{}, writeNewFile(system, folder.handle(), edit, bytes)};
+  return {{}, writeNewFile(system, folder.handle(), edit, bytes), false, true};
 }

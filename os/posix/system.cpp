@@ -64,12 +64,19 @@ SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, 
       return {-1, error == EINVAL ? notARegularFile() : systemError(error)};
     const FileHandle handle = file.fd;
     editFiles_[handle] = std::move(file);
+    openedNames_[handle] = path;
     return {handle, {}};
   }
   errno = 0;
   const int fd = calls_.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return {-1, systemError(lastError())};
+  openedNames_[fd] = path;
   return {fd, {}};
+}
+
+std::string PosixSystem::openedName(FileHandle file) {
+  const auto opened = openedNames_.find(file);
+  return opened == openedNames_.end() ? std::string() : opened->second;
 }
 
 SysResult<FileHandle> PosixSystem::openFolderFor(const std::string& name) {
@@ -102,6 +109,7 @@ SysResult<FileHandle> PosixSystem::openStandardInput() {
 }
 
 void PosixSystem::close(FileHandle file) {
+  openedNames_.erase(file);
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
     closeEditFile(calls_, edit->second);
     editFiles_.erase(edit);

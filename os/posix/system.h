@@ -35,6 +35,7 @@ class PosixSystem : public SystemServices {
   bool standardErrorIsTerminal() override;
   bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
+  std::string openedName(FileHandle file) override;
   SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override;
@@ -85,6 +86,8 @@ class PosixSystem : public SystemServices {
   // The edit files that are open, by their handle (their read descriptor, or a
   // folder's descriptor for a folder opened for a name).
   std::map<FileHandle, EditFile> editFiles_;
+  // The names that the files open were opened by, by their handle.
+  std::map<FileHandle, std::string> openedNames_;
   // The ending signals, while they are held back.
   std::optional<SignalBlock> endingSignalsHeld_;
   // A write over the file size limit is a write error wherever it happens, and

@@ -32,6 +32,7 @@ class WebSystem : public SystemServices {
   bool consoleIsUtf8() override { return true; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   // The one folder, for `name`: a handle with no file.
+  std::string openedName(FileHandle file) override { return files_.at(file).name; }
   SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override { return files_.at(edit).name; }

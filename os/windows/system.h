@@ -38,6 +38,7 @@ class WindowsSystem : public SystemServices {
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
   // The folder of the full path that `name` makes, and the name in it; links are
   // Windows' to follow.
+  std::string openedName(FileHandle file) override;
   SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override;
@@ -98,6 +99,8 @@ class WindowsSystem : public SystemServices {
   // its entry goes (a handle that holds nothing is INVALID_HANDLE_VALUE).
   std::map<FileHandle, WindowsEditFile> editFiles_;
   std::map<FileHandle, OwnedHandle> files_;
+  // The names that the files open were opened by, by their handle.
+  std::map<FileHandle, std::string> openedNames_;
   // Whether renames by handle can be tried; false once the system refused one.
   bool renamesByHandle_ = true;
   FileHandle nextHandle_ = 0;
