@@ -103,6 +103,8 @@ class MemorySystem : public SystemServices {
   // Makes the `nth` file operation of the run (counted from 1) fail with `error`,
   // for stepping through every operation in turn.
   void failFileCall(int nth, int error) { numberedFailures_[nth] = error; }
+  // How many file operations the run made.
+  int fileCallsMade() const { return fileCalls_; }
   // The file `name`, which must exist, open for reading.
   OwnedFile openToRead(const std::string& name) {
     return {*this, open(name, Access::read, NameMatch::exact).value};
