@@ -50,16 +50,6 @@ OsCalls asTheyAre(OsCalls calls) {
   return calls;
 }
 
-// A system whose renameat2 has no flags at all, as old kernels and some file
-// systems.
-OsCalls withoutRenameFlags(OsCalls calls) {
-  calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
-    errno = ENOSYS;
-    return -1;
-  };
-  return calls;
-}
-
 const OutputRoad kNewFile{"NewFile", asTheyAre, false, "renameat2", "renameat2"};
 const OutputRoad kNewFileWithoutRenameFlags{"NewFileWithoutRenameFlags", withoutRenameFlags, false,
                                             "renameat", "fstatat"};
