@@ -11,7 +11,10 @@
 #include "writeback/write_policy.h"
 
 // Writes `bytes` to the file `name` (a path taken exactly as given) instead of
-// to the edit file `edit`, which is only read.
+// to the edit file `edit`, which is only read. The edit file was opened as
+// every run opens it, with its lock, although it is not written: a run that
+// writes it meanwhile finishes first, so that `bytes` come from a whole
+// version, as --diff and --show read it.
 //
 // Where `name` is a file already, it is replaced as an edit file is
 // (replaceContents): it keeps its own owner, mode and ACLs, its lock is taken

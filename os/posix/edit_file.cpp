@@ -149,30 +149,6 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
   }
 }
 
-// Finds the folder that `path` lies in and the name there, following a symbolic
-// link in any part, the last one too, under the rule of followingRefused.
-// Returns 0 or the error number.
-int findFolder(const OsCalls& calls, std::string path, EditFile& file) {
-  OwnedDescriptor folder = startOf(calls, path);
-  if (!folder.isOpen()) return lastError();
-  for (int links = 0;;) {
-    const auto [folderPart, name] = splitPath(path);
-    if (const int error = enterFolders(calls, folder, folderPart, links)) return error;
-    struct stat info;
-    // A name that cannot be looked at is no link; what is done with it says why.
-    const bool link = calls.fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISLNK(info.st_mode);
-    if (!link) {
-      file.folder = folder.release();
-      file.name = name;
-      return 0;
-    }
-    const CallResult<std::string> target = followedLink(calls, folder.get(), name, links);
-    if (!target.ok()) return target.error;
-    path = target.value;
-  }
-}
-
 // Makes sure the file found is a regular file and waits for its lock. Returns 0
 // or the error number, or nothing when meanwhile its name came to refer to
 // another file.
@@ -215,8 +191,25 @@ int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file) 
   }
 }
 
-int openFolderOf(const OsCalls& calls, const std::string& path, EditFile& file) {
-  return findFolder(calls, path, file);
+int openFolderOf(const OsCalls& calls, std::string path, EditFile& file) {
+  OwnedDescriptor folder = startOf(calls, path);
+  if (!folder.isOpen()) return lastError();
+  for (int links = 0;;) {
+    const auto [folderPart, name] = splitPath(path);
+    if (const int error = enterFolders(calls, folder, folderPart, links)) return error;
+    struct stat info;
+    // A name that cannot be looked at is no link; what is done with it says why.
+    const bool link = calls.fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(info.st_mode);
+    if (!link) {
+      file.folder = folder.release();
+      file.name = name;
+      return 0;
+    }
+    const CallResult<std::string> target = followedLink(calls, folder.get(), name, links);
+    if (!target.ok()) return target.error;
+    path = target.value;
+  }
 }
 
 void closeEditFile(const OsCalls& calls, const EditFile& file) {

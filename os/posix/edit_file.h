@@ -40,10 +40,11 @@ struct EditFile {
 int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file);
 
 // Opens the folder that `path` lies in and finds the name there, as
-// openEditFile finds them, a symbolic link in the last part followed too; the
-// file need not exist, and none is opened (`fd` stays -1). Returns 0 and fills
-// `file`'s folder and name, or the error number.
-int openFolderOf(const OsCalls& calls, const std::string& path, EditFile& file);
+// openEditFile finds them (under the same rule for links in a sticky folder), a
+// symbolic link in the last part followed too; the file need not exist, and
+// none is opened (`fd` stays -1). Returns 0 and fills `file`'s folder and name,
+// or the error number.
+int openFolderOf(const OsCalls& calls, std::string path, EditFile& file);
 
 // Closes the file, if one was opened, and its folder, which releases the lock.
 void closeEditFile(const OsCalls& calls, const EditFile& file);

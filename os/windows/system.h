@@ -36,9 +36,10 @@ class WindowsSystem : public SystemServices {
   bool standardErrorIsTerminal() override;
   bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
+  // The name as given: Windows finds it without regard to case.
+  std::string openedName(FileHandle file) override;
   // The folder of the full path that `name` makes, and the name in it; links are
   // Windows' to follow.
-  std::string openedName(FileHandle file) override;
   SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override;
