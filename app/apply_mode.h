@@ -15,6 +15,8 @@
 // file's diagnostics, every failure and a report that cannot be written go to
 // `err`, and nothing is written after a failed backup. Returns the status of
 // RoadStop::written. With options.quiet a run that succeeds writes nothing to
-// `out`.
+// `out`. With options.output the image goes to that file instead, the edit file
+// left as it was; for standard output, the image alone goes to `out` and the
+// report to `err`.
 int applyDataFile(SystemServices& system, const RunOptions& options, std::string_view editName,
                   std::string_view dataName, std::ostream& out, std::ostream& err);

@@ -56,7 +56,12 @@ constexpr std::string_view kOptionsHelp =
     "                 when not given)\n"
     "  --json         with --check: each setting line as a JSON object on a line of\n"
     "                 its own (line, keyword, key, shown, verdict, reason)\n"
+    "  -o, --output=FILE  with EDIT DATA or --set: write the customised edit file\n"
+    "                 to FILE, taken as given, and leave EDIT as it was; FILE \"-\"\n"
+    "                 is standard output, which is refused at a terminal\n"
     "  -q, --quiet    with EDIT DATA or --set: print nothing on success\n"
+    "  -v, --verbose  with EDIT DATA or --set: name the files opened and what was\n"
+    "                 written; of -q and -v the last one given holds\n"
     "  --color[=WHEN]  with EDIT DATA, --set, --diff or --check: colour the\n"
     "                 diagnostics and the diff, WHEN always, never or auto (the\n"
     "                 default: at a terminal, unless NO_COLOR is set)\n"
@@ -110,6 +115,17 @@ constexpr std::string_view kCodePageMissing =
 constexpr std::string_view kCodePageLine = "{:<4} {}\n";
 constexpr std::string_view kMissingCodePageLine = "{:<4} {} (this system cannot convert it)\n";
 
+constexpr std::string_view kOutputOption = "--output";
+constexpr std::string_view kOutputShort = "-o";
+constexpr std::string_view kOutputValue = "a file's name";
+constexpr std::string_view kOutputOnlyWith = "--output works only with EDIT DATA or --set";
+constexpr std::string_view kOutputToTerminal =
+    "refusing to write the edit file to a terminal; give -o a file's name, or send standard "
+    "output to a file or a pipe";
+constexpr std::string_view kStandardOutputOption = "-o -";
+constexpr std::string_view kVerboseOnlyWith = "--verbose works only with EDIT DATA or --set";
+constexpr std::string_view kVerboseOption = "--verbose";
+constexpr std::string_view kVerboseShort = "-v";
 constexpr std::string_view kQuietOption = "--quiet";
 constexpr std::string_view kQuietShort = "-q";
 constexpr std::string_view kColourOption = "--color";
@@ -123,6 +139,13 @@ constexpr std::string_view kSuffixNeedsEquals =
     "a suffix of --backup is given after \"=\", as --backup={}";
 // What a usage error ends with, after its one line.
 constexpr std::string_view kTryHelp = "Try 'customizer --help' for more information.\n";
+
+// What an option that takes a value needs, for the complaint that it is missing.
+std::string_view valueOf(std::string_view option) {
+  if (option == kSetOption) return kSetValue;
+  if (option == kGetOption) return kGetValue;
+  return kOutputValue;
+}
 
 std::optional<ColourChoice> colourChoice(std::string_view when) {
   if (when == "always") return ColourChoice::always;
@@ -165,10 +188,21 @@ int runShow(const CommandLine& command, SystemServices& system, std::ostream& ou
   return writeResults(results.str(), status, exit_status::kTrouble, out, err);
 }
 
+// Apply to `dataName`, unless the image would go to standard output at a
+// terminal, which is refused as a usage error is.
+int applyTo(const CommandLine& command, std::string_view dataName, SystemServices& system,
+            std::ostream& out, std::ostream& err) {
+  if (command.options.output == kStandardOutputName && system.consoleIsTerminal()) {
+    reportFailure(err, kOutputToTerminal);
+    return exit_status::kUsageError;
+  }
+  return applyDataFile(system, command.options, command.names[0], dataName, out, err);
+}
+
 // The forms that take the road, which delivers their results itself.
 int runApply(const CommandLine& command, SystemServices& system, std::ostream& out,
              std::ostream& err) {
-  return applyDataFile(system, command.options, command.names[0], command.names[1], out, err);
+  return applyTo(command, command.names[1], system, out, err);
 }
 
 int runDiff(const CommandLine& command, SystemServices& system, std::ostream& out,
@@ -187,7 +221,7 @@ int runCheck(const CommandLine& command, SystemServices& system, std::ostream& o
 // --set: apply with the lines given, which messages call "--set".
 int runSet(const CommandLine& command, SystemServices& system, std::ostream& out,
            std::ostream& err) {
-  return applyDataFile(system, command.options, command.names[0], kSetOption, out, err);
+  return applyTo(command, kSetOption, system, out, err);
 }
 
 int runGet(const CommandLine& command, SystemServices& system, std::ostream& out,
@@ -238,6 +272,8 @@ struct ModeRow {
   bool takesQuiet = false;
   bool takesColour = false;
   LineColour resultColour = nullptr;
+  // -o FILE.
+  bool takesOutput = false;
 };
 
 constexpr std::array<ModeRow, 10> kModes = {{
@@ -255,6 +291,8 @@ constexpr std::array<ModeRow, 10> kModes = {{
      false,
      true,
      true,
+     true,
+     nullptr,
      true},
     {Mode::diff,
      {"--diff"},
@@ -322,7 +360,7 @@ constexpr std::array<ModeRow, 10> kModes = {{
      1,
      "--set needs the edit file's name",
      runSet,
-     "customizer [--backup[=SUFFIX]] --set 'LINE' [--set 'LINE'...] EDIT",
+     "customizer [--backup[=SUFFIX]] [-o FILE] --set 'LINE'... EDIT",
      "  --set 'LINE'   apply LINE (a setting line, such as 'tab = 4') to EDIT,\n"
      "                 keeping every key it does not name; may be given again\n",
      true,
@@ -330,6 +368,8 @@ constexpr std::array<ModeRow, 10> kModes = {{
      false,
      true,
      true,
+     true,
+     nullptr,
      true},
     {Mode::get,
      {"--get"},
@@ -454,15 +494,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     std::string arg = args[i];
     // The options that take a value, as "--set LINE" or "--set=LINE".
     std::optional<std::string> value;
-    for (const std::string_view valued : {kSetOption, kGetOption}) {
-      if (optionsEnded || !arg.starts_with(valued)) continue;
+    // -o FILE or -oFILE, as --output FILE.
+    if (!optionsEnded && arg.starts_with(kOutputShort)) {
+      if (arg.size() > kOutputShort.size()) {
+        value = arg.substr(kOutputShort.size());
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return bad(fmt::format(kNeedsValue, kOutputShort, kOutputValue));
+      }
+      arg = std::string(kOutputOption);
+    }
+    for (const std::string_view valued : {kSetOption, kGetOption, kOutputOption}) {
+      if (value || optionsEnded || !arg.starts_with(valued)) continue;
       if (arg.size() > valued.size() && arg[valued.size()] == '=') {
         value = arg.substr(valued.size() + 1);
         arg = std::string(valued);
       } else if (arg == valued) {
-        if (i + 1 == args.size())
-          return bad(
-              fmt::format(kNeedsValue, valued, valued == kSetOption ? kSetValue : kGetValue));
+        if (i + 1 == args.size()) return bad(fmt::format(kNeedsValue, valued, valueOf(valued)));
         value = args[++i];
       }
     }
@@ -474,6 +523,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     } else if (arg == kSetOption && value) {
       if (value->find_first_of("\r\n") != std::string::npos) return bad(std::string(kOneLine));
       options.givenLines.push_back(*value);
+    } else if (arg == kOutputOption && value) {
+      if (value->empty()) return bad(fmt::format(kNeedsValue, kOutputOption, kOutputValue));
+      options.output = *value;
     } else if (arg == kBackupOption) {
       options.backupSuffix = std::string(kDefaultBackupSuffix);
       backupLast = true;
@@ -481,7 +533,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
       options.backupSuffix = arg.substr(kBackupOption.size() + 1);
       if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
     } else if (arg == kQuietOption || arg == kQuietShort) {
+      // Of --quiet and --verbose, the last one given holds.
       options.quiet = true;
+      options.verbose = false;
+    } else if (arg == kVerboseOption || arg == kVerboseShort) {
+      options.verbose = true;
+      options.quiet = false;
     } else if (arg == kColourOption) {
       colourGiven = true;
       colour = ColourChoice::automatic;
@@ -532,6 +589,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
   if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
+  if (options.verbose && !row.takesQuiet) return bad(std::string(kVerboseOnlyWith));
+  if (options.output && !row.takesOutput) return bad(std::string(kOutputOnlyWith));
+  if (options.output == kStandardOutputName && options.backupSuffix)
+    return bad(fmt::format(kCannotBeCombined, kBackupOption, kStandardOutputOption));
   if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
   if (linesGiven && mode != Mode::set && !row.takesSet) return bad(std::string(kSetOnlyWith));
   // Lines given keep every key they do not name, unless asked otherwise.

@@ -14,9 +14,12 @@
 // with --backup[=SUFFIX] (apply, --set and the dialogue), --keep-keys or
 // --clear-keys (apply, --diff and --check), --set with --diff, which then takes
 // EDIT alone, --codepage=CP or -C CP (apply, --set, --get, --diff, --check and
-// --show, which else take the environment's CUSTOMIZER_CODEPAGE), -q/--quiet
-// (apply and --set) and --color[=WHEN] (apply, --diff, --check). --set and --get
-// take their value as the next argument or after "=". Options may stand anywhere
+// --show, which else take the environment's CUSTOMIZER_CODEPAGE), -q/--quiet and
+// -v/--verbose, of which the last one given holds, and -o FILE/--output=FILE
+// (apply and --set; "-o -" is standard output, refused at a terminal and with
+// --backup), and --color[=WHEN] (apply, --diff, --check). --set, --get and
+// --output take their value as the next argument or after "=", -o also joined
+// to it (-oFILE). Options may stand anywhere
 // before "--", which ends them; every other argument is a name, taken whole;
 // --help and --version win wherever they stand among the options. Two modes, or
 // an option with a mode that does not take it, are a usage error: its complaint on

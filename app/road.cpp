@@ -23,6 +23,12 @@ bool RoadReporter::changes(const Decision&) {
 
 void RoadReporter::noted(std::string_view) {}
 
+void RoadReporter::imageOut(std::span<const std::uint8_t>) {}
+
+void RoadReporter::opened(RoadFile, std::string_view) {}
+
+void RoadReporter::written(bool) {}
+
 namespace {
 
 // The status of a failure: the run's own where it writes; trouble where it stops
@@ -86,7 +92,9 @@ class RoadRun {
 
   std::optional<LoadedEditFile> load(const std::string& editName) {
     try {
-      return loadEditFile(system_, editName, road_.names);
+      LoadedEditFile loaded = loadEditFile(system_, editName, road_.names);
+      reporter_.opened(RoadFile::edit, system_.openedName(loaded.file.handle()));
+      return loaded;
     } catch (const RuntimeError& error) {
       reporter_.cannotRead(RoadFile::edit, error);
       return endWith(troubleStatus(road_.stop, error.exitStatus()));
@@ -99,7 +107,9 @@ class RoadRun {
   std::optional<std::vector<SettingLine>> readLines(const std::string& dataName) {
     if (!road_.options.givenLines.empty()) return givenLines();
     try {
-      LineReader reader(system_, openNamedFile(system_, dataName, road_.names, kDataFile));
+      OwnedFile data = openNamedFile(system_, dataName, road_.names, kDataFile);
+      reporter_.opened(RoadFile::data, system_.openedName(data.handle()));
+      LineReader reader(system_, std::move(data));
       try {
         std::vector<SettingLine> lines = collectSettingLines(reader);
         reporter_.dataFileRead(reader);
@@ -195,13 +205,22 @@ class RoadRun {
     // report is out, so that no run ends in silence after it wrote the file.
     held_.emplace(system_);
     const std::optional<std::string>& suffix = road_.options.backupSuffix;
-    const WriteBackOutcome written = writeBack(system_, edit, suffix);
+    const std::optional<std::string>& output = road_.options.output;
+    if (output == kStandardOutputName) {
+      reporter_.imageOut(edit.image.bytes);
+      reporter_.written(false);
+      reporter_.complete(sfKeyFree);
+      return exit_status::kSuccess;
+    }
+    const WriteBackOutcome written =
+        output ? writeBackTo(system_, edit, *output, suffix) : writeBack(system_, edit, suffix);
     if (written.backupFailed)
       reporter_.cannotKeepCopy(*suffix, written.error);
     else if (!written.ok())
       reporter_.cannotWriteBack(written.error, written.note);
     if (!written.ok()) return exitStatusFor(written.error);
     if (written.note) reporter_.noted(*written.note);
+    reporter_.written(written.madeNew);
     reporter_.complete(sfKeyFree);
     // A report that cannot be written comes after the write-back, which stands.
     return exit_status::kSuccess;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,11 @@ struct RunOptions {
   // The shell forms: how the data file writes the text of key strings and key
   // names; the dialogue's is always the bytes as they stand.
   KeyText keyText{};
+  // Apply: the files opened and what was written are said too.
+  bool verbose = false;
+  // Apply: the file that the customised edit file is written to, the edit file
+  // left as it was; kStandardOutputName for standard output.
+  std::optional<std::string> output{};
 };
 
 // Where the road stops.
@@ -98,6 +104,8 @@ class RoadReporter {
   // The edit file's name and the data file's; nothing when the input ends while
   // they are asked for (which ends the run with 1).
   virtual std::optional<TypedNames> names() = 0;
+  // `file` is open, by `name` as the system found it (empty for standard input).
+  virtual void opened(RoadFile file, std::string_view name);
   // `file` cannot be opened or read.
   virtual void cannotRead(RoadFile file, const RuntimeError& error) = 0;
   // The edit file is refused with the Data error `code`.
@@ -135,8 +143,14 @@ class RoadReporter {
   // console words are the original's, which have none for it; it says it on
   // standard error where that is a terminal.
   virtual void noted(std::string_view note);
+  // The image is written, before complete: with `madeNew` to a file that the
+  // write-back made, of which no backup was kept.
+  virtual void written(bool madeNew);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;
+  // RunOptions::output of standard output: the image to write there, which the
+  // results' delivery sends before them.
+  virtual void imageOut(std::span<const std::uint8_t> bytes);
   // The run found too little memory; whatever it held is freed.
   virtual void tooLittleMemory() = 0;
   // At the end of every road (after the write-back, while the ending signals are

@@ -376,4 +376,57 @@ TEST(ShellForms, RunningOutOfMemoryIsAReportAndAStatusNotAnAbort) {
   }
 }
 
+// Every file operation of a run that writes -o OUT.ARY failed in turn, with the
+// output file there or not: the edit file stays as it was, and OUT.ARY holds
+// its old bytes (or is absent) or the whole new ones, with nothing beside it.
+TEST(Output, EveryFailingOperationLeavesTheOutputFileAsItWasOrWhole) {
+  const Bytes old = makeEditFile(3);
+  const Bytes oldOutput = toBytes("old contents\n");
+  RunOptions options = withKeys(UnnamedKeys::emptied);
+  options.output = "OUT.ARY";
+  for (const bool outputThere : {false, true}) {
+    SCOPED_TRACE(outputThere ? "the output file there" : "no output file");
+    const auto fill = [&](MemorySystem& system) {
+      system.files["ED.ARY"] = old;
+      system.files["SET.DAT"] = toBytes("tab = 8\n");
+      if (outputThere) system.putNewFile("OUT.ARY", oldOutput);
+    };
+    MemorySystem clean;
+    fill(clean);
+    ASSERT_EQ(run(applyDataFile, clean, "ED.ARY", "SET.DAT", options).status, 0);
+    const Bytes expected = clean.files.at("OUT.ARY");
+    EXPECT_EQ(expected.size(), kEditFileLength);
+    EXPECT_EQ(clean.files.at("ED.ARY"), old);
+    for (int n = 1; n <= clean.fileCallsMade(); ++n) {
+      SCOPED_TRACE("operation " + std::to_string(n));
+      MemorySystem system;
+      fill(system);
+      system.failFileCall(n, ENOSPC);
+      const Result result = run(applyDataFile, system, "ED.ARY", "SET.DAT", options);
+      // A temporary name that could not be looked at or removed stays until the
+      // next write-back of the file removes it.
+      if (result.status == 0 && outputThere && system.files.size() > 3) {
+        MemorySystem again;
+        for (const auto& [name, bytes] : system.files)
+          again.putNewFile(name, bytes);
+        EXPECT_EQ(run(applyDataFile, again, "ED.ARY", "SET.DAT", options).status, 0);
+        EXPECT_EQ(again.files.size(), 3u);
+        EXPECT_EQ(again.files.at("ED.ARY"), old);
+        continue;
+      }
+      EXPECT_EQ(system.files.at("ED.ARY"), old);
+      EXPECT_EQ(system.files.size(), system.files.contains("OUT.ARY") ? 3u : 2u);
+      EXPECT_EQ(system.openFiles(), 0u);
+      if (result.status == 0) {
+        EXPECT_EQ(system.files.at("OUT.ARY"), expected);
+        continue;
+      }
+      EXPECT_NE(result.err, "");
+      const auto now = system.files.find("OUT.ARY");
+      EXPECT_TRUE(now == system.files.end() ? !outputThere
+                                            : now->second == expected || now->second == oldOutput);
+    }
+  }
+}
+
 }  // namespace

@@ -63,16 +63,16 @@ void ShellReporter::keysLost(const std::vector<LostKeyText>& lost) {
 void ShellReporter::decided(const Decision&) {}
 
 void ShellReporter::cannotKeepCopy(std::string_view suffix, const SystemError& error) {
-  reportFailure(err_, shownEditName_,
+  reportFailure(err_, shownWrittenName_,
                 fmt::format(kNoBackup, terminalSafe(suffix), terminalSafe(error.text())));
 }
 
 void ShellReporter::cannotWriteBack(const SystemError& error, const WriteBackNote&) {
-  reportFailure(err_, shownEditName_, terminalSafe(error.text()));
+  reportFailure(err_, shownWrittenName_, terminalSafe(error.text()));
 }
 
 void ShellReporter::noted(std::string_view note) {
-  reportFailure(err_, shownEditName_, note);
+  reportFailure(err_, shownWrittenName_, note);
 }
 
 void ShellReporter::complete(std::size_t sfKeyFree) {

@@ -29,6 +29,10 @@ class ShellReporter : public RoadReporter {
         err_(err),
         diagnostics_(diagnostics == Diagnostics::withResults ? results_ : err) {}
 
+  // The failures of the write-back name `name` (a file the run writes instead of
+  // the edit file), in the terminal-safe form.
+  void writesTo(std::string_view name) { shownWrittenName_ = terminalSafe(name); }
+
   std::optional<TypedNames> names() override { return TypedNames{editName_, dataName_}; }
   void cannotRead(RoadFile file, const RuntimeError& error) override;
   void editFileRefused(std::uint16_t code) override;
@@ -66,6 +70,8 @@ class ShellReporter : public RoadReporter {
   std::string dataName_;
   std::string shownEditName_;
   std::string shownDataName_;
+  // The file that the write-back writes: the edit file unless writesTo says.
+  std::string shownWrittenName_ = shownEditName_;
   std::ostream& out_;
   std::ostream& err_;
   std::ostringstream results_;

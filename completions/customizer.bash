@@ -10,8 +10,9 @@ _customizer_code_pages='437 850 852 857 860 863 865 866 932 cp437 ibm437 cp850 i
 # The kind of name the word at COMP_CWORD is: "edit" or "data", as the program
 # takes its names: --check names a data file, --show, --set and --get an edit
 # file, and the first and second names of a run are the edit file and the data
-# file. Prints "option" for an option, "codepage" for the value of --codepage or
-# -C, "none" for the value of --backup=, of --color=, of --set and of --get.
+# file; the output file (-o, --output) is named as an edit file. Prints "option"
+# for an option, "codepage" for the value of --codepage or -C, "none" for the
+# value of --backup=, of --color=, of --set, of --get and of --output=.
 _customizer_word_kind() {
   local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -26,6 +27,8 @@ _customizer_word_kind() {
         # The code page is the next word, or follows an "=".
         -C) ((i++)) ;;
         --codepage) [[ ${COMP_WORDS[i + 1]} == = ]] || ((i++)) ;;
+        # The output file's name is the next word, and no name of the run.
+        -o | --output) ((i++)) ;;
         --set | --get)
           mode=show
           # The next word is the option's value, unless it follows "=".
@@ -41,6 +44,8 @@ _customizer_word_kind() {
   [[ $before == = ]] && before=${COMP_WORDS[COMP_CWORD - 2]}
   if [[ $options == yes && ($before == -C || $before == --codepage) ]]; then
     echo codepage
+  elif [[ $options == yes && ($previous == -o || $previous == --output) ]]; then
+    echo edit
   elif [[ $cur == = || $previous == = || $previous == --set || $previous == --get ]]; then
     echo none
   elif [[ $options == yes && $cur == -* ]]; then
@@ -66,8 +71,8 @@ _customizer() {
       ;;
     option)
       mapfile -t COMPREPLY < <(compgen -W '--check --show --diff --backup --keep-keys
-        --clear-keys --set --get --json --codepage -C --quiet -q --color --help -h --version
-        -V --' -- "$cur")
+        --clear-keys --set --get --json --codepage -C --quiet -q --verbose -v --output -o
+        --color --help -h --version -V --' -- "$cur")
       return
       ;;
   esac

@@ -5,13 +5,15 @@
 # "edit" or "data": the kind of name being typed, as the program takes its names.
 # --check names a data file, --show, --set and --get an edit file, and the first
 # and second names of a run are the edit file and the data file; "value" for the
-# word after --set or --get.
+# word after --set or --get; the word after -o or --output is named as an edit
+# file.
 function __customizer_name_kind
     set -l names 0
     set -l mode
     set -l options yes
     set -l value_next
     set -l value no
+    set -l output_next
     for word in (commandline -opc)[2..-1]
         if test $value = yes
             set value no
@@ -23,6 +25,10 @@ function __customizer_name_kind
         end
         if set -q value_next[1]
             set -e value_next
+            continue
+        end
+        if set -q output_next[1]
+            set -e output_next
             continue
         end
         switch $word
@@ -38,6 +44,8 @@ function __customizer_name_kind
             case --set --get
                 set mode show
                 set value yes
+            case -o --output
+                set output_next yes
             case '-?*'
             case '*'
                 set names (math $names + 1)
@@ -45,6 +53,8 @@ function __customizer_name_kind
     end
     if test $value = yes
         echo value
+    else if set -q output_next[1]
+        echo edit
     else if test "$mode" = check; or test "$mode" != show -a $names -eq 1
         echo data
     else
@@ -89,6 +99,8 @@ complete -c customizer -s C -l codepage -x -d 'read and write key text in UTF-8,
         windows-31j list'
 complete -c customizer -l json -d 'with --check, each setting line as a JSON object'
 complete -c customizer -s q -l quiet -d 'print nothing on success'
+complete -c customizer -s v -l verbose -d 'name the files opened and what was written'
+complete -c customizer -s o -l output -d 'write the customised edit file to FILE, - for standard output'
 complete -c customizer -l color -d 'colour the diagnostics and the diff: always, never or auto'
 complete -c customizer -s h -l help -d 'print a short usage text'
 complete -c customizer -s V -l version -d 'print the version'

@@ -1,6 +1,7 @@
 #include "customizer/write_back.h"
 
 #include "writeback/backup.h"
+#include "writeback/output_file.h"
 
 WriteBackOutcome writeBack(SystemServices& system, const LoadedEditFile& edit,
                            const std::optional<std::string>& backupSuffix) {
@@ -8,4 +9,10 @@ WriteBackOutcome writeBack(SystemServices& system, const LoadedEditFile& edit,
   std::optional<std::string> backupName;
   if (backupSuffix) backupName = backupNameOf(system, file, *backupSuffix);
   return replaceContents(system, file, edit.image.bytes, backupName);
+}
+
+WriteBackOutcome writeBackTo(SystemServices& system, const LoadedEditFile& edit,
+                             const std::string& outputName,
+                             const std::optional<std::string>& backupSuffix) {
+  return writeOutputFile(system, edit.file.handle(), outputName, edit.image.bytes, backupSuffix);
 }

@@ -15,3 +15,10 @@
 // backupFailed, and nothing is written.
 WriteBackOutcome writeBack(SystemServices& system, const LoadedEditFile& edit,
                            const std::optional<std::string>& backupSuffix);
+
+// The same, but the image is written to the file `outputName` instead, and the
+// edit file is left as it was (writeback/output_file.h); the backup is of the
+// output file's old contents.
+WriteBackOutcome writeBackTo(SystemServices& system, const LoadedEditFile& edit,
+                             const std::string& outputName,
+                             const std::optional<std::string>& backupSuffix);

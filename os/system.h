@@ -119,6 +119,17 @@ class SystemServices {
   // holds the file's lock.
   virtual SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) = 0;
 
+  // The name by which `file` was opened, as the system found it: a typed name
+  // matched without regard to case as it is on disk (on Windows, as given).
+  // Empty for standard input.
+  virtual std::string openedName(FileHandle file) = 0;
+
+  // The folder that the file `name` lies in (a path taken exactly as given; the
+  // file need not exist), found as the edit file's folder is, a symbolic link in
+  // the last part followed too, and the name there: a handle that the operations
+  // of the write policy below take as an edit file's, with no loaded bytes.
+  virtual SysResult<FileHandle> openFolderFor(const std::string& name) = 0;
+
   // Reads up to buffer.size() bytes from the current position: as many as the file
   // still holds, so that 0 means its end.
   virtual SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) = 0;
@@ -162,6 +173,14 @@ class SystemServices {
   // of the system's: the new file would lose it; on POSIX systems it is then left
   // readable and writable by its owner only.
   virtual SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) = 0;
+  // Gives the new file `to` the permissions of the file `from`, not its owner:
+  // on POSIX systems its permission bits without set-user-ID, set-group-ID and
+  // sticky, which stand for the owner's rights; on Windows its attributes.
+  virtual SysResult<> carryMode(FileHandle from, FileHandle to) = 0;
+  // Renames `from` to `to` only where `to` names nothing; fails with exists,
+  // touching nothing, where it names something.
+  virtual SysResult<> renameToFree(FileHandle edit, const std::string& from,
+                                   const std::string& to) = 0;
   // Renames `from` over `to`, replacing what `to` held at once, never leaving
   // `to` without a file. refused where `to` cannot be renamed over (a file
   // mounted on it, another file system; held by others, on Windows).

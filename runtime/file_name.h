@@ -16,6 +16,8 @@ inline constexpr std::string_view kDataExtension = ".DAT";
 
 // The data file's name, given on the command line, that stands for standard input.
 inline constexpr std::string_view kStandardInputName = "-";
+// The output file's name (-o) that stands for standard output.
+inline constexpr std::string_view kStandardOutputName = "-";
 
 // How the user named a file.
 enum class NameForm {

@@ -340,6 +340,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      refused("--codepage=list and --show cannot be combined"),
                      64},
+        ArgumentCase{"OutputWithDiff",
+                     {"--diff", "-o", "x", "--clear-keys", "ed", "set"},
+                     "",
+                     refused("--output works only with EDIT DATA or --set"),
+                     64},
+        ArgumentCase{"OutputWithCheck",
+                     {"--check", "--output=x", "set"},
+                     "",
+                     refused("--output works only with EDIT DATA or --set"),
+                     64},
+        ArgumentCase{
+            "OutputWithoutAName", {"ed", "set", "-o"}, "", refused("-o needs a file's name"), 64},
+        ArgumentCase{"OutputWithAnEmptyName",
+                     {"--output=", "ed", "set"},
+                     "",
+                     refused("--output needs a file's name"),
+                     64},
+        ArgumentCase{"StandardOutputWithABackup",
+                     {"--backup", "-o", "-", "ed", "set"},
+                     "",
+                     refused("--backup and -o - cannot be combined"),
+                     64},
+        ArgumentCase{"VerboseWithShow",
+                     {"--show", "-v", "ed"},
+                     "",
+                     refused("--verbose works only with EDIT DATA or --set"),
+                     64},
+        ArgumentCase{"QuietAfterVerboseWins", {"-v", "-q", "--clear-keys", "ed", "set"}, "", "", 0},
         ArgumentCase{"ShowWithTwoNames",
                      {"--show", "ed", "set"},
                      "",
@@ -362,17 +390,18 @@ TEST_P(OutputThatCannotBeWritten, IsAFailureWithAMessage) {
   EXPECT_EQ(result.status, GetParam().status);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, OutputThatCannotBeWritten,
-                         testing::Values(FullOutputCase{"Help", {"--help"}, 1},
-                                         FullOutputCase{"Version", {"--version"}, 1},
-                                         FullOutputCase{"Check", {"--check", "set"}, 2},
-                                         FullOutputCase{"Show", {"--show", "ed"}, 2},
-                                         FullOutputCase{"Apply", {"--clear-keys", "ed", "set"}, 1},
-                                         FullOutputCase{
-                                             "Diff", {"--diff", "--clear-keys", "ed", "set"}, 2},
-                                         FullOutputCase{"Set", {"--set", "tab = 4", "ed"}, 1},
-                                         FullOutputCase{"Get", {"--get", "bcolor", "ed"}, 2}),
-                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, OutputThatCannotBeWritten,
+    testing::Values(FullOutputCase{"Help", {"--help"}, 1},
+                    FullOutputCase{"Version", {"--version"}, 1},
+                    FullOutputCase{"Check", {"--check", "set"}, 2},
+                    FullOutputCase{"Show", {"--show", "ed"}, 2},
+                    FullOutputCase{"Apply", {"--clear-keys", "ed", "set"}, 1},
+                    FullOutputCase{"Diff", {"--diff", "--clear-keys", "ed", "set"}, 2},
+                    FullOutputCase{"Set", {"--set", "tab = 4", "ed"}, 1},
+                    FullOutputCase{"TheEditFile", {"-o", "-", "--clear-keys", "ed", "set"}, 1},
+                    FullOutputCase{"Get", {"--get", "bcolor", "ed"}, 2}),
+    kCaseName);
 
 // The manual page's source, as lines.
 std::vector<std::string> manualPage() {

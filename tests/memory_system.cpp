@@ -81,6 +81,16 @@ SysResult<FileHandle> MemorySystem::open(const std::string& name, Access access,
   return {newHandle(OpenFile{name, access, identity(name), 0, {}}), {}};
 }
 
+std::string MemorySystem::openedName(FileHandle file) {
+  const std::string& name = handle(file).name;
+  return name == kStandardInput ? std::string() : name;
+}
+
+SysResult<FileHandle> MemorySystem::openFolderFor(const std::string& name) {
+  if (const int error = nextFileCall(FileOp::openFolder, name)) return {-1, systemError(error)};
+  return {newHandle(OpenFile{name, Access::edit, 0, 0, {}}), {}};
+}
+
 SysResult<std::size_t> MemorySystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
   const auto found = handles_.find(file);
   if (found == handles_.end()) return {0, systemError(EBADF)};
@@ -156,6 +166,17 @@ SysResult<bool> MemorySystem::carryMetadata(FileHandle from, FileHandle to, bool
   if (const int error = nextFileCall(FileOp::carryMetadata, handle(to).name))
     return {false, systemError(error)};
   return {!writtenInPlace.contains(handle(from).name), {}};
+}
+
+SysResult<> MemorySystem::carryMode(FileHandle, FileHandle to) {
+  return outcomeOf(nextFileCall(FileOp::carryMetadata, handle(to).name));
+}
+
+SysResult<> MemorySystem::renameToFree(FileHandle edit, const std::string& from,
+                                       const std::string& to) {
+  if (const int error = nextFileCall(FileOp::rename, to)) return outcomeOf(error);
+  if (files.contains(to)) return {{}, systemError(EEXIST).as(SystemError::Kind::exists)};
+  return rename(edit, from, to);
 }
 
 SysResult<> MemorySystem::rename(FileHandle, const std::string& from, const std::string& to) {

@@ -65,6 +65,8 @@ class MemorySystem : public SystemServices {
   enum class FileOp {
     openForReading,
     openForEditing,
+    // The folder opened for a name.
+    openFolder,
     read,
     // What a name or an open file refers to.
     lookAt,
@@ -101,6 +103,8 @@ class MemorySystem : public SystemServices {
   // Makes the `nth` file operation of the run (counted from 1) fail with `error`,
   // for stepping through every operation in turn.
   void failFileCall(int nth, int error) { numberedFailures_[nth] = error; }
+  // How many file operations the run made.
+  int fileCallsMade() const { return fileCalls_; }
   // The file `name`, which must exist, open for reading.
   OwnedFile openToRead(const std::string& name) {
     return {*this, open(name, Access::read, NameMatch::exact).value};
@@ -124,6 +128,10 @@ class MemorySystem : public SystemServices {
   bool standardErrorIsTerminal() override { return terminalErrors; }
   bool consoleIsUtf8() override { return utf8Console; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
+  // The name in the map; standard input's is empty.
+  std::string openedName(FileHandle file) override;
+  // The one folder, for `name`.
+  SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override;
   std::string loadedBytes(FileHandle edit) override;
@@ -136,6 +144,11 @@ class MemorySystem : public SystemServices {
                                  std::span<const std::uint8_t> bytes) override;
   SysResult<> flush(FileHandle file) override;
   SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override;
+  // Counted as carryMetadata.
+  SysResult<> carryMode(FileHandle from, FileHandle to) override;
+  // Counted as a rename.
+  SysResult<> renameToFree(FileHandle edit, const std::string& from,
+                           const std::string& to) override;
   SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
   SysResult<> exchange(FileHandle edit, const std::string& first,
                        const std::string& second) override;

@@ -72,6 +72,14 @@ OsCalls withFaults(OsCalls real, FaultPlan& plan, const std::vector<int>& consol
   return calls;
 }
 
+OsCalls withoutRenameFlags(OsCalls calls) {
+  calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
+    errno = ENOSYS;
+    return -1;
+  };
+  return calls;
+}
+
 OsCalls withShortWrites(OsCalls real, const std::vector<int>& consoleFds, std::size_t most) {
   OsCalls calls = std::move(real);
   const auto isConsole = [consoleFds](int fd) {

@@ -11,6 +11,10 @@
 // and writes of `consoleFds`, the console's, are not counted.
 OsCalls withFaults(OsCalls real, FaultPlan& plan, const std::vector<int>& consoleFds);
 
+// `calls` whose renameat2 fails with ENOSYS, as on old kernels and some file
+// systems: with no exchanging rename and no rename that replaces nothing.
+OsCalls withoutRenameFlags(OsCalls calls);
+
 // `real` with every write to a file storing at most `most` bytes, as a disk that
 // takes a file in pieces; writes to `consoleFds` are left whole.
 OsCalls withShortWrites(OsCalls real, const std::vector<int>& consoleFds, std::size_t most);

@@ -57,15 +57,6 @@ OsCalls asTheyAre(OsCalls calls) {
   return calls;
 }
 
-// A system without the exchanging rename, as old kernels and some file systems.
-OsCalls withoutExchange(OsCalls calls) {
-  calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
-    errno = ENOSYS;
-    return -1;
-  };
-  return calls;
-}
-
 // A file system that refuses chmod, as FAT through FUSE.
 OsCalls withoutChmod(OsCalls calls) {
   calls.fchmod = [](int, mode_t) {
@@ -77,7 +68,7 @@ OsCalls withoutChmod(OsCalls calls) {
 
 const Road kNamed{"NamedNewFile", asTheyAre, false, {"openat to create", "renameat2"}, "renameat2"};
 const Road kNoExchange{"NamedNewFileWithoutExchange",
-                       withoutExchange,
+                       withoutRenameFlags,
                        false,
                        {"openat to create", "renameat2", "renameat"},
                        "renameat"};
@@ -85,8 +76,8 @@ const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsy
 // With a backup: the old file itself where the names are exchanged, else a copy.
 const Road kNamedWithBackup{"NamedNewFileWithBackup",  asTheyAre,   false,
                             {"renameat2", "renameat"}, "renameat2", true};
-const Road kNoExchangeWithBackup{"NamedNewFileWithoutExchangeWithBackup", withoutExchange, false,
-                                 {"renameat2", "fchown", "renameat"},     "renameat",      true};
+const Road kNoExchangeWithBackup{"NamedNewFileWithoutExchangeWithBackup", withoutRenameFlags, false,
+                                 {"renameat2", "fchown", "renameat"},     "renameat",         true};
 const Road kSecondLinkWithBackup{
     "InPlaceForASecondLinkWithBackup", asTheyAre, true, {"renameat", "pwrite"}, "", true};
 const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}, ""};

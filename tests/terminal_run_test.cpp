@@ -315,7 +315,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {kStart, type("abc\x1b[D\x1bODd\r", "Data file: "), type("\x04", "[done]")},
                      {"Edit name: abc\b \b\b \bd\r"},
                      {},
-                     1}),
+                     1},
+        // The edit file's bytes would garble the terminal: refused, nothing written.
+        TerminalCase{
+            "TheEditFileIsNotWrittenToATerminal",
+            {type("", kInShell), type(std::string("'") + CUSTOMIZER_BINARY +
+                                          "' -o - --clear-keys ed set; echo \"[status $?]\"\r",
+                                      "[status 64]")},
+            {"customizer: refusing to write the edit file to a terminal; give -o a "
+             "file's name, or send standard output to a file or a pipe\r\n"},
+            {"Function complete!!"},
+            std::nullopt,
+            "C",
+            "tab = 8\n",
+            true}),
     kCaseName);
 
 }  // namespace

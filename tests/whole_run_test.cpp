@@ -59,6 +59,9 @@ struct WholeRunCase : NamedCase {
   std::string folder = {};
   // A file that must hold the edit file's old contents afterwards.
   std::string backup = {};
+  // Where the changed edit file goes, the edit file left as it was: a file, or
+  // "-" for standard output, which then holds it alone.
+  std::string output = {};
 };
 
 class WholeRun : public testing::TestWithParam<WholeRunCase> {};
@@ -74,16 +77,24 @@ TEST_P(WholeRun, ShowsTheseBytesAndLeavesThisEditFile) {
 
   const ProcessResult result = runCustomizer(c.input, dir.path(), c.args);
 
-  EXPECT_EQ(result.out, c.out);
+  if (c.output != "-") {
+    EXPECT_EQ(result.out, c.out);
+  }
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
   if (c.editLength == 0) return;
   if (!c.backup.empty()) {
     EXPECT_EQ(toBytes(readFile(dir / c.backup)), edit);
   }
+  Bytes changed = edit;
   for (const auto& [offset, bytes] : c.changes)
-    std::copy(bytes.begin(), bytes.end(), edit.begin() + static_cast<std::ptrdiff_t>(offset));
-  EXPECT_EQ(toBytes(readFile(dir / "ED.ARY")), edit);
+    std::copy(bytes.begin(), bytes.end(), changed.begin() + static_cast<std::ptrdiff_t>(offset));
+  EXPECT_EQ(toBytes(readFile(dir / "ED.ARY")), c.output.empty() ? changed : edit);
+  if (c.output == "-") {
+    EXPECT_EQ(toBytes(result.out), changed);
+  } else if (!c.output.empty()) {
+    EXPECT_EQ(toBytes(readFile(dir / c.output)), changed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,6 +277,30 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             0,
             {{0x26EA, std::string("\x8E") + "ndern" + std::string(53, ' ') + "!"}}},
+        WholeRunCase{"OutputFileTakesTheChange",
+                     {"--set", "tab = 4", "-o", "out.ary", "ed"},
+                     "",
+                     kEditFileLength,
+                     "",
+                     kApplied,
+                     "",
+                     0,
+                     {{0x25FE, "\x03"}},
+                     {},
+                     {},
+                     "out.ary"},
+        WholeRunCase{"StandardOutputTakesTheChangeAlone",
+                     {"--set", "tab = 4", "-o", "-", "ed"},
+                     "",
+                     kEditFileLength,
+                     "",
+                     "",
+                     kApplied,
+                     0,
+                     {{0x25FE, "\x03"}},
+                     {},
+                     {},
+                     "-"},
         WholeRunCase{"SetRefusesABadLine",
                      {"--set", "tab = 4", "--set", "tab = 5", "ed"},
                      "",

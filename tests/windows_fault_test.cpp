@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <sstream>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "console/console.h"
 #include "os/windows/system.h"
@@ -196,6 +198,95 @@ TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WindowsRunFaults, testing::Values(kNewFile, kInPlace), kCaseName);
+
+// `customizer -o OUT.ARY --clear-keys ed set` in a folder of the edit file, the
+// data file and, where `outputThere`, an OUT.ARY of other bytes; the edit file
+// is only read.
+class OutputFaultRun {
+ public:
+  OutputFaultRun(const Bytes& editFile, bool outputThere)
+      : previous_(fs::current_path()), folder_(editFile, kNewFile) {
+    if (outputThere) writeFile(folder_.path() / "OUT.ARY", kOldOutput);
+    fs::current_path(folder_.path());
+  }
+  ~OutputFaultRun() { fs::current_path(previous_); }
+
+  int run(FaultPlan& plan) {
+    std::ostringstream out, err;
+    WindowsSystem system(withFaults(withShortWrites(WinCalls::real(), kWritePiece), plan),
+                         makeConsole, GetStdHandle(STD_INPUT_HANDLE),
+                         GetStdHandle(STD_OUTPUT_HANDLE));
+    return runCommandLine(parseCommandLine({"-o", "OUT.ARY", "--clear-keys", "ed", "set"}), system,
+                          out, err);
+  }
+
+  const RoadFolder& folder() const { return folder_; }
+  bool hasOutput() const { return fs::exists(folder_.path() / "OUT.ARY"); }
+  std::string output() const { return readFile(folder_.path() / "OUT.ARY"); }
+  // The names in the folder but the lock files of runs.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const std::string& name : folder_.files())
+      if (!name.starts_with(".customizer-lock-")) names.push_back(name);
+    return names;
+  }
+  std::vector<std::string> usersFiles() const {
+    if (hasOutput()) return {"ED.ARY", "OUT.ARY", "SET.DAT"};
+    return {"ED.ARY", "SET.DAT"};
+  }
+
+  inline static const std::string kOldOutput = "old contents\r\n";
+
+ private:
+  fs::path previous_;
+  RoadFolder folder_;
+};
+
+class WindowsOutputFaults : public testing::TestWithParam<bool> {};
+
+TEST_P(WindowsOutputFaults, EveryFailingCallLeavesTheOutputFileAsItWasOrWhole) {
+  const bool outputThere = GetParam();
+  const Bytes old = makeEditFile(7);
+  FaultPlan cleanPlan;
+  OutputFaultRun clean(old, outputThere);
+  ASSERT_EQ(clean.run(cleanPlan), 0);
+  const std::string expected = clean.output();
+  EXPECT_EQ(expected.size(), old.size());
+  const auto last = std::find(cleanPlan.log.rbegin(), cleanPlan.log.rend(), "moveFileEx");
+  ASSERT_NE(last, cleanPlan.log.rend());
+  const std::size_t replacedAt = static_cast<std::size_t>(cleanPlan.log.rend() - last) - 1;
+  for (int n = 1;; ++n) {
+    FaultPlan plan;
+    plan.hitAt = n;
+    plan.error = ERROR_GEN_FAILURE;
+    OutputFaultRun run(old, outputThere);
+    const int status = run.run(plan);
+    if (!plan.hit()) {
+      EXPECT_EQ(status, 0);
+      break;
+    }
+    const std::size_t index = static_cast<std::size_t>(n - 1);
+    SCOPED_TRACE("call " + std::to_string(n) + ": " + plan.log[index]);
+    EXPECT_EQ(run.folder().editFile(), old);
+    if (status == 0 && isALookOrARemoval(plan.log[index])) {
+      FaultPlan again;
+      EXPECT_EQ(run.run(again), 0);
+    }
+    EXPECT_EQ(run.files(), run.usersFiles());
+    if (status == 0) {
+      EXPECT_TRUE(run.output() == expected);
+    } else if (outputThere) {
+      EXPECT_TRUE(run.output() == OutputFaultRun::kOldOutput || run.output() == expected);
+    } else {
+      EXPECT_TRUE(!run.hasOutput() || (index >= replacedAt && run.output() == expected));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WindowsOutputFaults, testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "FileThere" : "NewFile");
+                         });
 
 // A run in the folder whose data file comes through a pipe: it loads the edit
 // file, waits on the pipe, and its write-back follows once the data are in.

@@ -211,17 +211,9 @@ struct RaceRoad : NamedCase {
   }
 };
 
-OsCalls withoutExchange(OsCalls calls) {
-  calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
-    errno = ENOSYS;
-    return -1;
-  };
-  return calls;
-}
-
 const RaceRoad kRoads[] = {
     {"Exchanging", [](OsCalls calls) { return calls; }, false, "renameat2"},
-    {"WithoutExchange", withoutExchange, false, "renameat"},
+    {"WithoutExchange", withoutRenameFlags, false, "renameat"},
     {"InPlaceForASecondLink", [](OsCalls calls) { return calls; }, true, ""},
 };
 

@@ -547,6 +547,27 @@ INSTANTIATE_TEST_SUITE_P(
                     EACCES,
                     ": Permission denied\n",
                     ""},
+        // The output file's name is found as the edit file's is.
+        PromiseCase{"AnotherUsersLinkInAStickyFolderIsNotFollowedToTheOutputFile",
+                    [](const fs::path& dir) {
+                      writeFile(dir / "MINE.ARY", editText());
+                      return linkInAStickyFolder(dir, geteuid(), kOtherUser);
+                    },
+                    nullptr,
+                    {"-o", "shared/ED.ARY", "mine", "set"},
+                    EACCES,
+                    "customizer: shared/ED.ARY: Permission denied\n",
+                    ""},
+        PromiseCase{"TheStickyFolderOwnersLinkIsFollowedToTheOutputFile",
+                    [](const fs::path& dir) {
+                      writeFile(dir / "MINE.ARY", editText());
+                      return linkInAStickyFolder(dir, kOtherUser, kOtherUser);
+                    },
+                    nullptr,
+                    {"-o", "shared/ED.ARY", "mine", "set"},
+                    0,
+                    "Function complete!!\n",
+                    "private/ED.ARY"},
         PromiseCase{
             "TheStickyFolderOwnersLinkIsFollowed",
             [](const fs::path& dir) { return linkInAStickyFolder(dir, kOtherUser, kOtherUser); },

@@ -20,6 +20,8 @@ struct WriteBackOutcome {
   WriteBackNote note;
   SystemError error;
   bool backupFailed = false;
+  // The file written was made by the write-back, so that no backup of it was kept.
+  bool madeNew = false;
   bool ok() const { return !error.failed(); }
 };
 

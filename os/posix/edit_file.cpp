@@ -192,8 +192,29 @@ int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file) 
   }
 }
 
+int openFolderOf(const OsCalls& calls, std::string path, EditFile& file) {
+  OwnedDescriptor folder = startOf(calls, path);
+  if (!folder.isOpen()) return lastError();
+  for (int links = 0;;) {
+    const auto [folderPart, name] = splitPath(path);
+    if (const int error = enterFolders(calls, folder, folderPart, links)) return error;
+    struct stat info;
+    // A name that cannot be looked at is no link; what is done with it says why.
+    const bool link = calls.fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(info.st_mode);
+    if (!link) {
+      file.folder = folder.release();
+      file.name = name;
+      return 0;
+    }
+    const CallResult<std::string> target = followedLink(calls, folder.get(), name, links);
+    if (!target.ok()) return target.error;
+    path = target.value;
+  }
+}
+
 void closeEditFile(const OsCalls& calls, const EditFile& file) {
-  calls.close(file.fd);
+  if (file.fd >= 0) calls.close(file.fd);
   calls.close(file.folder);
 }
 

@@ -22,7 +22,8 @@ struct EditFile {
   int folder = -1;
   std::string name;
   FileIdentity identity;
-  // Open for reading, with an exclusive lock (flock) held until it is closed.
+  // Open for reading, with an exclusive lock (flock) held until it is closed;
+  // -1 for a folder opened for a name (openFolderOf).
   int fd = -1;
   // The bytes that were read through `fd`, from the file's start.
   std::string loaded;
@@ -45,7 +46,14 @@ struct EditFile {
 // error number.
 int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file);
 
-// Closes the file and its folder, which releases the lock.
+// Opens the folder that `path` lies in and finds the name there, as
+// openEditFile finds them (under the same rule for links in a sticky folder), a
+// symbolic link in the last part followed too; the file need not exist, and
+// none is opened (`fd` stays -1). Returns 0 and fills `file`'s folder and name,
+// or the error number.
+int openFolderOf(const OsCalls& calls, std::string path, EditFile& file);
+
+// Closes the file, if one was opened, and its folder, which releases the lock.
 void closeEditFile(const OsCalls& calls, const EditFile& file);
 
 // 0 when `name` in `folder` still refers to `identity` (itself, not a symbolic

@@ -98,6 +98,34 @@ SysResult<bool> PosixSystem::carryMetadata(FileHandle from, FileHandle to, bool 
   return {::carryMetadata(calls_, from, to, times), {}};
 }
 
+SysResult<> PosixSystem::carryMode(FileHandle from, FileHandle to) {
+  struct stat info;
+  errno = 0;
+  if (calls_.fstat(from, &info) != 0) return {{}, systemError(lastError())};
+  errno = 0;
+  return outcomeOf(calls_.fchmod(to, info.st_mode & 0777));
+}
+
+SysResult<> PosixSystem::renameToFree(FileHandle edit, const std::string& from,
+                                      const std::string& to) {
+  const int folder = editFile(edit).folder;
+  errno = 0;
+  int done = calls_.renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
+  // ENOSYS or EINVAL: no such rename on this system or file system; the name is
+  // looked at, and renamed over only while it is free, which leaves a moment.
+  if (done != 0 && (errno == ENOSYS || errno == EINVAL)) {
+    struct stat info;
+    errno = 0;
+    if (calls_.fstatat(folder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+      errno = EEXIST;
+    else if (errno == ENOENT)
+      done = calls_.renameat(folder, from.c_str(), folder, to.c_str());
+  }
+  if (done == 0) return {};
+  if (errno == EEXIST) return {{}, systemError(EEXIST).as(SystemError::Kind::exists)};
+  return {{}, systemError(lastError())};
+}
+
 SysResult<> PosixSystem::rename(FileHandle edit, const std::string& from, const std::string& to) {
   const int folder = editFile(edit).folder;
   errno = 0;

@@ -91,9 +91,10 @@ SysResult<std::string> lookUp(const OsCalls& calls, const std::string& name, Par
 }
 
 // Opens the edit file at `path`, whose last part has been looked up already.
-SystemError openFound(const OsCalls& calls, const std::string& path, EditFile& file) {
+// The path opened, or the error of opening it.
+SysResult<std::string> openFound(const OsCalls& calls, const std::string& path, EditFile& file) {
   const int error = openEditFile(calls, path, file);
-  return error == 0 ? SystemError() : systemError(error);
+  return {path, error == 0 ? SystemError() : systemError(error)};
 }
 
 }  // namespace
@@ -117,34 +118,35 @@ SysResult<std::vector<std::string>> listNames(const OsCalls& calls, int folder) 
   return {names, {}};
 }
 
-SystemError openTypedEditFile(const OsCalls& calls, const std::string& name, EditFile& file) {
+SysResult<std::string> openTypedEditFile(const OsCalls& calls, const std::string& name,
+                                         EditFile& file) {
   const SysResult<std::string> folders = lookUp(calls, name, PartsMatched::allButTheLast);
-  if (!folders.ok()) return folders.error;
+  if (!folders.ok()) return folders;
   const std::string& path = folders.value;
   if (openEditFile(calls, path, file) != 0) {
     // Not there as given, or not to be opened: looked up as before the open.
     const SysResult<std::string> found = lookUpName(calls, name);
-    return found.ok() ? openFound(calls, found.value, file) : found.error;
+    return found.ok() ? openFound(calls, found.value, file) : found;
   }
   if (file.throughLinks) {
     // The folder listed for the case twins is the one the name is in, not the
     // link's.
     const SysResult<std::string> found = lookUpName(calls, name);
-    if (found.ok() && found.value == path) return {};
+    if (found.ok() && found.value == path) return folders;
     closeEditFile(calls, file);
-    return found.ok() ? openFound(calls, found.value, file) : found.error;
+    return found.ok() ? openFound(calls, found.value, file) : found;
   }
   SysResult<std::vector<std::string>> names = listNames(calls, file.folder);
   // A folder that cannot be listed is not checked for case twins.
-  if (!names.ok()) return {};
+  if (!names.ok()) return folders;
   const std::size_t slash = path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
   const std::vector<std::string> matches = matchesIgnoringCase(names.value, file.name);
   if (matches.size() > 1) {
     closeEditFile(calls, file);
-    return caseTwins(folder, matches);
+    return {path, caseTwins(folder, matches)};
   }
   file.folderNames = std::move(names.value);
-  return {};
+  return folders;
 }

@@ -29,5 +29,6 @@ SysResult<std::vector<std::string>> listNames(const OsCalls& calls, int folder);
 // are kept in `file` for the write-back: from then on only a run that holds the
 // lock makes or removes a run's names there. Elsewhere the last part is looked
 // up before the file is opened, as lookUpName does, and no names are kept.
-// Returns the error of the look-up or of the open, as a SystemError.
-SystemError openTypedEditFile(const OsCalls& calls, const std::string& name, EditFile& file);
+// Returns the path opened, or the error of the look-up or of the open.
+SysResult<std::string> openTypedEditFile(const OsCalls& calls, const std::string& name,
+                                         EditFile& file);

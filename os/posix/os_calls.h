@@ -23,6 +23,10 @@
 #include <cerrno>
 #include <functional>
 
+#ifndef RENAME_NOREPLACE
+// For a system without a rename that replaces nothing, whose renameat2 always fails.
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 #ifndef RENAME_EXCHANGE
 // For a system without an exchanging rename, whose renameat2 always fails.
 #define RENAME_EXCHANGE (1 << 1)

@@ -56,14 +56,15 @@ SystemError notARegularFile() {
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, NameMatch match) {
   if (access == Access::edit) {
     EditFile file;
-    SystemError error;
+    SysResult<std::string> path{name, {}};
     if (match != NameMatch::exact)
-      error = openTypedEditFile(calls_, name, file);
+      path = openTypedEditFile(calls_, name, file);
     else if (const int opened = openEditFile(calls_, name, file))
-      error = systemError(opened);
-    if (error.failed()) return {-1, error.number() == EINVAL ? notARegularFile() : error};
+      path.error = systemError(opened);
+    if (!path.ok()) return {-1, path.error.number() == EINVAL ? notARegularFile() : path.error};
     const FileHandle handle = file.fd;
     editFiles_[handle] = std::move(file);
+    openedNames_[handle] = path.value;
     return {handle, {}};
   }
   const SysResult<std::string> found =
@@ -73,7 +74,21 @@ SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, 
   errno = 0;
   const int fd = calls_.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return {-1, systemError(lastError())};
+  openedNames_[fd] = path;
   return {fd, {}};
+}
+
+std::string PosixSystem::openedName(FileHandle file) {
+  const auto opened = openedNames_.find(file);
+  return opened == openedNames_.end() ? std::string() : opened->second;
+}
+
+SysResult<FileHandle> PosixSystem::openFolderFor(const std::string& name) {
+  EditFile folder;
+  if (const int error = openFolderOf(calls_, name, folder)) return {-1, systemError(error)};
+  const FileHandle handle = folder.folder;
+  editFiles_[handle] = std::move(folder);
+  return {handle, {}};
 }
 
 SysResult<std::size_t> PosixSystem::read(FileHandle file, std::span<std::uint8_t> buffer) {
@@ -98,6 +113,7 @@ SysResult<FileHandle> PosixSystem::openStandardInput() {
 }
 
 void PosixSystem::close(FileHandle file) {
+  openedNames_.erase(file);
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
     closeEditFile(calls_, edit->second);
     editFiles_.erase(edit);

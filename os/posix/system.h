@@ -35,6 +35,8 @@ class PosixSystem : public SystemServices {
   bool standardErrorIsTerminal() override;
   bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
+  std::string openedName(FileHandle file) override;
+  SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override;
   std::string loadedBytes(FileHandle edit) override;
@@ -47,6 +49,9 @@ class PosixSystem : public SystemServices {
                                  std::span<const std::uint8_t> bytes) override;
   SysResult<> flush(FileHandle file) override;
   SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override;
+  SysResult<> carryMode(FileHandle from, FileHandle to) override;
+  SysResult<> renameToFree(FileHandle edit, const std::string& from,
+                           const std::string& to) override;
   SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
   SysResult<> exchange(FileHandle edit, const std::string& first,
                        const std::string& second) override;
@@ -78,8 +83,11 @@ class PosixSystem : public SystemServices {
   PosixConsoleDevice consoleDevice_;
   // Ends before the device and the calls, sending out what it still holds.
   std::unique_ptr<LineConsole> console_;
-  // The edit files that are open, by their handle (their read descriptor).
+  // The edit files that are open, by their handle (their read descriptor, or a
+  // folder's descriptor for a folder opened for a name).
   std::map<FileHandle, EditFile> editFiles_;
+  // The names that the files open were opened by, by their handle.
+  std::map<FileHandle, std::string> openedNames_;
   // The ending signals, while they are held back.
   std::optional<SignalBlock> endingSignalsHeld_;
   // A write over the file size limit is a write error wherever it happens, and

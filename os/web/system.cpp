@@ -30,6 +30,11 @@ SysResult<FileHandle> WebSystem::open(const std::string& name, Access access, Na
   return {openFile(name, std::move(file), access), {}};
 }
 
+SysResult<FileHandle> WebSystem::openFolderFor(const std::string& name) {
+  files_[nextHandle_] = OpenFile{name, nullptr, Access::edit, 0, 0, {}};
+  return {nextHandle_++, {}};
+}
+
 FileHandle WebSystem::openFile(std::string name, SharedFile file, Access access) {
   const std::uint64_t identity = file->identity;
   files_[nextHandle_] = OpenFile{std::move(name), std::move(file), access, identity, 0, {}};
@@ -84,6 +89,13 @@ SysResult<std::size_t> WebSystem::writeAt(FileHandle file, std::uint64_t offset,
 SysResult<> WebSystem::rename(FileHandle, const std::string& from, const std::string& to) {
   if (!pageFiles().rename(from, to)) return {{}, notFoundError()};
   return {};
+}
+
+SysResult<> WebSystem::renameToFree(FileHandle edit, const std::string& from,
+                                    const std::string& to) {
+  if (pageFiles().find(to, NameMatch::exact) != nullptr)
+    return {{}, systemError(EEXIST).as(SystemError::Kind::exists)};
+  return rename(edit, from, to);
 }
 
 SysResult<> WebSystem::exchange(FileHandle, const std::string&, const std::string&) {

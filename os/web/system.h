@@ -31,6 +31,9 @@ class WebSystem : public SystemServices {
   bool standardErrorIsTerminal() override { return false; }
   bool consoleIsUtf8() override { return true; }
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
+  // The one folder, for `name`: a handle with no file.
+  std::string openedName(FileHandle file) override { return files_.at(file).name; }
+  SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override { return files_.at(edit).name; }
   std::string loadedBytes(FileHandle edit) override { return files_.at(edit).loaded; }
@@ -43,6 +46,9 @@ class WebSystem : public SystemServices {
                                  std::span<const std::uint8_t> bytes) override;
   SysResult<> flush(FileHandle) override { return {}; }
   SysResult<bool> carryMetadata(FileHandle, FileHandle, bool) override { return {true, {}}; }
+  SysResult<> carryMode(FileHandle, FileHandle) override { return {}; }
+  SysResult<> renameToFree(FileHandle edit, const std::string& from,
+                           const std::string& to) override;
   SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
   SysResult<> exchange(FileHandle edit, const std::string& first,
                        const std::string& second) override;

@@ -136,6 +136,23 @@ SysResult<bool> WindowsSystem::carryMetadata(FileHandle from, FileHandle to, boo
   return {carrySecurity(calls_, old.get(), handleOf(to), times), {}};
 }
 
+SysResult<> WindowsSystem::carryMode(FileHandle from, FileHandle to) {
+  if (!carryFileAttributes(calls_, handleOf(from), handleOf(to))) return {{}, lastError()};
+  return {};
+}
+
+SysResult<> WindowsSystem::renameToFree(FileHandle edit, const std::string& from,
+                                        const std::string& to) {
+  if (calls_.moveFileEx(pathOf(edit, from).c_str(), pathOf(edit, to).c_str(),
+                        MOVEFILE_WRITE_THROUGH))
+    return {};
+  const DWORD error = GetLastError();
+  const SystemError failure = systemError(static_cast<int>(error));
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+    return {{}, failure.as(SystemError::Kind::exists)};
+  return {{}, failure};
+}
+
 DWORD WindowsSystem::renameByHandle(const std::wstring& from, const std::wstring& to) {
   const OwnedHandle file(calls_.closeHandle,
                          calls_.createFile(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,

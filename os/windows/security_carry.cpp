@@ -65,3 +65,8 @@ bool carrySecurity(const WinCalls& calls, HANDLE from, HANDLE to, bool times) {
   const Security wanted(calls, from);
   return wanted.known() && Security(calls, to).sameAs(wanted);
 }
+
+bool carryFileAttributes(const WinCalls& calls, HANDLE from, HANDLE to) {
+  BY_HANDLE_FILE_INFORMATION old;
+  return calls.getFileInformationByHandle(from, &old) && carryAttributes(calls, old, to, false);
+}

@@ -15,3 +15,7 @@
 // into 770), and only the comparison keeps the mode. `from` and `to` are open
 // for READ_CONTROL.
 bool carrySecurity(const WinCalls& calls, HANDLE from, HANDLE to, bool times);
+
+// Gives `to` the attributes of `from` that a replacement carries (hidden, system,
+// archive, not indexed), and nothing of its security: true when they were given.
+bool carryFileAttributes(const WinCalls& calls, HANDLE from, HANDLE to);

@@ -54,12 +54,39 @@ SysResult<FileHandle> WindowsSystem::open(const std::string& name, Access access
     if (const DWORD error = openWindowsEditFile(calls_, wide, file))
       return {-1, systemError(static_cast<int>(error))};
     editFiles_[handle] = std::move(file);
+    openedNames_[handle] = name;
     return {handle, {}};
   }
   const HANDLE file = calls_.createFile(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, systemError(static_cast<int>(GetLastError()))};
   files_.try_emplace(handle, calls_.closeHandle, file);
+  openedNames_[handle] = name;
+  return {handle, {}};
+}
+
+std::string WindowsSystem::openedName(FileHandle file) {
+  const auto opened = openedNames_.find(file);
+  return opened == openedNames_.end() ? std::string() : opened->second;
+}
+
+SysResult<FileHandle> WindowsSystem::openFolderFor(const std::string& name) {
+  const std::wstring wide = widen(name, programCodePage());
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    if (length == 0) return {-1, systemError(static_cast<int>(GetLastError()))};
+    const bool fits = length < path.size();
+    path.resize(length);
+    if (fits) break;
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  WindowsEditFile folder;
+  folder.folder = path.substr(0, slash + 1);
+  folder.name = path.substr(slash + 1);
+  const FileHandle handle = nextHandle_++;
+  editFiles_[handle] = std::move(folder);
   return {handle, {}};
 }
 
@@ -115,6 +142,7 @@ SysResult<FileHandle> WindowsSystem::openStandardInput() {
 }
 
 void WindowsSystem::close(FileHandle file) {
+  openedNames_.erase(file);
   if (const auto edit = editFiles_.find(file); edit != editFiles_.end()) {
     closeWindowsEditFile(calls_, edit->second);
     editFiles_.erase(edit);

@@ -36,6 +36,11 @@ class WindowsSystem : public SystemServices {
   bool standardErrorIsTerminal() override;
   bool consoleIsUtf8() override;
   SysResult<FileHandle> open(const std::string& name, Access access, NameMatch match) override;
+  // The name as given: Windows finds it without regard to case.
+  std::string openedName(FileHandle file) override;
+  // The folder of the full path that `name` makes, and the name in it; links are
+  // Windows' to follow.
+  SysResult<FileHandle> openFolderFor(const std::string& name) override;
   SysResult<std::size_t> read(FileHandle file, std::span<std::uint8_t> buffer) override;
   std::string editName(FileHandle edit) override;
   std::string loadedBytes(FileHandle edit) override { return editFiles_.at(edit).loaded; }
@@ -48,6 +53,10 @@ class WindowsSystem : public SystemServices {
                                  std::span<const std::uint8_t> bytes) override;
   SysResult<> flush(FileHandle file) override;
   SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override;
+  // The attributes that a replacement carries.
+  SysResult<> carryMode(FileHandle from, FileHandle to) override;
+  SysResult<> renameToFree(FileHandle edit, const std::string& from,
+                           const std::string& to) override;
   SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
   SysResult<> exchange(FileHandle edit, const std::string& first,
                        const std::string& second) override;
@@ -91,6 +100,8 @@ class WindowsSystem : public SystemServices {
   // its entry goes (a handle that holds nothing is INVALID_HANDLE_VALUE).
   std::map<FileHandle, WindowsEditFile> editFiles_;
   std::map<FileHandle, OwnedHandle> files_;
+  // The names that the files open were opened by, by their handle.
+  std::map<FileHandle, std::string> openedNames_;
   // Whether renames by handle can be tried; false once the system refused one.
   bool renamesByHandle_ = true;
   FileHandle nextHandle_ = 0;

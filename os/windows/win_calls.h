@@ -5,7 +5,8 @@
 //
 // Not in the table: the console's calls (see console_device.h and console_keys.h),
 // which touch no file; GetLastError and SetLastError, which only read and set the
-// thread's error; and the code page conversions, the clock and the granularity at
+// thread's error; GetFullPathNameW, which only makes a path of a name and the
+// working folder; and the code page conversions, the clock and the granularity at
 // which views of a file start (GetSystemInfo), which cannot fail.
 #pragma once
 
