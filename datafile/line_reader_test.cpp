@@ -237,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                         PlacedBytes{"CrLfAfterBlanks", "\r\n", " "},
                         PlacedBytes{"TextAfterBlanks", "x\n", "\t"},
                         PlacedBytes{"CommentAfterBlanks", ";x\r", " "},
+                        PlacedBytes{"CommentOfOverAWindowAfterBlanks",
+                                    ";" + std::string(kMaskedBytes + 6, 'x') + "\n", " "},
                         PlacedBytes{"NulAfterBlanks", std::string(1, '\0'), " "},
                         PlacedBytes{"EndOfFileMarkAfterBlanks", "\x1a", " "},
                         PlacedBytes{"ByteOrderMarkAfterBlanks", "\xEF\xBB\xBF\n", " "},
