@@ -68,7 +68,8 @@ CommentsStop passComments(const std::uint8_t* block, std::size_t at, std::size_t
   std::uint64_t linesEnded = 0;
   std::size_t word = at;
   // Words of eight bytes one after another, whose loads wait on nothing, each
-  // followed by a byte of the block: the first of a line that ends in the word.
+  // followed by a byte of the block, so that the byte after a line end in the
+  // word is there to read.
   const std::size_t wordsEnd = length > sizeof(std::uint64_t) ? length - sizeof(std::uint64_t) : 0;
   for (; word < wordsEnd; word += sizeof(std::uint64_t)) {
     for (std::uint64_t low = lowBytes(wordAt(block + word)); low != 0; low &= low - 1) {
