@@ -1,6 +1,6 @@
-// The replaced global operator new and delete. They are compiled apart from the
-// code that allocates, so that the compiler never sees the malloc and free below
-// in place of a new and a delete and takes them for a mismatched pair.
+// The replaced global operator new and delete, compiled apart from the code that
+// allocates: inlined there, the free below would meet a pointer that the compiler
+// knows a new returned, and it would warn of a mismatched pair.
 #include "bench/counted_heap.h"
 
 #include <cstdlib>
