@@ -110,10 +110,12 @@ fuzz:
 # Benchmarks of reading data files and of whole runs, in memory and as processes
 # on the real file system beside wc -l, a plain read of the file and a C program
 # (files of up to 1 GB in TMPDIR, removed after each case), the processes once
-# with each scan this machine has; built with optimisation, outside the tests.
+# with each scan this machine has; built with optimisation, outside the tests,
+# and with warnings as errors, as CI builds the rest.
 bench:
 	@tools/install-packages $(BUILD_PACKAGES) libbenchmark-dev
-	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_BENCHMARKS=ON
+	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCUSTOMIZER_BENCHMARKS=ON \
+		-DCUSTOMIZER_WERROR=ON
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS) --target customizer customizer_benchmarks \
 		customizer_process_benchmark small_run_reference plain_read customizer_scan_programs
 	./$(BUILD_DIR)-bench/customizer_benchmarks

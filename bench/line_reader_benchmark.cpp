@@ -4,43 +4,16 @@
 // beside a count of the file's LF bytes in memory by memchr.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <sstream>
 
 #include "app/command_line.h"
+#include "bench/counted_heap.h"
 #include "bench/data_files.h"
 #include "customizer/settings.h"
 #include "datafile/line_reader.h"
 #include "tests/edit_file_fixture.h"
 #include "tests/memory_system.h"
-
-namespace {
-// The heap in use and its peak, counted by the replaced operator new below.
-std::size_t g_heapInUse = 0;
-std::size_t g_heapPeak = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* block = std::malloc(size + sizeof(std::max_align_t));
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(block) = size;
-  g_heapInUse += size;
-  if (g_heapInUse > g_heapPeak) g_heapPeak = g_heapInUse;
-  return static_cast<char*>(block) + sizeof(std::max_align_t);
-}
-
-void operator delete(void* pointer) noexcept {
-  if (pointer == nullptr) return;
-  void* block = static_cast<char*>(pointer) - sizeof(std::max_align_t);
-  g_heapInUse -= *static_cast<std::size_t*>(block);
-  std::free(block);
-}
-
-void operator delete(void* pointer, std::size_t) noexcept {
-  operator delete(pointer);
-}
 
 namespace {
 
@@ -51,11 +24,11 @@ void collect(benchmark::State& state, const std::string& file) {
   system.files["SET.DAT"] = Bytes(file.begin(), file.end());
   std::size_t extraHeap = 0;
   for (auto _ : state) {
-    const std::size_t before = g_heapInUse;
-    g_heapPeak = before;
+    const std::size_t before = heapInUse();
+    resetHeapPeak();
     LineReader reader(system, system.openToRead("SET.DAT"));
     benchmark::DoNotOptimize(collectSettingLines(reader));
-    extraHeap = g_heapPeak - before;
+    extraHeap = heapPeak() - before;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
   state.counters["peak_heap_bytes"] = static_cast<double>(extraHeap);
@@ -91,11 +64,11 @@ void wholeRun(benchmark::State& state, const DataFileCase& c) {
     system.typedLines = {"ed", "set"};
     system.console.clear();
     system.writerOutput.clear();
-    const std::size_t before = g_heapInUse;
-    g_heapPeak = before;
+    const std::size_t before = heapInUse();
+    resetHeapPeak();
     std::ostringstream out, err;
     status = runCommandLine(parseCommandLine(c.arguments), system, out, err);
-    extraHeap = g_heapPeak - before;
+    extraHeap = heapPeak() - before;
   }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * system.files["SET.DAT"].size()));

@@ -193,23 +193,31 @@ Lines linesByteByByte(std::string_view file) {
   return lines;
 }
 
-// A byte or bytes that the reader must tell apart, after a line of one kind.
+// A byte or bytes that the reader must tell apart, after text of one kind.
 struct PlacedBytes : NamedCase {
   std::string bytes;
-  char before;  // the line they stand in is made of these up to them
+  std::string before;  // the text before them: these bytes over and over, up to them
 };
+
+// `count` bytes of `unit` over and over.
+std::string repeated(std::string_view unit, std::size_t count) {
+  std::string text;
+  while (text.size() < count)
+    text += unit;
+  return text.substr(0, count);
+}
 
 using PlacedParam = std::tuple<PlacedBytes, ReadShape, LineScan>;
 
 class BytesAtEveryPlace : public testing::TestWithParam<PlacedParam> {};
 
-// The bytes at every place of two windows, after text of their line's kind, and
+// The bytes at every place of two windows, after text of their kind, and
 // before each of a few ends of the file, are read as byte by byte.
 TEST_P(BytesAtEveryPlace, AreReadAsByteByByte) {
   const auto& [placed, shape, scan] = GetParam();
   for (std::size_t place = 0; place < 2 * kMaskedBytes + 2; ++place) {
-    for (const std::string_view end : {"", "x\n", " ;\n", "\n\x1a", "\r"}) {
-      const std::string file = std::string(place, placed.before) + placed.bytes + std::string(end);
+    for (const std::string_view end : {"", "x\n", " ;\n", "\n\x1a", "\r", ";c\n;\r\n;c\r;\n"}) {
+      const std::string file = repeated(placed.before, place) + placed.bytes + std::string(end);
       ASSERT_EQ(readAll(file, shape, scan).lines, linesByteByByte(file))
           << "at " << place << " before \"" << end << '"';
     }
@@ -218,30 +226,41 @@ TEST_P(BytesAtEveryPlace, AreReadAsByteByByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BytesAtEveryPlace,
-    testing::Combine(testing::Values(PlacedBytes{"CrAfterText", "\r", 'x'},
-                                     PlacedBytes{"LfAfterText", "\n", 'x'},
-                                     PlacedBytes{"CrLfAfterText", "\r\n", 'x'},
-                                     PlacedBytes{"CrCrLfAfterText", "\r\r\n", 'x'},
-                                     PlacedBytes{"NulAfterText", std::string(1, '\0'), 'x'},
-                                     PlacedBytes{"EndOfFileMarkAfterText", "\x1a", 'x'},
-                                     PlacedBytes{"ByteOrderMarkAfterText", "\xEF\xBB\xBF", 'x'},
-                                     PlacedBytes{"CrLfAfterBlanks", "\r\n", ' '},
-                                     PlacedBytes{"TextAfterBlanks", "x\n", '\t'},
-                                     PlacedBytes{"CommentAfterBlanks", ";x\r", ' '},
-                                     PlacedBytes{"NulAfterBlanks", std::string(1, '\0'), ' '},
-                                     PlacedBytes{"EndOfFileMarkAfterBlanks", "\x1a", ' '},
-                                     PlacedBytes{"ByteOrderMarkAfterBlanks", "\xEF\xBB\xBF\n", ' '},
-                                     PlacedBytes{"CrLfAfterLineEnds", "\r\n", '\n'},
-                                     PlacedBytes{"CrCrLfAfterLineEnds", "\r\r\n", '\r'},
-                                     PlacedBytes{"EndOfFileMarksAfterLineEnds", "\x1a\x1a", '\n'},
-                                     PlacedBytes{"NulAfterLineEnds", std::string(1, '\0'), '\r'},
-                                     PlacedBytes{"TextAfterLineEnds", "x", '\r'},
-                                     PlacedBytes{"ByteOrderMarkAfterLineEnds", "\xEF\xBB\xBFx",
-                                                 '\n'},
-                                     PlacedBytes{"TextAfterComment", "\nx", ';'},
-                                     PlacedBytes{"NulAfterComment", std::string(1, '\0'), ';'},
-                                     PlacedBytes{"EndOfFileMarkAfterComment", "\n\x1a", ';'}),
-                     testing::ValuesIn(kReadShapes), testing::ValuesIn(lineScansOfThisMachine())),
+    testing::Combine(
+        testing::Values(PlacedBytes{"CrAfterText", "\r", "x"},
+                        PlacedBytes{"LfAfterText", "\n", "x"},
+                        PlacedBytes{"CrLfAfterText", "\r\n", "x"},
+                        PlacedBytes{"CrCrLfAfterText", "\r\r\n", "x"},
+                        PlacedBytes{"NulAfterText", std::string(1, '\0'), "x"},
+                        PlacedBytes{"EndOfFileMarkAfterText", "\x1a", "x"},
+                        PlacedBytes{"ByteOrderMarkAfterText", "\xEF\xBB\xBF", "x"},
+                        PlacedBytes{"CrLfAfterBlanks", "\r\n", " "},
+                        PlacedBytes{"TextAfterBlanks", "x\n", "\t"},
+                        PlacedBytes{"CommentAfterBlanks", ";x\r", " "},
+                        PlacedBytes{"CommentOfOverAWindowAfterBlanks",
+                                    ";" + std::string(kMaskedBytes + 6, 'x') + "\n", " "},
+                        PlacedBytes{"NulAfterBlanks", std::string(1, '\0'), " "},
+                        PlacedBytes{"EndOfFileMarkAfterBlanks", "\x1a", " "},
+                        PlacedBytes{"ByteOrderMarkAfterBlanks", "\xEF\xBB\xBF\n", " "},
+                        PlacedBytes{"CrLfAfterLineEnds", "\r\n", "\n"},
+                        PlacedBytes{"CrCrLfAfterLineEnds", "\r\r\n", "\r"},
+                        PlacedBytes{"EndOfFileMarksAfterLineEnds", "\x1a\x1a", "\n"},
+                        PlacedBytes{"NulAfterLineEnds", std::string(1, '\0'), "\r"},
+                        PlacedBytes{"TextAfterLineEnds", "x", "\r"},
+                        PlacedBytes{"ByteOrderMarkAfterLineEnds", "\xEF\xBB\xBFx", "\n"},
+                        PlacedBytes{"TextAfterComment", "\nx", ";"},
+                        PlacedBytes{"NulAfterComment", std::string(1, '\0'), ";"},
+                        PlacedBytes{"EndOfFileMarkAfterComment", "\n\x1a", ";"},
+                        // Runs of comment lines, each kind of line end
+                        // after a byte of their text or on its own.
+                        PlacedBytes{"TextAfterComments", "x\n", ";c\n"},
+                        PlacedBytes{"BlanksAfterComments", " \tx\r\n", ";c\r\n"},
+                        PlacedBytes{"CommentAfterCrComments", ";x\r", ";\r"},
+                        PlacedBytes{"LfAfterCrComments", "\nx", ";c\r"},
+                        PlacedBytes{"NulAfterComments", std::string(1, '\0'), ";\n"},
+                        PlacedBytes{"EmptyLinesAfterComments", "\n\r\n\rx", ";\r\n"},
+                        PlacedBytes{"TextAfterCommentsWithTabs", "x", ";\t\n\t;\t\r\n"}),
+        testing::ValuesIn(kReadShapes), testing::ValuesIn(lineScansOfThisMachine())),
     caseShapeAndScanName<PlacedParam>);
 
 // The line-end table read in place, with windows of every size up to a few

@@ -1,7 +1,8 @@
 // The scan in plain code, for processors without vectors the program uses: not a
 // window of masks at a time, which costs plain code dear, but a line at a time,
-// looking at the bytes that start each line and passing over the rest of a
-// comment a word of eight bytes at a time. It stops where a LineScan does.
+// looking at the bytes that start each line; comments go by a word of eight
+// bytes at a time, each line end in a word looked at together with the byte
+// after it. It stops where a LineScan does.
 #pragma once
 
 #include <cstddef>

@@ -108,8 +108,8 @@ struct Avx2Masks {
     masks.crs = matches(first, second, '\r');
     masks.lfs = matches(first, second, '\n');
     masks.semicolons = matches(first, second, ';');
-    const __m256i least = _mm256_min_epu8(first, second);
-    masks.holdsNul = _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0;
+    const __m256i nuls = _mm256_cmpeq_epi8(_mm256_min_epu8(first, second), _mm256_setzero_si256());
+    masks.holdsNul = !_mm256_testz_si256(nuls, nuls);
     return masks;
   }
   [[gnu::target("avx2")]] static std::uint64_t blanks(const std::uint8_t* bytes) {

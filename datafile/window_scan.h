@@ -34,34 +34,42 @@ class WindowScan {
     const LineMasks masks = Masks::lines(block + window);
     const std::uint64_t crs = masks.crs & valid;
     const std::uint64_t lfs = masks.lfs & valid;
-    const std::uint64_t ends =
-        (crs | lfs | (masks.holdsNul ? Masks::nuls(block + window) : 0)) & valid;
-    const std::uint64_t lineEnds = (crs | lfs) & ~(lfs & ((crs << 1) | afterCr_));
+    const std::uint64_t breaks = crs | lfs;
+    const std::uint64_t ends = __builtin_expect(masks.holdsNul, false)
+                                   ? (breaks | Masks::nuls(block + window)) & valid
+                                   : breaks;
+    const std::uint64_t lineEnds = breaks & ~(lfs & ((crs << 1) | afterCr_));
+    // The bytes that make a line a setting line where they are its first character.
+    const std::uint64_t others = ~(ends | masks.semicolons) & valid;
     // A line's first character is the byte after its start or after the run of
     // blanks that its start begins: adding the start to the run carries past it.
     // Where every line starts with ";" or its end, as comments and empty lines
     // do, no run begins at a start, and the blanks change nothing.
     const std::uint64_t starts = (ends << 1) | beforeFirstCharacter_;
-    const bool startsOtherwise = (starts & valid & ~(ends | masks.semicolons)) != 0;
-    const std::uint64_t blanks = startsOtherwise ? Masks::blanks(block + window) & valid : 0;
-    std::uint64_t pastBlanks;
-    runGoesOn_ = __builtin_add_overflow(blanks, starts & blanks, &pastBlanks);
-    firstCharacters_ = (pastBlanks | starts) & ~blanks;
-    const std::uint64_t settingLines = firstCharacters_ & ~(ends | masks.semicolons) & valid;
-    const std::uint64_t stops = settingLines | (ends & ~(crs | lfs));
-    lineStarts_ |= (crs | lfs) << 1;
+    std::uint64_t settingLines = 0;
+    firstCharacters_ = starts;
+    runGoesOn_ = false;
+    if ((starts & others) != 0) {
+      const std::uint64_t blanks = Masks::blanks(block + window) & valid;
+      std::uint64_t pastBlanks;
+      runGoesOn_ = __builtin_add_overflow(blanks, starts & blanks, &pastBlanks);
+      firstCharacters_ = (pastBlanks | starts) & ~blanks;
+      settingLines = firstCharacters_ & others;
+    }
+    const std::uint64_t stops = settingLines | (ends & ~breaks);
     if (stops != 0) {
       const int at = std::countr_zero(stops);
+      const std::uint64_t lineStarts = (breaks << 1) | lineStarts_;
       stop = {(settingLines >> at & 1) ? ScanStop::settingLine : ScanStop::nul,
               window + static_cast<std::size_t>(at),
               linesEnded_ + static_cast<std::uint64_t>(std::popcount(lineEnds & bitsBelow(at))),
-              (lineStarts_ >> at & 1) == 0};
+              (lineStarts >> at & 1) == 0};
       return true;
     }
     linesEnded_ += static_cast<std::uint64_t>(std::popcount(lineEnds));
     ends_ = ends;
     crs_ = crs;
-    lfs_ = lfs;
+    breaks_ = breaks;
     return false;
   }
 
@@ -69,7 +77,7 @@ class WindowScan {
   void next() {
     beforeFirstCharacter_ = runGoesOn_ || (ends_ >> 63) != 0 ? 1 : 0;
     afterCr_ = crs_ >> 63;
-    lineStarts_ = (crs_ | lfs_) >> 63;
+    lineStarts_ = breaks_ >> 63;
   }
 
   // Where the last window scanned ends after `length` of its bytes.
@@ -77,17 +85,18 @@ class WindowScan {
     place.beforeFirstCharacter = bytes == kMaskedBytes ? runGoesOn_ || (ends_ >> 63) != 0
                                                        : (firstCharacters_ >> bytes & 1) != 0;
     place.afterCr = (crs_ >> (bytes - 1) & 1) != 0;
-    place.lineHasBytes = ((crs_ | lfs_) >> (bytes - 1) & 1) == 0;
+    place.lineHasBytes = (breaks_ >> (bytes - 1) & 1) == 0;
     return {ScanStop::blockEnd, length, linesEnded_, place.lineHasBytes};
   }
 
  private:
   std::uint64_t beforeFirstCharacter_;
   std::uint64_t afterCr_;
+  // The bit of the window's first byte scanned where a line starts there, else 0.
   std::uint64_t lineStarts_;
   std::uint64_t linesEnded_ = 0;
-  // Of the window scanned last.
-  std::uint64_t ends_ = 0, crs_ = 0, lfs_ = 0, firstCharacters_ = 0;
+  // Of the window scanned last: its CRs, LFs and NULs; its CRs; its CRs and LFs.
+  std::uint64_t ends_ = 0, crs_ = 0, breaks_ = 0, firstCharacters_ = 0;
   bool runGoesOn_ = false;
 };
 
