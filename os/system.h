@@ -166,6 +166,11 @@ class SystemServices {
   // `to` without a file. refused where `to` cannot be renamed over (a file
   // mounted on it, another file system; held by others, on Windows).
   virtual SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) = 0;
+  // Gives the file of `existing` a second name `newName` (a hard link; a symbolic
+  // link is linked as itself). Fails with exists when `newName` is taken, and with
+  // unsupported where the file system has no links or refuses this one as such.
+  virtual SysResult<> link(FileHandle edit, const std::string& existing,
+                           const std::string& newName) = 0;
   // Exchanges the files of two names at once. unsupported where the system or
   // its file system has no such rename.
   virtual SysResult<> exchange(FileHandle edit, const std::string& first,

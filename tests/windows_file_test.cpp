@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "console/console.h"
 #include "os/platform.h"
@@ -190,6 +192,43 @@ TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
   EXPECT_TRUE(readFile(path_) != before_);
   // A replaced name would show the new contents and the other name the old ones.
   EXPECT_TRUE(readFile(link) == readFile(path_));
+}
+
+// The file ID of what `path` names, and how many names that file has; nothing
+// where it cannot be opened.
+std::optional<std::pair<std::uint64_t, DWORD>> fileIdOf(const std::filesystem::path& path) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return std::pair{(std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                   info.nNumberOfLinks};
+}
+
+// Where the file system gives a file a second name, the backup is the old file
+// itself, under a name of its own, and the new file has one name.
+TEST_F(WindowsWriteBack, TheBackupIsTheOldFileItself) {
+  make("ED.ARY");
+  const std::filesystem::path probe = dir_ / "PROBE";
+  if (!CreateHardLinkW(probe.c_str(), path_.c_str(), nullptr)) GTEST_SKIP() << "no links here";
+  std::filesystem::remove(probe);
+  const auto old = fileIdOf(path_);
+  ASSERT_TRUE(old);
+  const ProcessResult result =
+      runCustomizer("", dir_.path(), {"--backup", "--clear-keys", "ed", "set"}, true);
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto backup = fileIdOf(dir_ / "ED.ARY~"), now = fileIdOf(path_);
+  ASSERT_TRUE(backup && now);
+  EXPECT_EQ(*backup, std::pair(old->first, DWORD{1}));
+  EXPECT_NE(now->first, old->first);
+  EXPECT_EQ(now->second, 1u);
+  EXPECT_TRUE(readFile(dir_ / "ED.ARY~") == before_);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "ED.ARY~", "SET.DAT"}));
 }
 
 // A run waits for the one that holds the edit file, then loads what that one wrote.

@@ -113,31 +113,84 @@ RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFil
   return {replacedBy(kept)};
 }
 
+// Without an exchange, the loaded file keeps its inode as the backup by a second
+// name given to it before the new file takes its name: a temporary one, so that
+// a killed run's is removed by the next, which must hold the loaded file. Where
+// the folder has no links, the backup is a copy. Sets `link` to the second name.
+RoadOutcome linkOrCopyBackup(SystemServices& system, FileHandle edit, const FileIdentity& loaded,
+                             Backup& backup, std::optional<std::string>& link) {
+  if (!backup.name || backup.made) return {};
+  const SysResult<std::string> linked = linkBeside(system, edit);
+  if (linked.error.kind() == SystemError::Kind::unsupported) {
+    const SysResult<> kept = keepCopyOnce(system, edit, backup);
+    return kept.ok() ? RoadOutcome{} : backupFailure(kept.error);
+  }
+  if (!linked.ok()) return backupFailure(linked.error);
+  const SysResult<FileIdentity> held = system.identityAt(edit, linked.value);
+  if (held.ok() && held.value == loaded) {
+    link = linked.value;
+    return {};
+  }
+  if (!held.ok()) {
+    clearTemporary(system, edit, linked.value, loaded);
+    return backupFailure(held.error);
+  }
+  // Another program's file took the name meanwhile; the second name may be the
+  // only one it has by now, so it is kept.
+  return {replacedBy(clearTemporarySeen(system, edit, linked.value, loaded, held.value))};
+}
+
+// Once the new file holds the name, the loaded file's second name becomes the
+// backup's. Where it cannot, the loaded file is put back in the name, as nothing
+// is written without its backup; where that fails too, the change stays in and
+// the loaded file is kept beside it.
+RoadOutcome keepLinkAsBackup(SystemServices& system, FileHandle edit, const std::string& link,
+                             const NewFile& created, Backup& backup) {
+  const SysResult<> renamed = system.rename(edit, link, *backup.name);
+  backup.made = renamed.ok();
+  if (backup.made) return {};
+  if (!system.rename(edit, link, system.editName(edit)).ok())
+    return {{}, false, noteOf(clearTemporary(system, edit, link, created.identity))};
+  return backupFailure(renamed.error);
+}
+
 // Puts the new file in the place of the edit file's name: by an exchange where
 // the system has one, else by a rename after one more check; then the name must
-// hold the new file. Without an exchange the backup is a copy, kept before.
+// hold the new file.
 RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& created,
                        const FileIdentity& loaded, OwnedFile& writer, Backup& backup) {
   const std::string name = system.editName(edit);
   const SysResult<> exchanged = system.exchange(edit, created.name, name);
   if (exchanged.ok()) return settleExchange(system, edit, created, loaded, backup);
   if (exchanged.error.kind() != SystemError::Kind::unsupported) return failed(exchanged.error);
-  if (const SysResult<> kept = keepCopyOnce(system, edit, backup); !kept.ok())
-    return backupFailure(kept.error);
+  std::optional<std::string> link;
+  if (const RoadOutcome kept = linkOrCopyBackup(system, edit, loaded, backup, link);
+      kept.error.failed())
+    return kept;
+  // Whatever fails before the new file takes the name, the second name goes.
+  const auto failedWithLink = [&](const RoadOutcome& outcome) {
+    if (link) clearTemporary(system, edit, *link, loaded);
+    return outcome;
+  };
   if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
-    return {there.error};
+    return failedWithLink({there.error});
   // Nor may the rename put another program's file in the loaded one's place.
   const SysResult<FileIdentity> own = system.identityAt(edit, created.name);
-  if (!own.ok()) return {own.error};
+  if (!own.ok()) return failedWithLink({own.error});
   if (own.value != created.identity)
-    return {
-        replacedBy(clearTemporarySeen(system, edit, created.name, created.identity, own.value))};
+    return failedWithLink(
+        {replacedBy(clearTemporarySeen(system, edit, created.name, created.identity, own.value))});
   // Held open until the checks are made, the loaded file's identity cannot pass
   // to a file made meanwhile; let go now, as Windows renames over no open file
   // (it renames an open one that shares deleting).
   writer = OwnedFile();
   if (const SysResult<> renamed = system.rename(edit, created.name, name); !renamed.ok())
-    return failed(renamed.error);
+    return failedWithLink(failed(renamed.error));
+  if (link) {
+    if (const RoadOutcome kept = keepLinkAsBackup(system, edit, *link, created, backup);
+        kept.error.failed() || kept.note)
+      return kept;
+  }
   // Another program's rename over the name since is its own to make.
   const SysResult<FileIdentity> in = system.identityAt(edit, name);
   if (in.ok() && in.value != created.identity) return {replacedBy(std::nullopt)};
@@ -214,9 +267,11 @@ WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
   FileIdentity loaded = system.loadedIdentity(edit);
   if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
     return {{}, there.error};
+  // Before the file's links are counted: a killed run's second name of it is no
+  // link of the user's.
+  removeLeftovers(system, edit);
   SysResult<Writer> writer = openWriter(system, edit, loaded);
   if (!writer.ok()) return {{}, writer.error};
-  removeLeftovers(system, edit);
   Backup backup{backupName};
   if (writer.value.facts.links == 1) {
     const RoadOutcome atomic =

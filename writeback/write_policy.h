@@ -45,9 +45,11 @@ struct WriteBackOutcome {
 // With `backupName` the old contents are kept under that name too. On the
 // atomic road the loaded file itself takes it, with its inode, owner, group,
 // mode, ACLs and times: where the names were exchanged, the loaded file that
-// came out; where the new file is renamed over the name, a copy made before
-// (keepBackupCopy). In place, the copy is made before the write. A backup that
-// cannot be kept fails the write-back with backupFailed, the file as it was.
+// came out; where the new file is renamed over the name, a second name given to
+// it before, under a temporary name, then renamed to the backup's (where the
+// folder has no links, a copy made before: keepBackupCopy). In place, the copy
+// is made before the write. A backup that cannot be kept fails the write-back
+// with backupFailed, the file as it was.
 //
 // In-place road, where the new file could not carry everything, no file can be
 // made in the folder, or the name cannot be renamed over: `bytes` are written

@@ -48,6 +48,8 @@ class PosixSystem : public SystemServices {
   SysResult<> flush(FileHandle file) override;
   SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) override;
   SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
+  SysResult<> link(FileHandle edit, const std::string& existing,
+                   const std::string& newName) override;
   SysResult<> exchange(FileHandle edit, const std::string& first,
                        const std::string& second) override;
   SysResult<> remove(FileHandle edit, const std::string& name) override;

@@ -86,6 +86,10 @@ SysResult<> WebSystem::rename(FileHandle, const std::string& from, const std::st
   return {};
 }
 
+SysResult<> WebSystem::link(FileHandle, const std::string&, const std::string&) {
+  return {{}, systemError(ENOSYS).as(SystemError::Kind::unsupported)};
+}
+
 SysResult<> WebSystem::exchange(FileHandle, const std::string&, const std::string&) {
   return {{}, systemError(ENOSYS).as(SystemError::Kind::unsupported)};
 }

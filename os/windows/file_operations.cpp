@@ -186,6 +186,21 @@ SysResult<> WindowsSystem::rename(FileHandle edit, const std::string& from, cons
   return {{}, heldUp(error) ? failure.as(SystemError::Kind::refused) : failure};
 }
 
+SysResult<> WindowsSystem::link(FileHandle edit, const std::string& existing,
+                                const std::string& newName) {
+  if (calls_.createHardLink(pathOf(edit, newName).c_str(), pathOf(edit, existing).c_str(), nullptr))
+    return {};
+  const DWORD error = GetLastError();
+  const SystemError failure = systemError(static_cast<int>(error));
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+    return {{}, failure.as(SystemError::Kind::exists)};
+  // A file system without links (FAT), or a file with all the links it may have.
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED)
+    return {{}, failure.as(SystemError::Kind::unsupported)};
+  return {{}, failure};
+}
+
 SysResult<> WindowsSystem::exchange(FileHandle, const std::string&, const std::string&) {
   return {{}, systemError(ERROR_NOT_SUPPORTED).as(SystemError::Kind::unsupported)};
 }

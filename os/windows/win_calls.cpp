@@ -24,6 +24,7 @@ WinCalls WinCalls::real() {
     return GetSecurityInfo(file, SE_FILE_OBJECT, parts, owner, group, dacl, nullptr, descriptor);
   };
   calls.moveFileEx = MoveFileExW;
+  calls.createHardLink = CreateHardLinkW;
   calls.createFileMapping = CreateFileMappingW;
   calls.mapViewOfFile = MapViewOfFile;
   calls.unmapViewOfFile = UnmapViewOfFile;

@@ -41,6 +41,8 @@ struct WinCalls {
                       PSECURITY_DESCRIPTOR* descriptor)>
       getSecurityInfo;
   std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)> moveFileEx;
+  std::function<BOOL(LPCWSTR newName, LPCWSTR existing, LPSECURITY_ATTRIBUTES security)>
+      createHardLink;
   std::function<HANDLE(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
                        DWORD sizeHigh, DWORD sizeLow, LPCWSTR name)>
       createFileMapping;
