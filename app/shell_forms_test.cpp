@@ -297,36 +297,54 @@ struct BackupCase : NamedCase {
   std::string dataFile;
   int backupError;  // of keeping the backup; 0 for none
   int status;
+  // What the system can do: exchange two names, give a file a second name.
+  bool exchangesNames = true;
+  bool linksFiles = true;
 };
 
 class Backup : public testing::TestWithParam<BackupCase> {};
 
-// The backup holds the old contents; when it cannot be made, or the run is
-// refused, there is none and the edit file is as it was.
+const std::string kBackedUp = "tab = 4\nf1 =x\nsf1 =y\n";
+
+// The backup holds the old contents: the old file itself, but where the system
+// can neither exchange names nor give a file a second name; when it cannot be
+// made, or the run is refused, there is none, the edit file is as it was, and
+// nothing is left beside it.
 TEST_P(Backup, KeepsTheOldContentsBeforeTheWriteBack) {
+  const BackupCase& c = GetParam();
   MemorySystem system;
+  system.exchangesNames = c.exchangesNames;
+  system.linksFiles = c.linksFiles;
   const Bytes before = editFileWithKeys();
   system.files["ED.ARY"] = before;
-  system.files["SET.DAT"] = toBytes(GetParam().dataFile);
-  if (GetParam().backupError != 0)
-    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", GetParam().backupError);
+  system.files["SET.DAT"] = toBytes(c.dataFile);
+  const int old = system.identity("ED.ARY");
+  if (c.backupError != 0)
+    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", c.backupError);
   const Result applied =
       run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::emptied, ".bak"));
-  EXPECT_EQ(applied.status, GetParam().status);
-  EXPECT_EQ(system.files.count("ED.ARY.bak"), GetParam().status == 0 ? 1u : 0u);
-  if (GetParam().status == 0) {
+  EXPECT_EQ(applied.status, c.status);
+  EXPECT_EQ(system.files.count("ED.ARY.bak"), c.status == 0 ? 1u : 0u);
+  EXPECT_EQ(system.files.size(), c.status == 0 ? 3u : 2u);
+  if (c.status == 0) {
     EXPECT_EQ(system.files["ED.ARY.bak"], before);
+    EXPECT_EQ(system.identity("ED.ARY.bak") == old, c.exchangesNames || c.linksFiles);
   } else {
     EXPECT_EQ(system.files["ED.ARY"], before);
+    EXPECT_EQ(system.identity("ED.ARY"), old);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShellForms, Backup,
-                         testing::Values(BackupCase{"Made", "tab = 4\nf1 =x\nsf1 =y\n", 0, 0},
-                                         BackupCase{"CannotBeMade", "tab = 4\nf1 =x\nsf1 =y\n",
-                                                    EACCES, EACCES},
-                                         BackupCase{"RefusedRun", "tab = 5\n", 0, 255}),
-                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    ShellForms, Backup,
+    testing::Values(BackupCase{"Made", kBackedUp, 0, 0},
+                    BackupCase{"MadeByASecondName", kBackedUp, 0, 0, false},
+                    BackupCase{"MadeAsACopy", kBackedUp, 0, 0, false, false},
+                    BackupCase{"CannotBeMade", kBackedUp, EACCES, EACCES},
+                    BackupCase{"CannotBeMadeFromASecondName", kBackedUp, EACCES, EACCES, false},
+                    BackupCase{"CannotBeMadeAsACopy", kBackedUp, EACCES, EACCES, false, false},
+                    BackupCase{"RefusedRun", "tab = 5\n", 0, 255}),
+    kCaseName);
 
 TEST(Backup, CannotBeMadeIsSaidWithTheReason) {
   MemorySystem system;

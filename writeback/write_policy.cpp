@@ -58,6 +58,21 @@ WriteBackNote noteOf(const std::optional<std::string>& kept) {
   return fmt::format(kOtherFileKeptBeside, *kept);
 }
 
+// The note of a write-back whose old file could not take the backup's name, nor
+// the edit file's back: the change stays in and the old contents lie beside it.
+constexpr const char* kOldFileKeptBeside =
+    "the old contents could not be kept as {} ({}), and are kept as {}";
+
+// The old file, under the temporary name `name`, kept beside the change where it
+// could not take the backup's name `backupName`, which failed with `error`.
+WriteBackNote oldFileKept(SystemServices& system, FileHandle edit, const std::string& name,
+                          const NewFile& created, const std::string& backupName,
+                          const SystemError& error) {
+  const std::optional<std::string> kept = clearTemporary(system, edit, name, created.identity);
+  if (!kept) return std::nullopt;
+  return fmt::format(kOldFileKeptBeside, backupName, error.text(), *kept);
+}
+
 // The failure of a write-back whose name came to hold another program's file;
 // `kept` is where a file of that program's that the run met is kept.
 SystemError replacedBy(const std::optional<std::string>& kept) {
@@ -77,7 +92,8 @@ RoadOutcome keepLoadedAsBackup(SystemServices& system, FileHandle edit, const Ne
   backup.made = renamed.ok();
   if (backup.made) return {};
   if (!system.exchange(edit, created.name, system.editName(edit)).ok())
-    return {{}, false, noteOf(clearTemporary(system, edit, created.name, created.identity))};
+    return {
+        {}, false, oldFileKept(system, edit, created.name, created, *backup.name, renamed.error)};
   clearTemporary(system, edit, created.name, created.identity);
   return backupFailure(renamed.error);
 }
@@ -145,19 +161,21 @@ RoadOutcome linkOrCopyBackup(SystemServices& system, FileHandle edit, const File
 // is written without its backup; where that fails too, the change stays in and
 // the loaded file is kept beside it.
 RoadOutcome keepLinkAsBackup(SystemServices& system, FileHandle edit, const std::string& link,
-                             const NewFile& created, Backup& backup) {
+                             NewFile& created, Backup& backup) {
   const SysResult<> renamed = system.rename(edit, link, *backup.name);
   backup.made = renamed.ok();
   if (backup.made) return {};
+  // Windows renames over no file that a handle holds; the new file is to go.
+  created.file = OwnedFile();
   if (!system.rename(edit, link, system.editName(edit)).ok())
-    return {{}, false, noteOf(clearTemporary(system, edit, link, created.identity))};
+    return {{}, false, oldFileKept(system, edit, link, created, *backup.name, renamed.error)};
   return backupFailure(renamed.error);
 }
 
 // Puts the new file in the place of the edit file's name: by an exchange where
 // the system has one, else by a rename after one more check; then the name must
 // hold the new file.
-RoadOutcome putInPlace(SystemServices& system, FileHandle edit, const NewFile& created,
+RoadOutcome putInPlace(SystemServices& system, FileHandle edit, NewFile& created,
                        const FileIdentity& loaded, OwnedFile& writer, Backup& backup) {
   const std::string name = system.editName(edit);
   const SysResult<> exchanged = system.exchange(edit, created.name, name);
