@@ -157,10 +157,12 @@ class SystemServices {
   // Gives the new file `to` what of the edit file `from` a replacement must keep:
   // the owner and the group, then the whole mode and the extended attributes and
   // ACLs (on Windows the attributes, its owner and access control list compared,
-  // not set), and with `times` its access and modification times too; each is
-  // read back. False when something cannot be given exactly, which is no failure
-  // of the system's: the new file would lose it; on POSIX systems it is then left
-  // readable and writable by its owner only.
+  // not set), and with `times` (a copy kept beside the file, as a backup) its
+  // access and modification times too, and on Windows its owner and access
+  // control list given; each is read back. False when something cannot be given
+  // exactly, which is no failure of the system's: the new file would lose it; it
+  // is then left readable and writable by its owner only (on Windows, with
+  // `times`).
   virtual SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) = 0;
   // Renames `from` over `to`, replacing what `to` held at once, never leaving
   // `to` without a file. refused where `to` cannot be renamed over (a file

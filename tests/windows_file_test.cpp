@@ -3,6 +3,8 @@
 // a second link; and what it leaves behind; runs that take turns.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <iostream>
@@ -158,6 +160,53 @@ TEST_P(WindowsFileMode, StaysAsItWasAfterARun) {
       wine.run({"sh", "-c", "test \"$(stat -c %a \"$1\")\" = \"$2\"", "sh", file, GetParam().mode}),
       0)
       << file << " is not of mode " << GetParam().mode;
+}
+
+// The owner and the access control list of what `path` names, as bytes;
+// nothing where they cannot be read.
+std::optional<std::string> securityOf(const std::filesystem::path& path) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                            &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return std::nullopt;
+  std::string security(static_cast<const char*>(owner), GetLengthSid(owner));
+  if (dacl != nullptr) security.append(reinterpret_cast<const char*>(dacl), dacl->AclSize);
+  LocalFree(descriptor);
+  return security;
+}
+
+// A backup copy (in place: for a second link, or where the new file would not
+// have the file's security) has the file's own owner and access control list,
+// not those that the folder gives a new file.
+TEST_P(WindowsFileMode, OfABackupIsTheFilesOwn) {
+  const WineHost wine;
+  if (!wine.present()) GTEST_SKIP() << "not under Wine";
+  for (const bool secondLink : {false, true}) {
+    SCOPED_TRACE(secondLink ? "with a second link" : "with one name");
+    make("ED.ARY");
+    std::filesystem::remove(dir_ / "ED.ARY~");
+    std::filesystem::remove(dir_ / "LINK.ARY");
+    if (secondLink) {
+      ASSERT_TRUE(CreateHardLinkW((dir_ / "LINK.ARY").c_str(), path_.c_str(), nullptr));
+    }
+    ASSERT_EQ(wine.run({"chmod", GetParam().mode, wine.unixPath(path_)}), 0);
+    const std::optional<std::string> security = securityOf(path_);
+    ASSERT_TRUE(security);
+    const ProcessResult result =
+        runCustomizer("", dir_.path(), {"--backup", "--clear-keys", "ed", "set"}, true);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(readFile(dir_ / "ED.ARY~") == before_);
+    EXPECT_TRUE(securityOf(dir_ / "ED.ARY~") == security);
+    // Wine gives the owner's entry to the POSIX group too, and a reading entry
+    // is reading and executing to it; but others may read or write the backup
+    // only where they may the file.
+    EXPECT_EQ(wine.run({"sh", "-c", "test $(( 0$(stat -c %a \"$1\") & 06 & ~0$2 )) -eq 0", "sh",
+                        wine.unixPath(dir_ / "ED.ARY~"), GetParam().mode}),
+              0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowsFileMode,

@@ -22,8 +22,9 @@ constexpr auto kFileRenameInfoEx =
     static_cast<FILE_INFO_BY_HANDLE_CLASS>(FileIdExtdDirectoryRestartInfo + 2);
 constexpr DWORD kReplaceIfExists = 0x1;
 constexpr DWORD kPosixSemantics = 0x2;
-// What a new file is opened for: writing, and reading its security.
-constexpr DWORD kNewFileAccess = GENERIC_READ | GENERIC_WRITE | READ_CONTROL;
+// What a new file is opened for: writing, and reading and giving its security.
+constexpr DWORD kNewFileAccess =
+    GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC | WRITE_OWNER;
 
 SystemError lastError() {
   return systemError(static_cast<int>(GetLastError()));
@@ -133,7 +134,7 @@ SysResult<bool> WindowsSystem::carryMetadata(FileHandle from, FileHandle to, boo
       calls_.createFile((edit.folder + edit.name).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                         kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!old.isOpen()) return {false, lastError()};
-  return {carrySecurity(calls_, old.get(), handleOf(to), times), {}};
+  return carrySecurity(calls_, old.get(), handleOf(to), times);
 }
 
 DWORD WindowsSystem::renameByHandle(const std::wstring& from, const std::wstring& to) {
