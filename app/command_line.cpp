@@ -42,7 +42,9 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kOptionsHelp =
     "  --backup[=SUFFIX]  with EDIT DATA, --set or the dialogue: keep EDIT's old\n"
     "                 contents as EDIT and SUFFIX (\"~\" when none is given) before\n"
-    "                 writing it\n"
+    "                 writing it; --backup=numbered keeps them as EDIT.~1~, .~2~,\n"
+    "                 ... (one past the highest), --backup=existing numbered where\n"
+    "                 a numbered backup is there already, else as EDIT~\n"
     "  --keep-keys    with EDIT DATA, --diff or --check: keep every key that DATA\n"
     "                 does not name, and take key lines in any order\n"
     "  --clear-keys   with EDIT DATA or --diff: empty every key that DATA does not\n"
@@ -81,6 +83,9 @@ constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kJsonOption = "--json";
 constexpr std::string_view kDefaultBackupSuffix = "~";
+// The values of --backup that name a way of numbering rather than a suffix.
+constexpr std::string_view kNumberedBackups = "numbered";
+constexpr std::string_view kExistingBackups = "existing";
 constexpr std::string_view kBackupOnlyWith =
     "--backup works only with EDIT DATA, --set or the dialogue";
 constexpr std::string_view kClearKeysOption = "--clear-keys";
@@ -123,6 +128,15 @@ constexpr std::string_view kSuffixNeedsEquals =
 // What a usage error ends with, after its one line.
 constexpr std::string_view kTryHelp = "Try 'customizer --help' for more information.\n";
 
+// The backup that --backup=VALUE asks for: numbered or existing as cp names
+// them, else one of the suffix VALUE.
+BackupNaming backupNamingOf(const std::string& value) {
+  if (value == kNumberedBackups) return {BackupNaming::Kind::numbered};
+  if (value == kExistingBackups)
+    return {BackupNaming::Kind::existing, std::string(kDefaultBackupSuffix)};
+  return {value};
+}
+
 std::optional<ColourChoice> colourChoice(std::string_view when) {
   if (when == "always") return ColourChoice::always;
   if (when == "never") return ColourChoice::never;
@@ -153,7 +167,7 @@ using ModeRun = int (*)(const CommandLine& command, SystemServices& system, std:
 
 int runDialogue(const CommandLine& command, SystemServices& system, std::ostream&,
                 std::ostream& err) {
-  return runProgram(system, std::nullopt, command.options.backupSuffix, &err);
+  return runProgram(system, std::nullopt, command.options.backup, &err);
 }
 
 // --show: results that cannot be written are trouble.
@@ -474,11 +488,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
       if (value->find_first_of("\r\n") != std::string::npos) return bad(std::string(kOneLine));
       options.givenLines.push_back(*value);
     } else if (arg == kBackupOption) {
-      options.backupSuffix = std::string(kDefaultBackupSuffix);
+      options.backup = BackupNaming(std::string(kDefaultBackupSuffix));
       backupLast = true;
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
-      options.backupSuffix = arg.substr(kBackupOption.size() + 1);
-      if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
+      const std::string value = arg.substr(kBackupOption.size() + 1);
+      if (value.empty()) return bad(std::string(kEmptySuffix));
+      options.backup = backupNamingOf(value);
     } else if (arg == kQuietOption || arg == kQuietShort) {
       options.quiet = true;
     } else if (arg == kColourOption) {
@@ -528,7 +543,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
                     : names.empty() ? Mode::dialogue
                                     : Mode::apply;
   const ModeRow& row = rowOf(mode);
-  if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
+  if (options.backup && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
   if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
   if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));

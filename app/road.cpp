@@ -194,10 +194,9 @@ class RoadRun {
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
     held_.emplace(system_);
-    const std::optional<std::string>& suffix = road_.options.backupSuffix;
-    const WriteBackOutcome written = writeBack(system_, edit, suffix);
+    const WriteBackOutcome written = writeBack(system_, edit, road_.options.backup);
     if (written.backupFailed)
-      reporter_.cannotKeepCopy(*suffix, written.error);
+      reporter_.cannotKeepCopy(written.backupName, written.error);
     else if (!written.ok())
       reporter_.cannotWriteBack(written.error);
     if (!written.ok()) return exitStatusFor(written.error);

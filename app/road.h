@@ -21,6 +21,7 @@
 #include "os/system.h"
 #include "runtime/error_trap.h"
 #include "runtime/file_name.h"
+#include "writeback/backup.h"
 
 // What becomes of the key strings that the data file does not name. Where they
 // are emptied, key lines are read in order, as the dialogue reads them; where
@@ -38,9 +39,9 @@ enum class UnnamedKeys {
 
 // The options of a run.
 struct RunOptions {
-  // Apply and the dialogue: keep the edit file's old contents as its name and
-  // this suffix before the write-back.
-  std::optional<std::string> backupSuffix;
+  // Apply and the dialogue: keep the edit file's old contents under a name of
+  // this naming before the write-back.
+  std::optional<BackupNaming> backup;
   // Apply: the report of a run that succeeds is left out.
   bool quiet = false;
   UnnamedKeys unnamedKeys = UnnamedKeys::lossRefused;
@@ -123,8 +124,9 @@ class RoadReporter {
   // RoadStop::decided only: shows what the decided run would change, and
   // returns whether it would change anything.
   virtual bool changes(const Decision& decision);
-  // The backup with `suffix` cannot be kept; nothing is written.
-  virtual void cannotKeepCopy(std::string_view suffix, const SystemError& error) = 0;
+  // The backup cannot be kept as `backupName`, the name it tried last, beside
+  // the edit file; nothing is written.
+  virtual void cannotKeepCopy(std::string_view backupName, const SystemError& error) = 0;
   virtual void cannotWriteBack(const SystemError& error) = 0;
   // The edit file is written, and the write-back has something to tell: where it
   // keeps a file of another program's that it met in its way. The dialogue's

@@ -29,8 +29,8 @@ struct Result {
 using ShellMode = int (*)(SystemServices&, const RunOptions&, std::string_view, std::string_view,
                           std::ostream&, std::ostream&);
 
-RunOptions withKeys(UnnamedKeys unnamed, std::optional<std::string> backupSuffix = {}) {
-  return {std::move(backupSuffix), false, unnamed, {}};
+RunOptions withKeys(UnnamedKeys unnamed, std::optional<BackupNaming> backup = {}) {
+  return {std::move(backup), false, unnamed, {}};
 }
 
 Result run(ShellMode mode, MemorySystem& system, const std::string& edit, const std::string& data,
@@ -322,7 +322,7 @@ TEST_P(Backup, KeepsTheOldContentsBeforeTheWriteBack) {
   if (c.backupError != 0)
     system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", c.backupError);
   const Result applied =
-      run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::emptied, ".bak"));
+      run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::emptied, BackupNaming(".bak")));
   EXPECT_EQ(applied.status, c.status);
   EXPECT_EQ(system.files.count("ED.ARY.bak"), c.status == 0 ? 1u : 0u);
   EXPECT_EQ(system.files.size(), c.status == 0 ? 3u : 2u);
@@ -351,10 +351,50 @@ TEST(Backup, CannotBeMadeIsSaidWithTheReason) {
   system.files["ED.ARY"] = editFileWithKeys();
   system.files["SET.DAT"] = toBytes("tab = 4\n");
   system.failWhen(MemorySystem::FileOp::rename, "ED.ARY~", ENOSPC);
-  EXPECT_EQ(run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept, "~")).err,
-            "customizer: ed: no backup can be kept as its name and \"~\": " +
-                systemError(ENOSPC).text() + "\n");
+  EXPECT_EQ(
+      run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept, BackupNaming("~"))).err,
+      "customizer: ed: no backup can be kept as ED.ARY~ beside it: " + systemError(ENOSPC).text() +
+          "\n");
 }
+
+struct RivalNumberCase : NamedCase {
+  bool exchangesNames;
+  bool linksFiles;
+};
+
+class NumberedBackup : public testing::TestWithParam<RivalNumberCase> {};
+
+// Another program takes the number that a numbered backup is to have at the
+// moment it is to be given: the backup takes the next one, and the other
+// program's file stays as it is; whether the old file itself or a copy becomes
+// the backup.
+TEST_P(NumberedBackup, TakesTheNextNumberWhereAnotherProgramTookItsOwn) {
+  MemorySystem system;
+  system.exchangesNames = GetParam().exchangesNames;
+  system.linksFiles = GetParam().linksFiles;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["ED.ARY.~1~"] = toBytes("first");
+  system.files["SET.DAT"] = toBytes(kBackedUp);
+  const std::string taken = "ED.ARY.~2~";
+  system.beforeFileCall = [&](MemorySystem::FileOp, const std::string& name) {
+    if (name == taken && !system.files.contains(taken)) system.files[taken] = toBytes("rival");
+  };
+  const Result applied = run(applyDataFile, system, "ed", "set",
+                             withKeys(UnnamedKeys::emptied, BackupNaming::Kind::numbered));
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(system.files[taken], toBytes("rival"));
+  EXPECT_EQ(system.files["ED.ARY.~3~"], before);
+  EXPECT_EQ(system.files["ED.ARY.~1~"], toBytes("first"));
+  EXPECT_NE(system.files["ED.ARY"], before);
+  EXPECT_EQ(system.files.size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NumberedBackup,
+                         testing::Values(RivalNumberCase{"Exchanged", true, true},
+                                         RivalNumberCase{"ByASecondName", false, true},
+                                         RivalNumberCase{"AsACopy", false, false}),
+                         kCaseName);
 
 TEST(Backup, IsKeptByTheDialogueToo) {
   MemorySystem system;

@@ -33,6 +33,10 @@ SystemError notFoundError() {
   return systemError(ENOENT);
 }
 
+SystemError nameTakenError() {
+  return systemError(EEXIST).as(SystemError::Kind::exists);
+}
+
 SystemError noRoomError() {
   return systemError(ENOSPC);
 }

@@ -237,9 +237,9 @@ class FaultRun {
   inline static const std::vector<std::string> kArgsWithBackup = {"--clear-keys", "--backup", "ed",
                                                                   "set"};
 
-  std::optional<std::string> backupSuffix() const {
+  std::optional<BackupNaming> backupSuffix() const {
     if (!road_.backup) return std::nullopt;
-    return "~";
+    return BackupNaming("~");
   }
   OsCalls callsOfTheRoad(const std::vector<int>& consoleFds) const {
     return withShortWrites(road_.adjust(OsCalls::real()), consoleFds, kWritePiece);

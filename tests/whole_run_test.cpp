@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kEditFileLength,
                      "tab = 4\n",
                      "",
-                     "customizer: ed: no backup can be kept as its name and \".old\": " +
+                     "customizer: ed: no backup can be kept as ED.ARY.old beside it: " +
                          systemError(kIsAFolder).text() + "\n",
                      kIsAFolder,
                      {},

@@ -24,7 +24,7 @@ struct RoadOutcome {
 
 // The backup that a write-back keeps, if any: its name, and whether it is made.
 struct Backup {
-  std::optional<std::string> name;
+  std::optional<BackupName> name;
   bool made = false;
 };
 
@@ -87,13 +87,14 @@ SystemError replacedBy(const std::optional<std::string>& kept) {
 // its backup; where that fails too, the change stays in and the loaded file is
 // kept beside it.
 RoadOutcome keepLoadedAsBackup(SystemServices& system, FileHandle edit, const NewFile& created,
-                               Backup& backup) {
-  const SysResult<> renamed = system.rename(edit, created.name, *backup.name);
+                               const FileIdentity& loaded, Backup& backup) {
+  const SysResult<> renamed = placeBackup(system, edit, created.name, loaded, *backup.name);
   backup.made = renamed.ok();
   if (backup.made) return {};
   if (!system.exchange(edit, created.name, system.editName(edit)).ok())
-    return {
-        {}, false, oldFileKept(system, edit, created.name, created, *backup.name, renamed.error)};
+    return {{},
+            false,
+            oldFileKept(system, edit, created.name, created, backup.name->name, renamed.error)};
   clearTemporary(system, edit, created.name, created.identity);
   return backupFailure(renamed.error);
 }
@@ -116,7 +117,7 @@ RoadOutcome settleExchange(SystemServices& system, FileHandle edit, const NewFil
   const bool changeIn = in.ok() ? in.value == created.identity : !in.error.notFound();
   if (changeIn && !out.ok()) return {};
   if (changeIn && out.value == loaded && backup.name)
-    return keepLoadedAsBackup(system, edit, created, backup);
+    return keepLoadedAsBackup(system, edit, created, loaded, backup);
   if (changeIn && out.value == loaded)
     return {{}, false, noteOf(clearTemporarySeen(system, edit, created.name, loaded, out.value))};
   // The exchange back could not be made: the change stays in, and the version
@@ -161,14 +162,14 @@ RoadOutcome linkOrCopyBackup(SystemServices& system, FileHandle edit, const File
 // is written without its backup; where that fails too, the change stays in and
 // the loaded file is kept beside it.
 RoadOutcome keepLinkAsBackup(SystemServices& system, FileHandle edit, const std::string& link,
-                             NewFile& created, Backup& backup) {
-  const SysResult<> renamed = system.rename(edit, link, *backup.name);
+                             const FileIdentity& loaded, NewFile& created, Backup& backup) {
+  const SysResult<> renamed = placeBackup(system, edit, link, loaded, *backup.name);
   backup.made = renamed.ok();
   if (backup.made) return {};
   // Windows renames over no file that a handle holds; the new file is to go.
   created.file = OwnedFile();
   if (!system.rename(edit, link, system.editName(edit)).ok())
-    return {{}, false, oldFileKept(system, edit, link, created, *backup.name, renamed.error)};
+    return {{}, false, oldFileKept(system, edit, link, created, backup.name->name, renamed.error)};
   return backupFailure(renamed.error);
 }
 
@@ -205,7 +206,7 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, NewFile& created
   if (const SysResult<> renamed = system.rename(edit, created.name, name); !renamed.ok())
     return failedWithLink(failed(renamed.error));
   if (link) {
-    if (const RoadOutcome kept = keepLinkAsBackup(system, edit, *link, created, backup);
+    if (const RoadOutcome kept = keepLinkAsBackup(system, edit, *link, loaded, created, backup);
         kept.error.failed() || kept.note)
       return kept;
   }
@@ -281,7 +282,7 @@ SysResult<Writer> openWriter(SystemServices& system, FileHandle edit, FileIdenti
 
 WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
                                  std::span<const std::uint8_t> bytes,
-                                 const std::optional<std::string>& backupName) {
+                                 const std::optional<BackupNaming>& backupNaming) {
   FileIdentity loaded = system.loadedIdentity(edit);
   if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
     return {{}, there.error};
@@ -290,15 +291,21 @@ WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
   removeLeftovers(system, edit);
   SysResult<Writer> writer = openWriter(system, edit, loaded);
   if (!writer.ok()) return {{}, writer.error};
-  Backup backup{backupName};
+  Backup backup;
+  if (backupNaming) backup.name = backupNameOf(system, edit, *backupNaming);
+  const auto outcome = [&backup](WriteBackNote note, const SystemError& error, bool backupFailed) {
+    return WriteBackOutcome{std::move(note), error, backupFailed,
+                            backup.name ? backup.name->name : std::string()};
+  };
   if (writer.value.facts.links == 1) {
     const RoadOutcome atomic =
         replaceByNewFile(system, edit, loaded, writer.value.file, bytes, backup);
-    if (!atomic.inPlace) return {atomic.note, atomic.error, atomic.backupFailed};
+    if (!atomic.inPlace) return outcome(atomic.note, atomic.error, atomic.backupFailed);
     if (!writer.value.file.isOpen()) writer = openWriter(system, edit, loaded);
-    if (!writer.ok()) return {{}, writer.error};
+    if (!writer.ok()) return outcome({}, writer.error, false);
   }
   if (const SysResult<> kept = keepCopyOnce(system, edit, backup); !kept.ok())
-    return {{}, kept.error, true};
-  return {{}, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error};
+    return outcome({}, kept.error, true);
+  return outcome({}, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error,
+                 false);
 }

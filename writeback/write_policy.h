@@ -8,17 +8,20 @@
 #include <string>
 
 #include "os/system.h"
+#include "writeback/backup.h"
 
 // What a write-back that succeeded has to tell, mostly nothing: a sentence on a
 // file of another program's that it met in its way.
 using WriteBackNote = std::optional<std::string>;
 
 // What a write-back came to: its note where it succeeded, else its error, and
-// whether that is the backup's, which nothing is written without.
+// whether that is the backup's, which nothing is written without; and the name
+// of the backup made, or tried last, if one was asked for.
 struct WriteBackOutcome {
   WriteBackNote note;
   SystemError error;
   bool backupFailed = false;
+  std::string backupName = {};
   bool ok() const { return !error.failed(); }
 };
 
@@ -42,7 +45,8 @@ struct WriteBackOutcome {
 // over it. Then the folder is flushed. Whatever fails, the old file stays as it
 // was, and nothing is removed that the run did not make.
 //
-// With `backupName` the old contents are kept under that name too. On the
+// With `backupNaming` the old contents are kept under a name that it gives
+// (backupNameOf, once the file is open for writing) too. On the
 // atomic road the loaded file itself takes it, with its inode, owner, group,
 // mode, ACLs and times: where the names were exchanged, the loaded file that
 // came out; where the new file is renamed over the name, a second name given to
@@ -63,4 +67,4 @@ struct WriteBackOutcome {
 // failure's text says where; a run that succeeded says it in its note.
 WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
                                  std::span<const std::uint8_t> bytes,
-                                 const std::optional<std::string>& backupName = std::nullopt);
+                                 const std::optional<BackupNaming>& backupNaming = std::nullopt);
