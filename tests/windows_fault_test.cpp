@@ -35,10 +35,16 @@ const std::string kData = "tab = 8\r\nf1 =dir^M\r\n";
 struct Road : NamedCase {
   // The edit file has a second name, LINK.ARY, and is written in place.
   bool secondLink;
+  // The run keeps a backup, ED.ARY~: the old file itself where the new file
+  // takes the name, else a copy.
+  bool backup = false;
 };
 
 const Road kNewFile{"NewFile", false};
 const Road kInPlace{"InPlaceForASecondLink", true};
+const Road kNewFileWithBackup{"NewFileWithBackup", false, true};
+const Road kInPlaceWithBackup{"InPlaceForASecondLinkWithBackup", true, true};
+constexpr const char* kBackup = "ED.ARY~";
 
 // A folder holding the edit file and the data file, and the names the user put
 // there.
@@ -61,11 +67,18 @@ class RoadFolder {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
       const std::string name = entry.path().filename().string();
-      if (name != ".customizer-lock-ED.ARY") names.push_back(name);
+      if (name != ".customizer-lock-ED.ARY" && name != kBackup) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
   }
+  // True when there is no backup, or one of its own that holds `old`.
+  bool backupIsNoneOr(const Bytes& old) const {
+    const fs::path backup = dir_ / kBackup;
+    if (!fs::exists(backup)) return true;
+    return fs::hard_link_count(backup) == 1 && toBytes(readFile(backup)) == old;
+  }
+  bool hasBackup() const { return fs::exists(dir_ / kBackup); }
   std::vector<std::string> usersFiles() const {
     if (road_.secondLink) return {"ED.ARY", "LINK.ARY", "SET.DAT"};
     return {"ED.ARY", "SET.DAT"};
@@ -81,7 +94,7 @@ class RoadFolder {
 class FaultRun {
  public:
   FaultRun(const Bytes& editFile, const Road& road)
-      : previous_(fs::current_path()), folder_(editFile, road) {
+      : previous_(fs::current_path()), road_(road), folder_(editFile, road) {
     writeFile(streams_ / "answers", "ed\r\nset\r\n");
     fs::current_path(folder_.path());
   }
@@ -96,7 +109,8 @@ class FaultRun {
     {
       WindowsSystem system(withFaults(withShortWrites(WinCalls::real(), kWritePiece), plan),
                            makeConsole, in, out);
-      status = runProgram(system);
+      status =
+          road_.backup ? runProgram(system, std::nullopt, BackupNaming("~")) : runProgram(system);
     }
     CloseHandle(in);
     CloseHandle(out);
@@ -108,6 +122,7 @@ class FaultRun {
 
  private:
   fs::path previous_;
+  const Road& road_;
   RoadFolder folder_;
   TempDir streams_;
 };
@@ -123,9 +138,16 @@ struct CleanRun {
     EXPECT_EQ(run.run(plan), 0) << run.console();
     expected = run.folder().editFile();
     EXPECT_NE(expected, old);
-    // The loop sees the whole write-back of this road, or it proves nothing about it.
-    EXPECT_EQ(replacedAt() < plan.log.size(), !road.secondLink);
+    EXPECT_EQ(run.folder().hasBackup(), road.backup);
+    EXPECT_TRUE(run.folder().backupIsNoneOr(old));
+    // The loop sees the whole write-back of this road, or it proves nothing about
+    // it (in place, the last rename is the backup copy's).
+    EXPECT_EQ(replacedAt() < plan.log.size(), !road.secondLink || road.backup);
     EXPECT_LT(plan.indexOf("writeFile"), plan.log.size());
+    if (road.backup) {
+      EXPECT_LT(plan.indexOf(road.secondLink ? "setSecurityInfo" : "createHardLink"),
+                plan.log.size());
+    }
     if (!road.secondLink) {
       // The new file is flushed after its last write, before it takes the name.
       const auto renamed = plan.log.begin() + static_cast<std::ptrdiff_t>(replacedAt());
@@ -174,6 +196,7 @@ TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     SCOPED_TRACE("call " + std::to_string(n) + ": " + plan.log[index]);
     const Bytes now = run.folder().editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
+    EXPECT_TRUE(run.folder().backupIsNoneOr(clean.old));
     if (status == 0 && isALookOrARemoval(plan.log[index])) {
       // A temporary name that could not be looked at or removed stays until the
       // next write-back removes it.
@@ -195,7 +218,10 @@ TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
             << succeeded << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, WindowsRunFaults, testing::Values(kNewFile, kInPlace), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Roads, WindowsRunFaults,
+                         testing::Values(kNewFile, kInPlace, kNewFileWithBackup,
+                                         kInPlaceWithBackup),
+                         kCaseName);
 
 // A run in the folder whose data file comes through a pipe: it loads the edit
 // file, waits on the pipe, and its write-back follows once the data are in.
