@@ -58,10 +58,22 @@ WriteBackNote noteOf(const std::optional<std::string>& kept) {
   return fmt::format(kOtherFileKeptBeside, *kept);
 }
 
-// The note of a write-back whose old file could not take the backup's name, nor
-// the edit file's back: the change stays in and the old contents lie beside it.
+// `outcome`, saying where a file of another program's that the run met under a
+// temporary name of its own is kept: in its failure's text, or in its note.
+RoadOutcome sayingKept(RoadOutcome outcome, const std::optional<std::string>& kept) {
+  if (kept && outcome.error.failed())
+    outcome.error = outcome.error.toldAs(fmt::format(kOtherFileKept, outcome.error.text(), *kept));
+  else if (kept)
+    outcome.note = noteOf(kept);
+  return outcome;
+}
+
+// The notes of a write-back whose old file could not take the backup's name, nor
+// the edit file's back: the change stays in, and the old contents lie beside it
+// or, where another program took them away meanwhile, nowhere.
 constexpr const char* kOldFileKeptBeside =
     "the old contents could not be kept as {} ({}), and are kept as {}";
+constexpr const char* kNoBackupKept = "the old contents could not be kept as {} ({})";
 
 // The old file, under the temporary name `name`, kept beside the change where it
 // could not take the backup's name `backupName`, which failed with `error`.
@@ -69,7 +81,7 @@ WriteBackNote oldFileKept(SystemServices& system, FileHandle edit, const std::st
                           const NewFile& created, const std::string& backupName,
                           const SystemError& error) {
   const std::optional<std::string> kept = clearTemporary(system, edit, name, created.identity);
-  if (!kept) return std::nullopt;
+  if (!kept) return fmt::format(kNoBackupKept, backupName, error.text());
   return fmt::format(kOldFileKeptBeside, backupName, error.text(), *kept);
 }
 
@@ -188,8 +200,8 @@ RoadOutcome putInPlace(SystemServices& system, FileHandle edit, NewFile& created
     return kept;
   // Whatever fails before the new file takes the name, the second name goes.
   const auto failedWithLink = [&](const RoadOutcome& outcome) {
-    if (link) clearTemporary(system, edit, *link, loaded);
-    return outcome;
+    if (!link) return outcome;
+    return sayingKept(outcome, clearTemporary(system, edit, *link, loaded));
   };
   if (const SysResult<> there = checkStillThere(system, edit, loaded); !there.ok())
     return failedWithLink({there.error});
@@ -244,9 +256,10 @@ RoadOutcome replaceByNewFile(SystemServices& system, FileHandle edit, const File
       outcome = putInPlace(system, edit, file, loaded, writer, backup);
     if (!outcome.error.failed() && !outcome.inPlace) system.flushFolder(edit);
   }
-  if (outcome.error.failed() || outcome.inPlace)
-    clearTemporary(system, edit, file.name, file.identity);
-  return outcome;
+  if (!outcome.error.failed() && !outcome.inPlace) return outcome;
+  // Another program may have put a file of its own under the new file's name
+  // since the road last looked at it.
+  return sayingKept(outcome, clearTemporary(system, edit, file.name, file.identity));
 }
 
 // The edit file's name opened for writing: the handle, and the identity of
@@ -297,15 +310,18 @@ WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
     return WriteBackOutcome{std::move(note), error, backupFailed,
                             backup.name ? backup.name->name : std::string()};
   };
+  // What the atomic road met, where it gave way to the in-place one.
+  WriteBackNote note;
   if (writer.value.facts.links == 1) {
     const RoadOutcome atomic =
         replaceByNewFile(system, edit, loaded, writer.value.file, bytes, backup);
     if (!atomic.inPlace) return outcome(atomic.note, atomic.error, atomic.backupFailed);
     if (!writer.value.file.isOpen()) writer = openWriter(system, edit, loaded);
     if (!writer.ok()) return outcome({}, writer.error, false);
+    note = atomic.note;
   }
   if (const SysResult<> kept = keepCopyOnce(system, edit, backup); !kept.ok())
     return outcome({}, kept.error, true);
-  return outcome({}, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error,
+  return outcome(note, writeInPlace(system, edit, writer.value.file.handle(), loaded, bytes).error,
                  false);
 }
