@@ -110,7 +110,7 @@ SysResult<> PosixSystem::link(FileHandle edit, const std::string& existing,
   const int folder = editFile(edit).folder;
   errno = 0;
   if (calls_.linkat(folder, existing.c_str(), folder, newName.c_str(), 0) == 0) return {};
-  if (errno == EEXIST) return {{}, systemError(EEXIST).as(SystemError::Kind::exists)};
+  if (errno == EEXIST) return {{}, nameTakenError()};
   // EPERM: a file system without hard links, or one that bars this user's link
   // (fs.protected_hardlinks); EMLINK: a file with all the links it may have.
   return {{}, errorOf({EPERM, EMLINK, EOPNOTSUPP}, SystemError::Kind::unsupported)};
