@@ -223,16 +223,22 @@ INSTANTIATE_TEST_SUITE_P(Roads, WindowsRunFaults,
                                          kInPlaceWithBackup),
                          kCaseName);
 
+// The arguments of a run on `road` from the shell, with the data file `data`.
+std::vector<std::string> argumentsOf(const Road& road, const std::string& data) {
+  if (road.backup) return {"--backup", "--clear-keys", "ed", data};
+  return {"--clear-keys", "ed", data};
+}
+
 // A run in the folder whose data file comes through a pipe: it loads the edit
 // file, waits on the pipe, and its write-back follows once the data are in.
 class PipedRun {
  public:
-  PipedRun(const fs::path& dir, int number)
+  PipedRun(const fs::path& dir, const Road& road, int number)
       : name_(L"\\\\.\\pipe\\customizer-kill-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
               std::to_wstring(number)),
         pipe_(CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
                                0, nullptr)),
-        program_(dir, {"--clear-keys", "ed", fs::path(name_).string()}) {
+        program_(dir, argumentsOf(road, fs::path(name_).string())) {
     ConnectNamedPipe(pipe_, nullptr);
   }
   ~PipedRun() { CloseHandle(pipe_); }
@@ -264,7 +270,7 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   int number = 0;
   std::chrono::microseconds writeBackTime;
   {
-    PipedRun run(folder.path(), ++number);
+    PipedRun run(folder.path(), GetParam(), ++number);
     const auto start = run.sendData();
     ASSERT_EQ(run.program().finish(), 0);
     writeBackTime = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -278,7 +284,7 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   int oldLeft = 0, newLeft = 0, temporaryLeft = 0;
   for (int i = 0; i < kKills; ++i) {
     folder.restore(clean.old);
-    PipedRun run(folder.path(), ++number);
+    PipedRun run(folder.path(), GetParam(), ++number);
     const auto start = run.sendData();
     const std::chrono::microseconds delay(moment(random));
     while (std::chrono::steady_clock::now() - start < delay) {
@@ -288,13 +294,15 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
     ASSERT_TRUE(fs::exists(folder.path() / "ED.ARY")) << i;
     const Bytes now = folder.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected) << i;
+    EXPECT_TRUE(folder.backupIsNoneOr(clean.old)) << i;
     oldLeft += now == clean.old;
     newLeft += now == clean.expected;
     const std::vector<std::string> files = folder.files();
     temporaryLeft += files != folder.usersFiles();
   }
   folder.restore(clean.old);
-  const ProcessResult again = runCustomizer("", folder.path(), {"--clear-keys", "ed", "set"}, true);
+  const ProcessResult again =
+      runCustomizer("", folder.path(), argumentsOf(GetParam(), "set"), true);
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_EQ(folder.files(), folder.usersFiles());
   std::cout << GetParam().name << ": TerminateProcess at random moments of a "
@@ -304,7 +312,8 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
             << ", all removed by the next run\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, WindowsKills, testing::Values(kNewFile, kInPlace), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Roads, WindowsKills,
+                         testing::Values(kNewFile, kInPlace, kNewFileWithBackup), kCaseName);
 
 // Another program that acts once right before a call of the write-back, as the
 // rivals of the POSIX race table (write_back_race_test.cpp) do, but for the
