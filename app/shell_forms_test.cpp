@@ -357,6 +357,34 @@ TEST(Backup, CannotBeMadeIsSaidWithTheReason) {
           "\n");
 }
 
+// The old file cannot take the backup's name, nor the edit file's back, once
+// the new file has taken that: the change stays in, and the old contents are
+// kept beside it, which the run says.
+TEST(Backup, ThatCannotBeUndoneKeepsTheOldContentsAndSaysWhere) {
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "exchanged" : "renamed over");
+    MemorySystem system;
+    system.exchangesNames = exchanges;
+    const Bytes before = editFileWithKeys();
+    system.files["ED.ARY"] = before;
+    system.files["SET.DAT"] = toBytes(kBackedUp);
+    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", EACCES);
+    // The way back: an exchange of the names, or a rename over the name.
+    if (exchanges) system.failWhen(MemorySystem::FileOp::exchange, "ED.ARY", EIO, 1);
+    if (!exchanges) system.failWhen(MemorySystem::FileOp::rename, "ED.ARY", EIO, 1);
+    const Result applied = run(applyDataFile, system, "ed", "set",
+                               withKeys(UnnamedKeys::emptied, BackupNaming(".bak")));
+    EXPECT_EQ(applied.status, 0);
+    EXPECT_NE(system.files["ED.ARY"], before);
+    const std::string start = "customizer: ed: the old contents could not be kept as ED.ARY.bak (" +
+                              systemError(EACCES).text() + "), and are kept as ";
+    ASSERT_TRUE(applied.err.starts_with(start)) << applied.err;
+    const std::string kept =
+        applied.err.substr(start.size(), applied.err.find('\n') - start.size());
+    EXPECT_EQ(system.files[kept], before);
+  }
+}
+
 struct RivalNumberCase : NamedCase {
   bool exchangesNames;
   bool linksFiles;
