@@ -193,11 +193,12 @@ SysResult<> WindowsSystem::link(FileHandle edit, const std::string& existing,
     return {};
   const DWORD error = GetLastError();
   const SystemError failure = systemError(static_cast<int>(error));
-  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-    return {{}, failure.as(SystemError::Kind::exists)};
-  // A file system without links (FAT), or a file with all the links it may have.
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return {{}, nameTakenError()};
+  // A file system without links (FAT), a file with all the links it may have,
+  // or one whose attributes this user may not write, which a link takes.
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
-      error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED)
+      error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED ||
+      error == ERROR_ACCESS_DENIED)
     return {{}, failure.as(SystemError::Kind::unsupported)};
   return {{}, failure};
 }
