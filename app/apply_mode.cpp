@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -47,17 +48,20 @@ class ApplyReporter final : public ShellReporter {
     if (options_.verbose) changed_ = changedSettings(decision.before, decision.after);
   }
 
-  void written(bool madeNew) override {
+  void written(const WriteBackOutcome& outcome) override {
     if (!options_.verbose) return;
     if (imageToOut(options_)) {
       results() << fmt::format(kWrittenToStandardOutput, changed_);
       return;
     }
-    const std::string name = terminalSafe(options_.output ? *options_.output : editOpened_);
-    const std::optional<std::string>& suffix = options_.backupSuffix;
-    results() << (suffix && !madeNew ? fmt::format(kWrittenWithBackup, name, changed_,
-                                                   name + terminalSafe(*suffix))
-                                     : fmt::format(kWritten, name, changed_));
+    const std::string name = options_.output ? *options_.output : editOpened_;
+    // The backup lies beside the file written, in its folder.
+    const std::string backup =
+        std::filesystem::path(name).replace_filename(outcome.backupName).string();
+    results() << (options_.backup && !outcome.madeNew
+                      ? fmt::format(kWrittenWithBackup, terminalSafe(name), changed_,
+                                    terminalSafe(backup))
+                      : fmt::format(kWritten, terminalSafe(name), changed_));
   }
 
   void complete(std::size_t sfKeyFree) override {

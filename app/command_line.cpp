@@ -42,7 +42,9 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kOptionsHelp =
     "  --backup[=SUFFIX]  with EDIT DATA, --set or the dialogue: keep EDIT's old\n"
     "                 contents as EDIT and SUFFIX (\"~\" when none is given) before\n"
-    "                 writing it\n"
+    "                 writing it; --backup=numbered keeps them as EDIT.~1~, .~2~,\n"
+    "                 ... (one past the highest), --backup=existing numbered where\n"
+    "                 a numbered backup is there already, else as EDIT~\n"
     "  --keep-keys    with EDIT DATA, --diff or --check: keep every key that DATA\n"
     "                 does not name, and take key lines in any order\n"
     "  --clear-keys   with EDIT DATA, --diff or --check: empty every key that DATA\n"
@@ -87,6 +89,9 @@ constexpr std::string_view kBackupOption = "--backup";
 constexpr std::string_view kKeepKeysOption = "--keep-keys";
 constexpr std::string_view kJsonOption = "--json";
 constexpr std::string_view kDefaultBackupSuffix = "~";
+// The values of --backup that name a way of numbering rather than a suffix.
+constexpr std::string_view kNumberedBackups = "numbered";
+constexpr std::string_view kExistingBackups = "existing";
 constexpr std::string_view kBackupOnlyWith =
     "--backup works only with EDIT DATA, --set or the dialogue";
 constexpr std::string_view kClearKeysOption = "--clear-keys";
@@ -147,6 +152,15 @@ std::string_view valueOf(std::string_view option) {
   return kOutputValue;
 }
 
+// The backup that --backup=VALUE asks for: numbered or existing as cp names
+// them, else one of the suffix VALUE.
+BackupNaming backupNamingOf(const std::string& value) {
+  if (value == kNumberedBackups) return {BackupNaming::Kind::numbered};
+  if (value == kExistingBackups)
+    return {BackupNaming::Kind::existing, std::string(kDefaultBackupSuffix)};
+  return {value};
+}
+
 std::optional<ColourChoice> colourChoice(std::string_view when) {
   if (when == "always") return ColourChoice::always;
   if (when == "never") return ColourChoice::never;
@@ -177,7 +191,7 @@ using ModeRun = int (*)(const CommandLine& command, SystemServices& system, std:
 
 int runDialogue(const CommandLine& command, SystemServices& system, std::ostream&,
                 std::ostream& err) {
-  return runProgram(system, std::nullopt, command.options.backupSuffix, &err);
+  return runProgram(system, std::nullopt, command.options.backup, &err);
 }
 
 // --show: results that cannot be written are trouble.
@@ -527,11 +541,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
       if (value->empty()) return bad(fmt::format(kNeedsValue, kOutputOption, kOutputValue));
       options.output = *value;
     } else if (arg == kBackupOption) {
-      options.backupSuffix = std::string(kDefaultBackupSuffix);
+      options.backup = BackupNaming(std::string(kDefaultBackupSuffix));
       backupLast = true;
     } else if (arg.starts_with(std::string(kBackupOption) + "=")) {
-      options.backupSuffix = arg.substr(kBackupOption.size() + 1);
-      if (options.backupSuffix->empty()) return bad(std::string(kEmptySuffix));
+      const std::string value = arg.substr(kBackupOption.size() + 1);
+      if (value.empty()) return bad(std::string(kEmptySuffix));
+      options.backup = backupNamingOf(value);
     } else if (arg == kQuietOption || arg == kQuietShort) {
       // Of --quiet and --verbose, the last one given holds.
       options.quiet = true;
@@ -586,12 +601,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
                     : names.empty() ? Mode::dialogue
                                     : Mode::apply;
   const ModeRow& row = rowOf(mode);
-  if (options.backupSuffix && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
+  if (options.backup && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
   if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
   if (options.verbose && !row.takesQuiet) return bad(std::string(kVerboseOnlyWith));
   if (options.output && !row.takesOutput) return bad(std::string(kOutputOnlyWith));
-  if (options.output == kStandardOutputName && options.backupSuffix)
+  if (options.output == kStandardOutputName && options.backup)
     return bad(fmt::format(kCannotBeCombined, kBackupOption, kStandardOutputOption));
   if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
   if (linesGiven && mode != Mode::set && !row.takesSet) return bad(std::string(kSetOnlyWith));

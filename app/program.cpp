@@ -82,12 +82,12 @@ class DialogueReporter final : public RoadReporter {
 }  // namespace
 
 int runProgram(SystemServices& system, const std::optional<TypedNames>& given,
-               const std::optional<std::string>& backupSuffix, std::ostream* causes) {
+               const std::optional<BackupNaming>& backup, std::ostream* causes) {
   ConsoleWriter console(system);
   const RunContext run{system, console};
   DialogueReporter reporter(run, given);
   const int status = runRoad(
-      system, {RoadStop::written, NameForm::typed, {backupSuffix, false, UnnamedKeys::emptied, {}}},
+      system, {RoadStop::written, NameForm::typed, {backup, false, UnnamedKeys::emptied, {}}},
       reporter);
   // A run may end in mid-line ("E error "); the shell's prompt comes on a line of
   // its own, as it did on the old system.

@@ -27,7 +27,7 @@ void RoadReporter::imageOut(std::span<const std::uint8_t>) {}
 
 void RoadReporter::opened(RoadFile, std::string_view) {}
 
-void RoadReporter::written(bool) {}
+void RoadReporter::written(const WriteBackOutcome&) {}
 
 namespace {
 
@@ -204,23 +204,23 @@ class RoadRun {
     // A signal that would end the run meanwhile waits until the write-back's
     // report is out, so that no run ends in silence after it wrote the file.
     held_.emplace(system_);
-    const std::optional<std::string>& suffix = road_.options.backupSuffix;
     const std::optional<std::string>& output = road_.options.output;
     if (output == kStandardOutputName) {
       reporter_.imageOut(edit.image.bytes);
-      reporter_.written(false);
+      reporter_.written({});
       reporter_.complete(sfKeyFree);
       return exit_status::kSuccess;
     }
-    const WriteBackOutcome written =
-        output ? writeBackTo(system_, edit, *output, suffix) : writeBack(system_, edit, suffix);
+    const WriteBackOutcome written = output
+                                         ? writeBackTo(system_, edit, *output, road_.options.backup)
+                                         : writeBack(system_, edit, road_.options.backup);
     if (written.backupFailed)
-      reporter_.cannotKeepCopy(*suffix, written.error);
+      reporter_.cannotKeepCopy(written.backupName, written.error);
     else if (!written.ok())
       reporter_.cannotWriteBack(written.error, written.note);
     if (!written.ok()) return exitStatusFor(written.error);
     if (written.note) reporter_.noted(*written.note);
-    reporter_.written(written.madeNew);
+    reporter_.written(written);
     reporter_.complete(sfKeyFree);
     // A report that cannot be written comes after the write-back, which stands.
     return exit_status::kSuccess;

@@ -22,6 +22,7 @@
 #include "os/system.h"
 #include "runtime/error_trap.h"
 #include "runtime/file_name.h"
+#include "writeback/backup.h"
 #include "writeback/write_policy.h"
 
 // What becomes of the key strings that the data file does not name. Where they
@@ -40,9 +41,9 @@ enum class UnnamedKeys {
 
 // The options of a run.
 struct RunOptions {
-  // Apply and the dialogue: keep the edit file's old contents as its name and
-  // this suffix before the write-back.
-  std::optional<std::string> backupSuffix;
+  // Apply and the dialogue: keep the edit file's old contents under a name of
+  // this naming before the write-back.
+  std::optional<BackupNaming> backup;
   // Apply: the report of a run that succeeds is left out.
   bool quiet = false;
   UnnamedKeys unnamedKeys = UnnamedKeys::lossRefused;
@@ -132,8 +133,9 @@ class RoadReporter {
   // RoadStop::decided only: shows what the decided run would change, and
   // returns whether it would change anything.
   virtual bool changes(const Decision& decision);
-  // The backup with `suffix` cannot be kept; nothing is written.
-  virtual void cannotKeepCopy(std::string_view suffix, const SystemError& error) = 0;
+  // The backup cannot be kept as `backupName`, the name it tried last, beside
+  // the edit file; nothing is written.
+  virtual void cannotKeepCopy(std::string_view backupName, const SystemError& error) = 0;
   // The write-back failed with `error`; `note` is where it keeps a file of
   // another program's that it met in its way, if it did, as the error's text
   // says too.
@@ -143,9 +145,10 @@ class RoadReporter {
   // console words are the original's, which have none for it; it says it on
   // standard error where that is a terminal.
   virtual void noted(std::string_view note);
-  // The image is written, before complete: with `madeNew` to a file that the
-  // write-back made, of which no backup was kept.
-  virtual void written(bool madeNew);
+  // The image is written, before complete: as `outcome` tells (to a file that
+  // the write-back made, of which no backup was kept; the backup's name, where
+  // one was kept); nothing of it where it went to standard output.
+  virtual void written(const WriteBackOutcome& outcome);
   // The edit file is written.
   virtual void complete(std::size_t sfKeyFree) = 0;
   // RunOptions::output of standard output: the image to write there, which the

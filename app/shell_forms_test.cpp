@@ -29,8 +29,8 @@ struct Result {
 using ShellMode = int (*)(SystemServices&, const RunOptions&, std::string_view, std::string_view,
                           std::ostream&, std::ostream&);
 
-RunOptions withKeys(UnnamedKeys unnamed, std::optional<std::string> backupSuffix = {}) {
-  return {std::move(backupSuffix), false, unnamed, {}};
+RunOptions withKeys(UnnamedKeys unnamed, std::optional<BackupNaming> backup = {}) {
+  return {std::move(backup), false, unnamed, {}};
 }
 
 Result run(ShellMode mode, MemorySystem& system, const std::string& edit, const std::string& data,
@@ -299,46 +299,132 @@ struct BackupCase : NamedCase {
   std::string dataFile;
   int backupError;  // of keeping the backup; 0 for none
   int status;
+  // What the system can do: exchange two names, give a file a second name.
+  bool exchangesNames = true;
+  bool linksFiles = true;
 };
 
 class Backup : public testing::TestWithParam<BackupCase> {};
 
-// The backup holds the old contents; when it cannot be made, or the run is
-// refused, there is none and the edit file is as it was.
+const std::string kBackedUp = "tab = 4\nf1 =x\nsf1 =y\n";
+
+// The backup holds the old contents: the old file itself, but where the system
+// can neither exchange names nor give a file a second name; when it cannot be
+// made, or the run is refused, there is none, the edit file is as it was, and
+// nothing is left beside it.
 TEST_P(Backup, KeepsTheOldContentsBeforeTheWriteBack) {
+  const BackupCase& c = GetParam();
   MemorySystem system;
+  system.exchangesNames = c.exchangesNames;
+  system.linksFiles = c.linksFiles;
   const Bytes before = editFileWithKeys();
   system.files["ED.ARY"] = before;
-  system.files["SET.DAT"] = toBytes(GetParam().dataFile);
-  if (GetParam().backupError != 0)
-    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", GetParam().backupError);
+  system.files["SET.DAT"] = toBytes(c.dataFile);
+  const int old = system.identity("ED.ARY");
+  if (c.backupError != 0)
+    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", c.backupError);
   const Result applied =
-      run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::emptied, ".bak"));
-  EXPECT_EQ(applied.status, GetParam().status);
-  EXPECT_EQ(system.files.count("ED.ARY.bak"), GetParam().status == 0 ? 1u : 0u);
-  if (GetParam().status == 0) {
+      run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::emptied, BackupNaming(".bak")));
+  EXPECT_EQ(applied.status, c.status);
+  EXPECT_EQ(system.files.count("ED.ARY.bak"), c.status == 0 ? 1u : 0u);
+  EXPECT_EQ(system.files.size(), c.status == 0 ? 3u : 2u);
+  if (c.status == 0) {
     EXPECT_EQ(system.files["ED.ARY.bak"], before);
+    EXPECT_EQ(system.identity("ED.ARY.bak") == old, c.exchangesNames || c.linksFiles);
   } else {
     EXPECT_EQ(system.files["ED.ARY"], before);
+    EXPECT_EQ(system.identity("ED.ARY"), old);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShellForms, Backup,
-                         testing::Values(BackupCase{"Made", "tab = 4\nf1 =x\nsf1 =y\n", 0, 0},
-                                         BackupCase{"CannotBeMade", "tab = 4\nf1 =x\nsf1 =y\n",
-                                                    EACCES, EACCES},
-                                         BackupCase{"RefusedRun", "tab = 5\n", 0, 255}),
-                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    ShellForms, Backup,
+    testing::Values(BackupCase{"Made", kBackedUp, 0, 0},
+                    BackupCase{"MadeByASecondName", kBackedUp, 0, 0, false},
+                    BackupCase{"MadeAsACopy", kBackedUp, 0, 0, false, false},
+                    BackupCase{"CannotBeMade", kBackedUp, EACCES, EACCES},
+                    BackupCase{"CannotBeMadeFromASecondName", kBackedUp, EACCES, EACCES, false},
+                    BackupCase{"CannotBeMadeAsACopy", kBackedUp, EACCES, EACCES, false, false},
+                    BackupCase{"RefusedRun", "tab = 5\n", 0, 255}),
+    kCaseName);
 
 TEST(Backup, CannotBeMadeIsSaidWithTheReason) {
   MemorySystem system;
   system.files["ED.ARY"] = editFileWithKeys();
   system.files["SET.DAT"] = toBytes("tab = 4\n");
   system.failWhen(MemorySystem::FileOp::rename, "ED.ARY~", ENOSPC);
-  EXPECT_EQ(run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept, "~")).err,
-            "customizer: ed: no backup can be kept as its name and \"~\": " +
-                systemError(ENOSPC).text() + "\n");
+  EXPECT_EQ(
+      run(applyDataFile, system, "ed", "set", withKeys(UnnamedKeys::kept, BackupNaming("~"))).err,
+      "customizer: ed: no backup can be kept as ED.ARY~ beside it: " + systemError(ENOSPC).text() +
+          "\n");
 }
+
+// The old file cannot take the backup's name, nor the edit file's back, once
+// the new file has taken that: the change stays in, and the old contents are
+// kept beside it, which the run says.
+TEST(Backup, ThatCannotBeUndoneKeepsTheOldContentsAndSaysWhere) {
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "exchanged" : "renamed over");
+    MemorySystem system;
+    system.exchangesNames = exchanges;
+    const Bytes before = editFileWithKeys();
+    system.files["ED.ARY"] = before;
+    system.files["SET.DAT"] = toBytes(kBackedUp);
+    system.failWhen(MemorySystem::FileOp::rename, "ED.ARY.bak", EACCES);
+    // The way back: an exchange of the names, or a rename over the name.
+    if (exchanges) system.failWhen(MemorySystem::FileOp::exchange, "ED.ARY", EIO, 1);
+    if (!exchanges) system.failWhen(MemorySystem::FileOp::rename, "ED.ARY", EIO, 1);
+    const Result applied = run(applyDataFile, system, "ed", "set",
+                               withKeys(UnnamedKeys::emptied, BackupNaming(".bak")));
+    EXPECT_EQ(applied.status, 0);
+    EXPECT_NE(system.files["ED.ARY"], before);
+    const std::string start = "customizer: ed: the old contents could not be kept as ED.ARY.bak (" +
+                              systemError(EACCES).text() + "), and are kept as ";
+    ASSERT_TRUE(applied.err.starts_with(start)) << applied.err;
+    const std::string kept =
+        applied.err.substr(start.size(), applied.err.find('\n') - start.size());
+    EXPECT_EQ(system.files[kept], before);
+  }
+}
+
+struct RivalNumberCase : NamedCase {
+  bool exchangesNames;
+  bool linksFiles;
+};
+
+class NumberedBackup : public testing::TestWithParam<RivalNumberCase> {};
+
+// Another program takes the number that a numbered backup is to have at the
+// moment it is to be given: the backup takes the next one, and the other
+// program's file stays as it is; whether the old file itself or a copy becomes
+// the backup.
+TEST_P(NumberedBackup, TakesTheNextNumberWhereAnotherProgramTookItsOwn) {
+  MemorySystem system;
+  system.exchangesNames = GetParam().exchangesNames;
+  system.linksFiles = GetParam().linksFiles;
+  const Bytes before = editFileWithKeys();
+  system.files["ED.ARY"] = before;
+  system.files["ED.ARY.~1~"] = toBytes("first");
+  system.files["SET.DAT"] = toBytes(kBackedUp);
+  const std::string taken = "ED.ARY.~2~";
+  system.beforeFileCall = [&](MemorySystem::FileOp, const std::string& name) {
+    if (name == taken && !system.files.contains(taken)) system.files[taken] = toBytes("rival");
+  };
+  const Result applied = run(applyDataFile, system, "ed", "set",
+                             withKeys(UnnamedKeys::emptied, BackupNaming::Kind::numbered));
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(system.files[taken], toBytes("rival"));
+  EXPECT_EQ(system.files["ED.ARY.~3~"], before);
+  EXPECT_EQ(system.files["ED.ARY.~1~"], toBytes("first"));
+  EXPECT_NE(system.files["ED.ARY"], before);
+  EXPECT_EQ(system.files.size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NumberedBackup,
+                         testing::Values(RivalNumberCase{"Exchanged", true, true},
+                                         RivalNumberCase{"ByASecondName", false, true},
+                                         RivalNumberCase{"AsACopy", false, false}),
+                         kCaseName);
 
 TEST(Backup, IsKeptByTheDialogueToo) {
   MemorySystem system;

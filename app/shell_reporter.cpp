@@ -18,7 +18,7 @@ constexpr std::string_view kHoldText = "{} hold text that {} does not name";
 constexpr std::string_view kWaysOn =
     "--keep-keys keeps every key that {} does not name, --clear-keys empties them";
 constexpr std::string_view kWholeArea = "the {}-key area";
-constexpr std::string_view kNoBackup = "no backup can be kept as its name and \"{}\": {}";
+constexpr std::string_view kNoBackup = "no backup can be kept as {} beside it: {}";
 
 }  // namespace
 
@@ -62,9 +62,9 @@ void ShellReporter::keysLost(const std::vector<LostKeyText>& lost) {
 
 void ShellReporter::decided(const Decision&) {}
 
-void ShellReporter::cannotKeepCopy(std::string_view suffix, const SystemError& error) {
+void ShellReporter::cannotKeepCopy(std::string_view backupName, const SystemError& error) {
   reportFailure(err_, shownWrittenName_,
-                fmt::format(kNoBackup, terminalSafe(suffix), terminalSafe(error.text())));
+                fmt::format(kNoBackup, terminalSafe(backupName), terminalSafe(error.text())));
 }
 
 void ShellReporter::cannotWriteBack(const SystemError& error, const WriteBackNote&) {

@@ -44,7 +44,7 @@ class ShellReporter : public RoadReporter {
   // The keys on `err`, and the options that let the run go on.
   void keysLost(const std::vector<LostKeyText>& lost) override;
   void decided(const Decision& decision) override;
-  void cannotKeepCopy(std::string_view suffix, const SystemError& error) override;
+  void cannotKeepCopy(std::string_view backupName, const SystemError& error) override;
   // The error's text, which says where a file is kept.
   void cannotWriteBack(const SystemError& error, const WriteBackNote&) override;
   // "customizer: NAME: " and the note, on `err`.

@@ -11,8 +11,9 @@ _customizer_code_pages='437 850 852 857 860 863 865 866 932 cp437 ibm437 cp850 i
 # takes its names: --check names a data file, --show, --set and --get an edit
 # file, and the first and second names of a run are the edit file and the data
 # file; the output file (-o, --output) is named as an edit file. Prints "option"
-# for an option, "codepage" for the value of --codepage or -C, "none" for the
-# value of --backup=, of --color=, of --set, of --get and of --output=.
+# for an option, "codepage" for the value of --codepage or -C, "backup" for the
+# value of --backup= (which bash may have split at the "="), "none" for the
+# value of --color=, of --set, of --get and of --output=.
 _customizer_word_kind() {
   local i word names=0 mode='' options=yes
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -46,6 +47,9 @@ _customizer_word_kind() {
     echo codepage
   elif [[ $options == yes && ($previous == -o || $previous == --output) ]]; then
     echo edit
+  elif [[ $options == yes && ($cur == --backup=* || ($before == --backup &&
+    ($cur == = || $previous == =))) ]]; then
+    echo backup
   elif [[ $cur == = || $previous == = || $previous == --set || $previous == --get ]]; then
     echo none
   elif [[ $options == yes && $cur == -* ]]; then
@@ -67,6 +71,14 @@ _customizer() {
     codepage)
       [[ $cur == = ]] && cur=''
       mapfile -t COMPREPLY < <(compgen -W "$_customizer_code_pages" -- "$cur")
+      return
+      ;;
+    backup)
+      # A suffix is the user's own; the two ways of numbering are offered.
+      local prefix=''
+      [[ $cur == = ]] && cur=''
+      [[ $cur == --backup=* ]] && prefix=--backup= && cur=${cur#--backup=}
+      mapfile -t COMPREPLY < <(compgen -P "$prefix" -W 'numbered existing' -- "$cur")
       return
       ;;
     option)

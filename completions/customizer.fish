@@ -88,7 +88,8 @@ complete -c customizer -n 'not string match -q -- "-*" (commandline -ct)
 complete -c customizer -l check -d 'check a data file; write nothing'
 complete -c customizer -l show -d "print an edit file's settings as a data file"
 complete -c customizer -l diff -d 'show what the run changes'
-complete -c customizer -l backup -d 'keep the old edit file, its name ending in SUFFIX'
+complete -c customizer -l backup -a 'numbered existing' \
+    -d 'keep the old edit file, its name ending in SUFFIX or a number (numbered, existing)'
 complete -c customizer -l keep-keys -d 'keep the keys that the data file does not name'
 complete -c customizer -l clear-keys -d 'empty the keys that the data file does not name'
 complete -c customizer -l set -d 'apply a setting line given here (--set LINE)'

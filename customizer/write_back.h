@@ -10,15 +10,15 @@
 
 // Replaces the contents of the file that `edit` was loaded from with its image,
 // under the write policy (writeback/write_policy.h), which may have a note. With
-// `backupSuffix` the old contents are kept under the edit file's name and the
-// suffix (writeback/backup.h); a backup that cannot be kept fails it with
+// `backup` the old contents are kept under a name of that naming
+// (writeback/backup.h); a backup that cannot be kept fails it with
 // backupFailed, and nothing is written.
 WriteBackOutcome writeBack(SystemServices& system, const LoadedEditFile& edit,
-                           const std::optional<std::string>& backupSuffix);
+                           const std::optional<BackupNaming>& backup);
 
 // The same, but the image is written to the file `outputName` instead, and the
 // edit file is left as it was (writeback/output_file.h); the backup is of the
 // output file's old contents.
 WriteBackOutcome writeBackTo(SystemServices& system, const LoadedEditFile& edit,
                              const std::string& outputName,
-                             const std::optional<std::string>& backupSuffix);
+                             const std::optional<BackupNaming>& backup);

@@ -37,6 +37,10 @@ SystemError notFoundError() {
   return systemError(ENOENT);
 }
 
+SystemError nameTakenError() {
+  return systemError(EEXIST).as(SystemError::Kind::exists);
+}
+
 SystemError noRoomError() {
   return systemError(ENOSPC);
 }

@@ -40,6 +40,9 @@ SystemError systemError(int number);
 // This system's error for a name that names no file.
 SystemError notFoundError();
 
+// This system's error for a new name that is taken already, of the kind exists.
+SystemError nameTakenError();
+
 // Whether the environment variable `name` is set to a text that is not empty.
 bool environmentSets(const char* name);
 // This system's error for a disk with no room left, as a write that stores

@@ -168,10 +168,12 @@ class SystemServices {
   // Gives the new file `to` what of the edit file `from` a replacement must keep:
   // the owner and the group, then the whole mode and the extended attributes and
   // ACLs (on Windows the attributes, its owner and access control list compared,
-  // not set), and with `times` its access and modification times too; each is
-  // read back. False when something cannot be given exactly, which is no failure
-  // of the system's: the new file would lose it; on POSIX systems it is then left
-  // readable and writable by its owner only.
+  // not set), and with `times` (a copy kept beside the file, as a backup) its
+  // access and modification times too, and on Windows its owner and access
+  // control list given; each is read back. False when something cannot be given
+  // exactly, which is no failure of the system's: the new file would lose it; it
+  // is then left readable and writable by its owner only (on Windows, with
+  // `times`).
   virtual SysResult<bool> carryMetadata(FileHandle from, FileHandle to, bool times) = 0;
   // Gives the new file `to` the permissions of the file `from`, not its owner:
   // on POSIX systems its permission bits without set-user-ID, set-group-ID and
@@ -185,6 +187,11 @@ class SystemServices {
   // `to` without a file. refused where `to` cannot be renamed over (a file
   // mounted on it, another file system; held by others, on Windows).
   virtual SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) = 0;
+  // Gives the file of `existing` a second name `newName` (a hard link; a symbolic
+  // link is linked as itself). Fails with exists when `newName` is taken, and with
+  // unsupported where the file system has no links or refuses this one as such.
+  virtual SysResult<> link(FileHandle edit, const std::string& existing,
+                           const std::string& newName) = 0;
   // Exchanges the files of two names at once. unsupported where the system or
   // its file system has no such rename.
   virtual SysResult<> exchange(FileHandle edit, const std::string& first,

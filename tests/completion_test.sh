@@ -25,6 +25,8 @@ cases=(
   'editor|customizer --diff --set tab |ED.ARY other.ary sub'
   'editor|customizer --check --j|--json'
   'editor|customizer --b|--backup'
+  'editor|customizer --backup=|existing numbered'
+  'editor|customizer --backup=n|numbered'
   'editor|customizer --cod|--codepage'
   'editor|customizer -C 86|860 863 865 866'
   'editor|customizer --codepage cp8|cp850 cp852 cp857 cp860 cp863 cp865 cp866'
@@ -69,8 +71,11 @@ failures=0
 for shell in bash zsh fish; do
   for case in "${cases[@]}"; do
     IFS='|' read -r folder line expected <<< "$case"
-    # Folders as bare names, whichever shell; the matches sorted, a blank between.
-    got=$(cd "$folder" && "${shell}_matches" "$line" | sed 's|/$||' | sort -u | paste -sd ' ')
+    # Folders as bare names, and an option's value without the option before
+    # its "=" (fish offers "--backup=" beside "--backup" too), whichever shell;
+    # the matches sorted, a blank between.
+    got=$(cd "$folder" && "${shell}_matches" "$line" |
+      sed -e 's|/$||' -e '/^--[a-z-]*=$/d' -e 's|^--[a-z-]*=||' | sort -u | paste -sd ' ')
     if [ "$got" != "$expected" ]; then
       echo "$shell: \"$line\": expected \"$expected\", got \"$got\""
       failures=$((failures + 1))

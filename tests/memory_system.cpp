@@ -189,11 +189,23 @@ SysResult<> MemorySystem::rename(FileHandle, const std::string& from, const std:
 SysResult<> MemorySystem::exchange(FileHandle, const std::string& first,
                                    const std::string& second) {
   if (const int error = nextFileCall(FileOp::exchange, second)) return outcomeOf(error);
+  if (!exchangesNames) return {{}, systemError(ENOSYS).as(SystemError::Kind::unsupported)};
   if (!files.contains(first) || !files.contains(second)) return outcomeOf(ENOENT);
   const std::string aside = first + "\n";
   moveName(first, aside);
   moveName(second, first);
   moveName(aside, second);
+  return {};
+}
+
+SysResult<> MemorySystem::link(FileHandle, const std::string& existing,
+                               const std::string& newName) {
+  if (const int error = nextFileCall(FileOp::link, newName)) return outcomeOf(error);
+  if (!linksFiles) return {{}, systemError(EPERM).as(SystemError::Kind::unsupported)};
+  if (!files.contains(existing)) return outcomeOf(ENOENT);
+  if (files.contains(newName)) return {{}, systemError(EEXIST).as(SystemError::Kind::exists)};
+  files[newName] = files[existing];
+  identities_[newName] = identity(existing);
   return {};
 }
 

@@ -57,6 +57,11 @@ class MemorySystem : public SystemServices {
   bool terminalConsole = false;
   bool terminalErrors = false;
   bool utf8Console = false;
+  // Whether the system can exchange two names, and give a file a second name;
+  // a second name is a copy of the file's bytes under its identity, which holds
+  // while nothing writes the file.
+  bool exchangesNames = true;
+  bool linksFiles = true;
   // The code pages this system has no table for; it has the host's others.
   std::set<int> missingCodePages;
 
@@ -77,6 +82,7 @@ class MemorySystem : public SystemServices {
     carryMetadata,
     rename,
     exchange,
+    link,
     remove,
     listFolder,
     // A window of a file mapped for reading.
@@ -150,6 +156,8 @@ class MemorySystem : public SystemServices {
   SysResult<> renameToFree(FileHandle edit, const std::string& from,
                            const std::string& to) override;
   SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
+  SysResult<> link(FileHandle edit, const std::string& existing,
+                   const std::string& newName) override;
   SysResult<> exchange(FileHandle edit, const std::string& first,
                        const std::string& second) override;
   SysResult<> remove(FileHandle edit, const std::string& name) override;

@@ -63,6 +63,7 @@ OsCalls withFaults(OsCalls real, FaultPlan& plan, const std::vector<int>& consol
   wrap<Posix>(calls.fsetxattr, "fsetxattr", plan, -1);
   wrap<Posix>(calls.renameat, "renameat", plan, -1);
   wrap<Posix>(calls.renameat2, "renameat2", plan, -1);
+  wrap<Posix>(calls.linkat, "linkat", plan, -1);
   wrap<Posix>(calls.unlinkat, "unlinkat", plan, -1);
   wrap<Posix>(calls.opendir, "opendir", plan, static_cast<DIR*>(nullptr));
   wrap<Posix>(calls.fdopendir, "fdopendir", plan, static_cast<DIR*>(nullptr));

@@ -51,6 +51,9 @@ struct Road : NamedCase {
   std::string replacingCall;
   // The run keeps a backup, ED.ARY~.
   bool backup = false;
+  // The file system gives no file a second name, so that a backup on the
+  // atomic road is a copy of the old file.
+  bool noLinks = false;
 };
 
 OsCalls asTheyAre(OsCalls calls) {
@@ -77,7 +80,22 @@ const Road kSecondLink{"InPlaceForASecondLink", asTheyAre, true, {"pwrite", "fsy
 const Road kNamedWithBackup{"NamedNewFileWithBackup",  asTheyAre,   false,
                             {"renameat2", "renameat"}, "renameat2", true};
 const Road kNoExchangeWithBackup{"NamedNewFileWithoutExchangeWithBackup", withoutRenameFlags, false,
-                                 {"renameat2", "fchown", "renameat"},     "renameat",         true};
+                                 {"renameat2", "linkat", "renameat"},     "renameat",         true};
+// A file system without hard links, on which the backup is a copy.
+OsCalls withoutRenameFlagsOrLinks(OsCalls calls) {
+  calls.linkat = [](int, const char*, int, const char*, int) {
+    errno = EPERM;
+    return -1;
+  };
+  return withoutRenameFlags(std::move(calls));
+}
+const Road kNoLinksWithBackup{"NamedNewFileWithoutExchangeOrLinksWithBackup",
+                              withoutRenameFlagsOrLinks,
+                              false,
+                              {"renameat2", "linkat", "fchown", "futimens", "renameat"},
+                              "renameat",
+                              true,
+                              true};
 const Road kSecondLinkWithBackup{
     "InPlaceForASecondLinkWithBackup", asTheyAre, true, {"renameat", "pwrite"}, "", true};
 const Road kNoChmod{"InPlaceWithoutChmod", withoutChmod, false, {"fchmod", "pwrite"}, ""};
@@ -90,6 +108,7 @@ class FaultRun {
     writeFile(dir_ / "ED.ARY", toText(editFile));
     fs::permissions(dir_ / "ED.ARY", kEditMode);
     if (road.secondLink) fs::create_hard_link(dir_ / "ED.ARY", dir_ / "LINK.ARY");
+    oldInode_ = inodeOf(dir_ / "ED.ARY");
     writeFile(dir_ / "SET.DAT", "tab = 8\nf1 =dir^M\n");
     writeFile(streams_ / "answers", "ed\nset\n");
     fs::current_path(dir_.path());
@@ -194,6 +213,9 @@ class FaultRun {
            (fs::status(backup).permissions() & ~kEditMode) == fs::perms::none &&
            toBytes(readFile(backup)) == old;
   }
+  // True when the backup is the file that the edit file's name held before
+  // the run, not a copy of it.
+  bool backupIsTheOldFile() const { return hasBackup() && inodeOf(dir_ / kBackup) == oldInode_; }
   // The files the user put here.
   std::vector<std::string> usersFiles() const {
     if (road_.secondLink) return {"ED.ARY", "LINK.ARY", "SET.DAT"};
@@ -206,16 +228,22 @@ class FaultRun {
   inline static const std::vector<std::string> kArgsWithBackup = {"--clear-keys", "--backup", "ed",
                                                                   "set"};
 
-  std::optional<std::string> backupSuffix() const {
+  std::optional<BackupNaming> backupSuffix() const {
     if (!road_.backup) return std::nullopt;
-    return "~";
+    return BackupNaming("~");
   }
   OsCalls callsOfTheRoad(const std::vector<int>& consoleFds) const {
     return withShortWrites(road_.adjust(OsCalls::real()), consoleFds, kWritePiece);
   }
 
+  static ino_t inodeOf(const fs::path& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+  }
+
   fs::path previous_;
   const Road& road_;
+  ino_t oldInode_ = 0;
   TempDir dir_;
   TempDir streams_;
 };
@@ -233,6 +261,11 @@ struct CleanRun {
     EXPECT_NE(expected, old);
     EXPECT_TRUE(run.backupIsNoneOr(old));
     EXPECT_EQ(run.hasBackup(), road.backup);
+    // Where the new file takes the name, the old one is the backup, unless the
+    // file system can give it no second name.
+    if (road.backup) {
+      EXPECT_EQ(run.backupIsTheOldFile(), !road.secondLink && !road.noLinks);
+    }
     // The loop sees the whole write-back of this road, or it proves nothing about it.
     for (const std::string& call : road.writeBackCalls) {
       EXPECT_LT(plan.indexOf(call), calls()) << call;
@@ -317,7 +350,7 @@ TEST_P(RunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
 INSTANTIATE_TEST_SUITE_P(Roads, RunFaults,
                          testing::Values(kNamed, kNoExchange, kSecondLink, kNoChmod,
                                          kNamedWithBackup, kNoExchangeWithBackup,
-                                         kSecondLinkWithBackup),
+                                         kNoLinksWithBackup, kSecondLinkWithBackup),
                          kCaseName);
 
 class RunCrashes : public testing::TestWithParam<Road> {};
@@ -387,7 +420,7 @@ TEST_P(RunCrashes, SignalsAtRandomMomentsOfTheWriteBackLeaveNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(AtomicRoads, RunCrashes,
                          testing::Values(kNamed, kNoExchange, kNamedWithBackup,
-                                         kNoExchangeWithBackup),
+                                         kNoExchangeWithBackup, kNoLinksWithBackup),
                          kCaseName);
 
 // Another program's file, renamed over the edit name while a run writes it back.

@@ -37,10 +37,16 @@ const std::string kData = "tab = 8\r\nf1 =dir^M\r\n";
 struct Road : NamedCase {
   // The edit file has a second name, LINK.ARY, and is written in place.
   bool secondLink;
+  // The run keeps a backup, ED.ARY~: the old file itself where the new file
+  // takes the name, else a copy.
+  bool backup = false;
 };
 
 const Road kNewFile{"NewFile", false};
 const Road kInPlace{"InPlaceForASecondLink", true};
+const Road kNewFileWithBackup{"NewFileWithBackup", false, true};
+const Road kInPlaceWithBackup{"InPlaceForASecondLinkWithBackup", true, true};
+constexpr const char* kBackup = "ED.ARY~";
 
 // A folder holding the edit file and the data file, and the names the user put
 // there.
@@ -63,11 +69,18 @@ class RoadFolder {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
       const std::string name = entry.path().filename().string();
-      if (name != ".customizer-lock-ED.ARY") names.push_back(name);
+      if (name != ".customizer-lock-ED.ARY" && name != kBackup) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
   }
+  // True when there is no backup, or one of its own that holds `old`.
+  bool backupIsNoneOr(const Bytes& old) const {
+    const fs::path backup = dir_ / kBackup;
+    if (!fs::exists(backup)) return true;
+    return fs::hard_link_count(backup) == 1 && toBytes(readFile(backup)) == old;
+  }
+  bool hasBackup() const { return fs::exists(dir_ / kBackup); }
   std::vector<std::string> usersFiles() const {
     if (road_.secondLink) return {"ED.ARY", "LINK.ARY", "SET.DAT"};
     return {"ED.ARY", "SET.DAT"};
@@ -83,7 +96,7 @@ class RoadFolder {
 class FaultRun {
  public:
   FaultRun(const Bytes& editFile, const Road& road)
-      : previous_(fs::current_path()), folder_(editFile, road) {
+      : previous_(fs::current_path()), road_(road), folder_(editFile, road) {
     writeFile(streams_ / "answers", "ed\r\nset\r\n");
     fs::current_path(folder_.path());
   }
@@ -98,7 +111,8 @@ class FaultRun {
     {
       WindowsSystem system(withFaults(withShortWrites(WinCalls::real(), kWritePiece), plan),
                            makeConsole, in, out);
-      status = runProgram(system);
+      status =
+          road_.backup ? runProgram(system, std::nullopt, BackupNaming("~")) : runProgram(system);
     }
     CloseHandle(in);
     CloseHandle(out);
@@ -110,6 +124,7 @@ class FaultRun {
 
  private:
   fs::path previous_;
+  const Road& road_;
   RoadFolder folder_;
   TempDir streams_;
 };
@@ -125,9 +140,16 @@ struct CleanRun {
     EXPECT_EQ(run.run(plan), 0) << run.console();
     expected = run.folder().editFile();
     EXPECT_NE(expected, old);
-    // The loop sees the whole write-back of this road, or it proves nothing about it.
-    EXPECT_EQ(replacedAt() < plan.log.size(), !road.secondLink);
+    EXPECT_EQ(run.folder().hasBackup(), road.backup);
+    EXPECT_TRUE(run.folder().backupIsNoneOr(old));
+    // The loop sees the whole write-back of this road, or it proves nothing about
+    // it (in place, the last rename is the backup copy's).
+    EXPECT_EQ(replacedAt() < plan.log.size(), !road.secondLink || road.backup);
     EXPECT_LT(plan.indexOf("writeFile"), plan.log.size());
+    if (road.backup) {
+      EXPECT_LT(plan.indexOf(road.secondLink ? "setSecurityInfo" : "createHardLink"),
+                plan.log.size());
+    }
     if (!road.secondLink) {
       // The new file is flushed after its last write, before it takes the name.
       const auto renamed = plan.log.begin() + static_cast<std::ptrdiff_t>(replacedAt());
@@ -176,6 +198,7 @@ TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
     SCOPED_TRACE("call " + std::to_string(n) + ": " + plan.log[index]);
     const Bytes now = run.folder().editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected);
+    EXPECT_TRUE(run.folder().backupIsNoneOr(clean.old));
     if (status == 0 && isALookOrARemoval(plan.log[index])) {
       // A temporary name that could not be looked at or removed stays until the
       // next write-back removes it.
@@ -197,7 +220,16 @@ TEST_P(WindowsRunFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
             << succeeded << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, WindowsRunFaults, testing::Values(kNewFile, kInPlace), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Roads, WindowsRunFaults,
+                         testing::Values(kNewFile, kInPlace, kNewFileWithBackup,
+                                         kInPlaceWithBackup),
+                         kCaseName);
+
+// The arguments of a run on `road` from the shell, with the data file `data`.
+std::vector<std::string> argumentsOf(const Road& road, const std::string& data) {
+  if (road.backup) return {"--backup", "--clear-keys", "ed", data};
+  return {"--clear-keys", "ed", data};
+}
 
 // `customizer -o OUT.ARY --clear-keys ed set` in a folder of the edit file, the
 // data file and, where `outputThere`, an OUT.ARY of other bytes; the edit file
@@ -292,12 +324,12 @@ INSTANTIATE_TEST_SUITE_P(Roads, WindowsOutputFaults, testing::Values(false, true
 // file, waits on the pipe, and its write-back follows once the data are in.
 class PipedRun {
  public:
-  PipedRun(const fs::path& dir, int number)
+  PipedRun(const fs::path& dir, const Road& road, int number)
       : name_(L"\\\\.\\pipe\\customizer-kill-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
               std::to_wstring(number)),
         pipe_(CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
                                0, nullptr)),
-        program_(dir, {"--clear-keys", "ed", fs::path(name_).string()}) {
+        program_(dir, argumentsOf(road, fs::path(name_).string())) {
     ConnectNamedPipe(pipe_, nullptr);
   }
   ~PipedRun() { CloseHandle(pipe_); }
@@ -329,7 +361,7 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   int number = 0;
   std::chrono::microseconds writeBackTime;
   {
-    PipedRun run(folder.path(), ++number);
+    PipedRun run(folder.path(), GetParam(), ++number);
     const auto start = run.sendData();
     ASSERT_EQ(run.program().finish(), 0);
     writeBackTime = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -343,7 +375,7 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
   int oldLeft = 0, newLeft = 0, temporaryLeft = 0;
   for (int i = 0; i < kKills; ++i) {
     folder.restore(clean.old);
-    PipedRun run(folder.path(), ++number);
+    PipedRun run(folder.path(), GetParam(), ++number);
     const auto start = run.sendData();
     const std::chrono::microseconds delay(moment(random));
     while (std::chrono::steady_clock::now() - start < delay) {
@@ -353,13 +385,15 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
     ASSERT_TRUE(fs::exists(folder.path() / "ED.ARY")) << i;
     const Bytes now = folder.editFile();
     EXPECT_TRUE(now == clean.old || now == clean.expected) << i;
+    EXPECT_TRUE(folder.backupIsNoneOr(clean.old)) << i;
     oldLeft += now == clean.old;
     newLeft += now == clean.expected;
     const std::vector<std::string> files = folder.files();
     temporaryLeft += files != folder.usersFiles();
   }
   folder.restore(clean.old);
-  const ProcessResult again = runCustomizer("", folder.path(), {"--clear-keys", "ed", "set"}, true);
+  const ProcessResult again =
+      runCustomizer("", folder.path(), argumentsOf(GetParam(), "set"), true);
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_EQ(folder.files(), folder.usersFiles());
   std::cout << GetParam().name << ": TerminateProcess at random moments of a "
@@ -369,7 +403,8 @@ TEST_P(WindowsKills, AtRandomMomentsOfTheWriteBackLeaveTheOldOrTheNewFile) {
             << ", all removed by the next run\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, WindowsKills, testing::Values(kNewFile, kInPlace), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Roads, WindowsKills,
+                         testing::Values(kNewFile, kInPlace, kNewFileWithBackup), kCaseName);
 
 // Another program that acts once right before a call of the write-back, as the
 // rivals of the POSIX race table (write_back_race_test.cpp) do, but for the

@@ -49,7 +49,9 @@ WinCalls withFaults(WinCalls real, FaultPlan& plan) {
   wrap<Windows>(calls.deleteFile, "deleteFile", plan, FALSE);
   wrap<Windows>(calls.setFileInformationByHandle, "setFileInformationByHandle", plan, FALSE);
   wrap<Windows>(calls.getSecurityInfo, "getSecurityInfo", plan, DWORD{ERROR_GEN_FAILURE});
+  wrap<Windows>(calls.setSecurityInfo, "setSecurityInfo", plan, DWORD{ERROR_GEN_FAILURE});
   wrap<Windows>(calls.moveFileEx, "moveFileEx", plan, FALSE);
+  wrap<Windows>(calls.createHardLink, "createHardLink", plan, FALSE);
   wrap<Windows>(calls.createFileMapping, "createFileMapping", plan, static_cast<HANDLE>(nullptr));
   wrap<Windows>(calls.mapViewOfFile, "mapViewOfFile", plan, static_cast<LPVOID>(nullptr));
   wrap<Windows>(calls.unmapViewOfFile, "unmapViewOfFile", plan, FALSE);

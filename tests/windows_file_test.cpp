@@ -3,11 +3,15 @@
 // a second link; and what it leaves behind; runs that take turns.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "console/console.h"
 #include "os/platform.h"
@@ -158,6 +162,53 @@ TEST_P(WindowsFileMode, StaysAsItWasAfterARun) {
       << file << " is not of mode " << GetParam().mode;
 }
 
+// The owner and the access control list of what `path` names, as bytes;
+// nothing where they cannot be read.
+std::optional<std::string> securityOf(const std::filesystem::path& path) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                            &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return std::nullopt;
+  std::string security(static_cast<const char*>(owner), GetLengthSid(owner));
+  if (dacl != nullptr) security.append(reinterpret_cast<const char*>(dacl), dacl->AclSize);
+  LocalFree(descriptor);
+  return security;
+}
+
+// A backup copy (in place: for a second link, or where the new file would not
+// have the file's security) has the file's own owner and access control list,
+// not those that the folder gives a new file.
+TEST_P(WindowsFileMode, OfABackupIsTheFilesOwn) {
+  const WineHost wine;
+  if (!wine.present()) GTEST_SKIP() << "not under Wine";
+  for (const bool secondLink : {false, true}) {
+    SCOPED_TRACE(secondLink ? "with a second link" : "with one name");
+    make("ED.ARY");
+    std::filesystem::remove(dir_ / "ED.ARY~");
+    std::filesystem::remove(dir_ / "LINK.ARY");
+    if (secondLink) {
+      ASSERT_TRUE(CreateHardLinkW((dir_ / "LINK.ARY").c_str(), path_.c_str(), nullptr));
+    }
+    ASSERT_EQ(wine.run({"chmod", GetParam().mode, wine.unixPath(path_)}), 0);
+    const std::optional<std::string> security = securityOf(path_);
+    ASSERT_TRUE(security);
+    const ProcessResult result =
+        runCustomizer("", dir_.path(), {"--backup", "--clear-keys", "ed", "set"}, true);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(readFile(dir_ / "ED.ARY~") == before_);
+    EXPECT_TRUE(securityOf(dir_ / "ED.ARY~") == security);
+    // Wine gives the owner's entry to the POSIX group too, and a reading entry
+    // is reading and executing to it; but others may read or write the backup
+    // only where they may the file.
+    EXPECT_EQ(wine.run({"sh", "-c", "test $(( 0$(stat -c %a \"$1\") & 06 & ~0$2 )) -eq 0", "sh",
+                        wine.unixPath(dir_ / "ED.ARY~"), GetParam().mode}),
+              0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, WindowsFileMode,
                          testing::Values(ModeCase{"OwnerOnly", "600"},
                                          ModeCase{"ReadableByAll", "644"}),
@@ -190,6 +241,43 @@ TEST_F(WindowsWriteBack, ASecondLinkIsKept) {
   EXPECT_TRUE(readFile(path_) != before_);
   // A replaced name would show the new contents and the other name the old ones.
   EXPECT_TRUE(readFile(link) == readFile(path_));
+}
+
+// The file ID of what `path` names, and how many names that file has; nothing
+// where it cannot be opened.
+std::optional<std::pair<std::uint64_t, DWORD>> fileIdOf(const std::filesystem::path& path) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return std::pair{(std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                   info.nNumberOfLinks};
+}
+
+// Where the file system gives a file a second name, the backup is the old file
+// itself, under a name of its own, and the new file has one name.
+TEST_F(WindowsWriteBack, TheBackupIsTheOldFileItself) {
+  make("ED.ARY");
+  const std::filesystem::path probe = dir_ / "PROBE";
+  if (!CreateHardLinkW(probe.c_str(), path_.c_str(), nullptr)) GTEST_SKIP() << "no links here";
+  std::filesystem::remove(probe);
+  const auto old = fileIdOf(path_);
+  ASSERT_TRUE(old);
+  const ProcessResult result =
+      runCustomizer("", dir_.path(), {"--backup", "--clear-keys", "ed", "set"}, true);
+  EXPECT_EQ(result.out, kComplete);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto backup = fileIdOf(dir_ / "ED.ARY~"), now = fileIdOf(path_);
+  ASSERT_TRUE(backup && now);
+  EXPECT_EQ(*backup, std::pair(old->first, DWORD{1}));
+  EXPECT_NE(now->first, old->first);
+  EXPECT_EQ(now->second, 1u);
+  EXPECT_TRUE(readFile(dir_ / "ED.ARY~") == before_);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ED.ARY", "ED.ARY~", "SET.DAT"}));
 }
 
 // A run waits for the one that holds the edit file, then loads what that one wrote.

@@ -176,6 +176,9 @@ struct RaceRoad : NamedCase {
   bool secondLink = false;
   // The call by which the new file takes the name; none in place.
   std::string replacingCall;
+  // The run keeps a backup: the old file itself, by a second name where the new
+  // file is renamed over the name.
+  bool backup = false;
 
   // The last call of a clean run by which the write-back looks at the name: the
   // first look after the replacing call, or in place the look after the write.
@@ -215,6 +218,8 @@ const RaceRoad kRoads[] = {
     {"Exchanging", [](OsCalls calls) { return calls; }, false, "renameat2"},
     {"WithoutExchange", withoutRenameFlags, false, "renameat"},
     {"InPlaceForASecondLink", [](OsCalls calls) { return calls; }, true, ""},
+    {"ExchangingWithBackup", [](OsCalls calls) { return calls; }, false, "renameat2", true},
+    {"WithoutExchangeWithBackup", withoutRenameFlags, false, "renameat", true},
 };
 
 // A folder with the edit file, the data file and the user's other file; the run
@@ -235,7 +240,9 @@ class RaceRun {
     int status;
     {
       PosixSystem system(withFaults(road_.adjust(OsCalls::real()), plan, {}), makeConsole, -1, -1);
-      status = runCommandLine(parseCommandLine({"--clear-keys", "ed", "set"}), system, out, err_);
+      std::vector<std::string> args = {"--clear-keys", "ed", "set"};
+      if (road_.backup) args.insert(args.begin(), "--backup");
+      status = runCommandLine(parseCommandLine(args), system, out, err_);
     }
     return status;
   }

@@ -1,6 +1,7 @@
 #include "writeback/new_file.h"
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "writeback/temporary_name.h"
@@ -18,30 +19,49 @@ std::mt19937_64 namesRandom() {
                          reinterpret_cast<std::uintptr_t>(&kNameAttempts));
 }
 
-}  // namespace
-
-SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit) {
-  // A clash is harmless: the name is taken only when it is free.
+// A temporary name taken by `take` (which gives its error), with new names tried
+// while one is taken. A clash is harmless: the name is taken only when it is free.
+SysResult<std::string> takeTemporaryName(
+    SystemServices& system, FileHandle edit,
+    const std::function<SystemError(const std::string&)>& take) {
   std::mt19937_64 random = namesRandom();
   const std::string editName = system.editName(edit);
   SystemError error;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = temporaryName(editName, random());
-    const SysResult<FileHandle> created = system.create(edit, name);
-    error = created.error;
-    if (created.ok()) {
-      OwnedFile file(system, created.value);
-      const SysResult<FileFacts> facts = system.facts(file.handle());
-      if (!facts.ok()) {
-        file = OwnedFile();
-        system.remove(edit, name);
-        return {{}, facts.error};
-      }
-      return {{std::move(file), std::move(name), facts.value.identity}, {}};
-    }
+    error = take(name);
+    if (!error.failed()) return {std::move(name), {}};
     if (error.kind() != SystemError::Kind::exists) break;
   }
   return {{}, error};
+}
+
+}  // namespace
+
+SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit) {
+  FileHandle handle = -1;
+  const SysResult<std::string> name =
+      takeTemporaryName(system, edit, [&](const std::string& candidate) {
+        const SysResult<FileHandle> created = system.create(edit, candidate);
+        handle = created.value;
+        return created.error;
+      });
+  if (!name.ok()) return {{}, name.error};
+  OwnedFile file(system, handle);
+  const SysResult<FileFacts> facts = system.facts(file.handle());
+  if (!facts.ok()) {
+    file = OwnedFile();
+    system.remove(edit, name.value);
+    return {{}, facts.error};
+  }
+  return {{std::move(file), name.value, facts.value.identity}, {}};
+}
+
+SysResult<std::string> linkBeside(SystemServices& system, FileHandle edit) {
+  const std::string editName = system.editName(edit);
+  return takeTemporaryName(system, edit, [&](const std::string& candidate) {
+    return system.link(edit, editName, candidate).error;
+  });
 }
 
 std::optional<std::string> clearTemporary(SystemServices& system, FileHandle edit,

@@ -19,6 +19,10 @@ struct NewFile {
 // own; refused where the folder lets no file be made.
 SysResult<NewFile> createBeside(SystemServices& system, FileHandle edit);
 
+// Gives the file that the edit file's name holds a second name, a temporary one
+// of its own, and returns that name; unsupported where the folder has no links.
+SysResult<std::string> linkBeside(SystemServices& system, FileHandle edit);
+
 // Takes the temporary name `name` out of the folder. It is removed when it
 // still refers to `ours`, and only then; a file that another program put under
 // it is renamed to a kept name (temporary_name.h), which no run removes. Returns

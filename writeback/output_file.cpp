@@ -2,18 +2,10 @@
 
 #include <array>
 
-#include "writeback/backup.h"
 #include "writeback/new_file.h"
 #include "writeback/whole_writes.h"
 
 namespace {
-
-// The backup's name for the file `file`, where one is asked for.
-std::optional<std::string> backupNameFor(SystemServices& system, FileHandle file,
-                                         const std::optional<std::string>& suffix) {
-  if (!suffix) return std::nullopt;
-  return backupNameOf(system, file, *suffix);
-}
 
 // Reads `file` to its end, so that its handle holds its old contents for the
 // in-place road's restore and the backup.
@@ -29,14 +21,13 @@ SystemError readToEnd(SystemServices& system, FileHandle file) {
 // Replaces the existing file `name`, opened as an edit file is.
 WriteBackOutcome replaceExisting(SystemServices& system, const std::string& name,
                                  std::span<const std::uint8_t> bytes,
-                                 const std::optional<std::string>& backupSuffix) {
+                                 const std::optional<BackupNaming>& backup) {
   const SysResult<FileHandle> opened = system.open(name, Access::edit, NameMatch::exact);
   if (!opened.ok()) return {{}, opened.error};
   const OwnedFile file(system, opened.value);
   if (const SystemError error = readToEnd(system, file.handle()); error.failed())
     return {{}, error};
-  return replaceContents(system, file.handle(), bytes,
-                         backupNameFor(system, file.handle(), backupSuffix));
+  return replaceContents(system, file.handle(), bytes, backup);
 }
 
 // Makes the new file that the free name `folder` was opened for.
@@ -68,7 +59,7 @@ SystemError writeNewFile(SystemServices& system, FileHandle folder, FileHandle e
 
 WriteBackOutcome writeOutputFile(SystemServices& system, FileHandle edit, const std::string& name,
                                  std::span<const std::uint8_t> bytes,
-                                 const std::optional<std::string>& backupSuffix) {
+                                 const std::optional<BackupNaming>& backup) {
   const SysResult<FileHandle> opened = system.openFolderFor(name);
   if (!opened.ok()) return {{}, opened.error};
   const OwnedFile folder(system, opened.value);
@@ -77,8 +68,10 @@ WriteBackOutcome writeOutputFile(SystemServices& system, FileHandle edit, const 
   // The edit file is locked by this run already: another open of it would wait
   // for ever.
   if (there.ok() && there.value == system.loadedIdentity(edit))
-    return replaceContents(system, edit, bytes, backupNameFor(system, edit, backupSuffix));
-  if (there.ok()) return replaceExisting(system, name, bytes, backupSuffix);
+    return replaceContents(system, edit, bytes, backup);
+  if (there.ok()) return replaceExisting(system, name, bytes, backup);
   if (!there.error.notFound()) return {{}, there.error};
-  return {{}, writeNewFile(system, folder.handle(), edit, bytes), false, true};
+  WriteBackOutcome made{{}, writeNewFile(system, folder.handle(), edit, bytes)};
+  made.madeNew = true;
+  return made;
 }

@@ -18,8 +18,8 @@
 //
 // Where `name` is a file already, it is replaced as an edit file is
 // (replaceContents): it keeps its own owner, mode and ACLs, its lock is taken
-// while the run waits for another run on it, and with `backupSuffix` its old
-// contents are kept as its name and the suffix. Where it is the edit file itself
+// while the run waits for another run on it, and with `backup` its old
+// contents are kept under a name of that naming. Where it is the edit file itself
 // (by another name too), that is the ordinary write-back of the edit file.
 //
 // Where nothing has the name, a new file is made beside it under a temporary
@@ -29,4 +29,4 @@
 // goes and the name is left as it was.
 WriteBackOutcome writeOutputFile(SystemServices& system, FileHandle edit, const std::string& name,
                                  std::span<const std::uint8_t> bytes,
-                                 const std::optional<std::string>& backupSuffix);
+                                 const std::optional<BackupNaming>& backup);

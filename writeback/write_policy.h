@@ -8,18 +8,21 @@
 #include <string>
 
 #include "os/system.h"
+#include "writeback/backup.h"
 
 // What a write-back has to tell, mostly nothing: a sentence on a file of another
 // program's that it met in its way, and where it keeps it.
 using WriteBackNote = std::optional<std::string>;
 
 // What a write-back came to: its error, if it failed, and whether that is the
-// backup's, which nothing is written without; and its note, whether it failed or
-// not (a failure's text says the same).
+// backup's, which nothing is written without; its note, whether it failed or not
+// (a failure's text says the same); and the name of the backup made, or tried
+// last, if one was asked for.
 struct WriteBackOutcome {
   WriteBackNote note;
   SystemError error;
   bool backupFailed = false;
+  std::string backupName = {};
   // The file written was made by the write-back, so that no backup of it was kept.
   bool madeNew = false;
   bool ok() const { return !error.failed(); }
@@ -45,12 +48,15 @@ struct WriteBackOutcome {
 // over it. Then the folder is flushed. Whatever fails, the old file stays as it
 // was, and nothing is removed that the run did not make.
 //
-// With `backupName` the old contents are kept under that name too. On the
+// With `backupNaming` the old contents are kept under a name that it gives
+// (backupNameOf, once the file is open for writing) too. On the
 // atomic road the loaded file itself takes it, with its inode, owner, group,
 // mode, ACLs and times: where the names were exchanged, the loaded file that
-// came out; where the new file is renamed over the name, a copy made before
-// (keepBackupCopy). In place, the copy is made before the write. A backup that
-// cannot be kept fails the write-back with backupFailed, the file as it was.
+// came out; where the new file is renamed over the name, a second name given to
+// it before, under a temporary name, then renamed to the backup's (where the
+// folder has no links, a copy made before: keepBackupCopy). In place, the copy
+// is made before the write. A backup that cannot be kept fails the write-back
+// with backupFailed, the file as it was.
 //
 // In-place road, where the new file could not carry everything, no file can be
 // made in the folder, or the name cannot be renamed over: `bytes` are written
@@ -64,4 +70,4 @@ struct WriteBackOutcome {
 // note says where, as the failure's text does.
 WriteBackOutcome replaceContents(SystemServices& system, FileHandle edit,
                                  std::span<const std::uint8_t> bytes,
-                                 const std::optional<std::string>& backupName = std::nullopt);
+                                 const std::optional<BackupNaming>& backupNaming = std::nullopt);

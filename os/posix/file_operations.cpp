@@ -133,6 +133,17 @@ SysResult<> PosixSystem::rename(FileHandle edit, const std::string& from, const 
   return {{}, errorOf(kRenameRefused, SystemError::Kind::refused)};
 }
 
+SysResult<> PosixSystem::link(FileHandle edit, const std::string& existing,
+                              const std::string& newName) {
+  const int folder = editFile(edit).folder;
+  errno = 0;
+  if (calls_.linkat(folder, existing.c_str(), folder, newName.c_str(), 0) == 0) return {};
+  if (errno == EEXIST) return {{}, nameTakenError()};
+  // EPERM: a file system without hard links, or one that bars this user's link
+  // (fs.protected_hardlinks); EMLINK: a file with all the links it may have.
+  return {{}, errorOf({EPERM, EMLINK, EOPNOTSUPP}, SystemError::Kind::unsupported)};
+}
+
 SysResult<> PosixSystem::exchange(FileHandle edit, const std::string& first,
                                   const std::string& second) {
   const int folder = editFile(edit).folder;

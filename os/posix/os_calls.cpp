@@ -51,6 +51,7 @@ OsCalls OsCalls::real() {
     return -1;
   };
 #endif
+  calls.linkat = ::linkat;
   calls.unlinkat = ::unlinkat;
   calls.opendir = ::opendir;
   calls.fdopendir = ::fdopendir;

@@ -58,6 +58,8 @@ struct OsCalls {
   // system has no such call.
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)>
       renameat2;
+  std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)>
+      linkat;
   std::function<int(int folder, const char* path, int flags)> unlinkat;
   std::function<DIR*(const char* path)> opendir;
   std::function<DIR*(int fd)> fdopendir;

@@ -98,6 +98,10 @@ SysResult<> WebSystem::renameToFree(FileHandle edit, const std::string& from,
   return rename(edit, from, to);
 }
 
+SysResult<> WebSystem::link(FileHandle, const std::string&, const std::string&) {
+  return {{}, systemError(ENOSYS).as(SystemError::Kind::unsupported)};
+}
+
 SysResult<> WebSystem::exchange(FileHandle, const std::string&, const std::string&) {
   return {{}, systemError(ENOSYS).as(SystemError::Kind::unsupported)};
 }

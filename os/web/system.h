@@ -50,6 +50,8 @@ class WebSystem : public SystemServices {
   SysResult<> renameToFree(FileHandle edit, const std::string& from,
                            const std::string& to) override;
   SysResult<> rename(FileHandle edit, const std::string& from, const std::string& to) override;
+  SysResult<> link(FileHandle edit, const std::string& existing,
+                   const std::string& newName) override;
   SysResult<> exchange(FileHandle edit, const std::string& first,
                        const std::string& second) override;
   SysResult<> remove(FileHandle edit, const std::string& name) override;

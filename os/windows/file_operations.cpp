@@ -22,8 +22,9 @@ constexpr auto kFileRenameInfoEx =
     static_cast<FILE_INFO_BY_HANDLE_CLASS>(FileIdExtdDirectoryRestartInfo + 2);
 constexpr DWORD kReplaceIfExists = 0x1;
 constexpr DWORD kPosixSemantics = 0x2;
-// What a new file is opened for: writing, and reading its security.
-constexpr DWORD kNewFileAccess = GENERIC_READ | GENERIC_WRITE | READ_CONTROL;
+// What a new file is opened for: writing, and reading and giving its security.
+constexpr DWORD kNewFileAccess =
+    GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC | WRITE_OWNER;
 
 SystemError lastError() {
   return systemError(static_cast<int>(GetLastError()));
@@ -133,7 +134,7 @@ SysResult<bool> WindowsSystem::carryMetadata(FileHandle from, FileHandle to, boo
       calls_.createFile((edit.folder + edit.name).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                         kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!old.isOpen()) return {false, lastError()};
-  return {carrySecurity(calls_, old.get(), handleOf(to), times), {}};
+  return carrySecurity(calls_, old.get(), handleOf(to), times);
 }
 
 SysResult<> WindowsSystem::carryMode(FileHandle from, FileHandle to) {
@@ -201,6 +202,22 @@ SysResult<> WindowsSystem::rename(FileHandle edit, const std::string& from, cons
   }
   const SystemError failure = systemError(static_cast<int>(error));
   return {{}, heldUp(error) ? failure.as(SystemError::Kind::refused) : failure};
+}
+
+SysResult<> WindowsSystem::link(FileHandle edit, const std::string& existing,
+                                const std::string& newName) {
+  if (calls_.createHardLink(pathOf(edit, newName).c_str(), pathOf(edit, existing).c_str(), nullptr))
+    return {};
+  const DWORD error = GetLastError();
+  const SystemError failure = systemError(static_cast<int>(error));
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return {{}, nameTakenError()};
+  // A file system without links (FAT), a file with all the links it may have,
+  // or one whose attributes this user may not write, which a link takes.
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_TOO_MANY_LINKS || error == ERROR_CALL_NOT_IMPLEMENTED ||
+      error == ERROR_ACCESS_DENIED)
+    return {{}, failure.as(SystemError::Kind::unsupported)};
+  return {{}, failure};
 }
 
 SysResult<> WindowsSystem::exchange(FileHandle, const std::string&, const std::string&) {

@@ -234,6 +234,10 @@ bool environmentSets(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
+SystemError nameTakenError() {
+  return systemError(ERROR_ALREADY_EXISTS).as(SystemError::Kind::exists);
+}
+
 SystemError noRoomError() {
   return systemError(ERROR_DISK_FULL);
 }

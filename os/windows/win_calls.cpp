@@ -23,7 +23,11 @@ WinCalls WinCalls::real() {
                              PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
     return GetSecurityInfo(file, SE_FILE_OBJECT, parts, owner, group, dacl, nullptr, descriptor);
   };
+  calls.setSecurityInfo = [](HANDLE file, SECURITY_INFORMATION parts, PSID owner, PACL dacl) {
+    return SetSecurityInfo(file, SE_FILE_OBJECT, parts, owner, nullptr, dacl, nullptr);
+  };
   calls.moveFileEx = MoveFileExW;
+  calls.createHardLink = CreateHardLinkW;
   calls.createFileMapping = CreateFileMappingW;
   calls.mapViewOfFile = MapViewOfFile;
   calls.unmapViewOfFile = UnmapViewOfFile;

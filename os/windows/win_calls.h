@@ -41,7 +41,12 @@ struct WinCalls {
   std::function<DWORD(HANDLE file, SECURITY_INFORMATION parts, PSID* owner, PSID* group, PACL* dacl,
                       PSECURITY_DESCRIPTOR* descriptor)>
       getSecurityInfo;
+  // SetSecurityInfo of a file, which returns an error code.
+  std::function<DWORD(HANDLE file, SECURITY_INFORMATION parts, PSID owner, PACL dacl)>
+      setSecurityInfo;
   std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)> moveFileEx;
+  std::function<BOOL(LPCWSTR newName, LPCWSTR existing, LPSECURITY_ATTRIBUTES security)>
+      createHardLink;
   std::function<HANDLE(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
                        DWORD sizeHigh, DWORD sizeLow, LPCWSTR name)>
       createFileMapping;
