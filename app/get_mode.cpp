@@ -28,7 +28,7 @@ int writeSetting(const std::vector<ShownLine>& shown, std::string_view editName,
       continue;
     }
     settable = false;
-    reportFailure(err, editName, each.text.substr(kCommentStart.size()));
+    reportFailure(err, terminalSafe(editName), each.text.substr(kCommentStart.size()));
   }
   if (!settable) return exit_status::kNotSound;
   return writeResults(line + std::string(kTextLineEnd), exit_status::kSuccess,

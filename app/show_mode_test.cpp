@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <sstream>
 
+#include "app/get_mode.h"
 #include "app/program.h"
 #include "os/platform.h"
 #include "runtime/exit_status.h"
@@ -81,6 +82,16 @@ TEST(Show, TheNameInTheCommentCannotEndIt) {
   MemorySystem system;
   system.files["E\nD.ARY"] = makeEditFile();
   EXPECT_TRUE(show(system, "e\nd").out.starts_with("; e^Jd, shown by customizer"));
+}
+
+// --get names the file where its value cannot be given, as safely as --show.
+TEST(Get, NamesTheFileSafelyWhereItsValueCannotBeGiven) {
+  MemorySystem system;
+  system.files["E\x1b[2JD.ARY"] = makeEditFile();  // pseudo-random bytes in every place
+  std::ostringstream out, err;
+  EXPECT_EQ(getSetting(system, "tab", "e\x1b[2jd", out, err), exit_status::kNotSound);
+  EXPECT_TRUE(err.str().starts_with("customizer: e^[[2jd: tab: the file holds ")) << err.str();
+  EXPECT_EQ(out.str(), "");
 }
 
 struct FailureCase : NamedCase {
