@@ -212,4 +212,27 @@ TEST_P(OutputRivals, KeepTheFileTheyMade) {
 INSTANTIATE_TEST_SUITE_P(Roads, OutputRivals, testing::Values(kNewFile, kNewFileWithoutRenameFlags),
                          kCaseName);
 
+// Another program puts a link to the edit file in the output file's place right
+// after the run looked at it: the run, which holds the edit file's lock, must not
+// wait for it for ever, and writes nothing.
+TEST(OutputRival, LinkingTheEditFileInIsRefusedNotWaitedFor) {
+  const CleanOutputRun clean(kFileThere);
+  const std::size_t outputLock = clean.plan.indexOf("flock", clean.plan.indexOf("flock") + 1);
+  const auto lock = clean.plan.log.begin() + static_cast<std::ptrdiff_t>(outputLock);
+  const std::size_t look = static_cast<std::size_t>(
+      std::find(std::make_reverse_iterator(lock), clean.plan.log.rend(), "fstatat").base() -
+      clean.plan.log.begin() - 1);
+  FaultPlan plan;
+  plan.hitAt = static_cast<int>(look) + 2;
+  plan.action = FaultPlan::Action::actBefore;
+  plan.act = [] {
+    fs::remove(kOutput);
+    fs::create_symlink("ED.ARY", kOutput);
+  };
+  OutputRun run(kFileThere);
+  EXPECT_EQ(run.run(plan), EDEADLK);
+  EXPECT_TRUE(run.edit() == OutputRun::kEdit);
+  EXPECT_EQ(run.files(), run.usersFiles());
+}
+
 }  // namespace

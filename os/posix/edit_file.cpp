@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -150,15 +151,19 @@ int findFile(const OsCalls& calls, std::string path, EditFile& file) {
   }
 }
 
-// Makes sure the file found is a regular file and waits for its lock. Returns 0
-// or the error number, or nothing when meanwhile its name came to refer to
-// another file.
-std::optional<int> lockRegularFile(const OsCalls& calls, EditFile& file) {
+// Makes sure the file found is a regular file and waits for its lock, unless the
+// run holds it already (EDEADLK). Returns 0 or the error number, or nothing when
+// meanwhile its name came to refer to another file.
+std::optional<int> lockRegularFile(const OsCalls& calls, EditFile& file,
+                                   std::span<const FileIdentity> held) {
   struct stat info;
   errno = 0;
   if (calls.fstat(file.fd, &info) != 0) return lastError();
   if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
   file.identity = identityOf(info);
+  // A lock is held by an open file, not by the process: waiting for this run's
+  // own would never end.
+  if (std::find(held.begin(), held.end(), file.identity) != held.end()) return EDEADLK;
   // A regular file: its reads need not be non-blocking.
   errno = 0;
   if (calls.fcntl(file.fd, F_SETFL, 0) != 0) return lastError();
@@ -178,11 +183,12 @@ FileIdentity identityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file) {
+int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file,
+                 std::span<const FileIdentity> held) {
   for (;;) {
     EditFile found;
     if (const int error = findFile(calls, path, found)) return error;
-    const std::optional<int> locked = lockRegularFile(calls, found);
+    const std::optional<int> locked = lockRegularFile(calls, found, held);
     if (locked && *locked == 0) {
       file = std::move(found);
       return 0;

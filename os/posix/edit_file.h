@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,11 @@ struct EditFile {
 // belongs to the one running or to the folder's owner, else EACCES. Anything but a regular file is
 // refused at once, without waiting on it: EISDIR for a folder, EINVAL for others (a FIFO, a device,
 // a socket). Then the run waits for the file's lock, and if meanwhile the name came to refer to
-// another file (a run before it replaced it), it starts over. Returns 0 and fills `file`, or the
-// error number.
-int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file);
+// another file (a run before it replaced it), it starts over; a file of the identities `held`,
+// whose locks this run holds already, is refused with EDEADLK instead. Returns 0 and fills `file`,
+// or the error number.
+int openEditFile(const OsCalls& calls, const std::string& path, EditFile& file,
+                 std::span<const FileIdentity> held = {});
 
 // Opens the folder that `path` lies in and finds the name there, as
 // openEditFile finds them (under the same rule for links in a sticky folder), a

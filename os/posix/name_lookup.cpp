@@ -92,8 +92,9 @@ SysResult<std::string> lookUp(const OsCalls& calls, const std::string& name, Par
 
 // Opens the edit file at `path`, whose last part has been looked up already.
 // The path opened, or the error of opening it.
-SysResult<std::string> openFound(const OsCalls& calls, const std::string& path, EditFile& file) {
-  const int error = openEditFile(calls, path, file);
+SysResult<std::string> openFound(const OsCalls& calls, const std::string& path, EditFile& file,
+                                 std::span<const FileIdentity> held) {
+  const int error = openEditFile(calls, path, file, held);
   return {path, error == 0 ? SystemError() : systemError(error)};
 }
 
@@ -119,14 +120,14 @@ SysResult<std::vector<std::string>> listNames(const OsCalls& calls, int folder) 
 }
 
 SysResult<std::string> openTypedEditFile(const OsCalls& calls, const std::string& name,
-                                         EditFile& file) {
+                                         EditFile& file, std::span<const FileIdentity> held) {
   const SysResult<std::string> folders = lookUp(calls, name, PartsMatched::allButTheLast);
   if (!folders.ok()) return folders;
   const std::string& path = folders.value;
-  if (openEditFile(calls, path, file) != 0) {
+  if (openEditFile(calls, path, file, held) != 0) {
     // Not there as given, or not to be opened: looked up as before the open.
     const SysResult<std::string> found = lookUpName(calls, name);
-    return found.ok() ? openFound(calls, found.value, file) : found;
+    return found.ok() ? openFound(calls, found.value, file, held) : found;
   }
   if (file.throughLinks) {
     // The folder listed for the case twins is the one the name is in, not the
@@ -134,7 +135,7 @@ SysResult<std::string> openTypedEditFile(const OsCalls& calls, const std::string
     const SysResult<std::string> found = lookUpName(calls, name);
     if (found.ok() && found.value == path) return folders;
     closeEditFile(calls, file);
-    return found.ok() ? openFound(calls, found.value, file) : found;
+    return found.ok() ? openFound(calls, found.value, file, held) : found;
   }
   SysResult<std::vector<std::string>> names = listNames(calls, file.folder);
   // A folder that cannot be listed is not checked for case twins.

@@ -2,6 +2,7 @@
 // where the program has upper-cased the name the user typed.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ SysResult<std::vector<std::string>> listNames(const OsCalls& calls, int folder);
 // are kept in `file` for the write-back: from then on only a run that holds the
 // lock makes or removes a run's names there. Elsewhere the last part is looked
 // up before the file is opened, as lookUpName does, and no names are kept.
+// A file of the identities `held` is refused as openEditFile refuses it.
 // Returns the path opened, or the error of the look-up or of the open.
 SysResult<std::string> openTypedEditFile(const OsCalls& calls, const std::string& name,
-                                         EditFile& file);
+                                         EditFile& file, std::span<const FileIdentity> held);

@@ -55,11 +55,15 @@ SystemError notARegularFile() {
 
 SysResult<FileHandle> PosixSystem::open(const std::string& name, Access access, NameMatch match) {
   if (access == Access::edit) {
+    // The edit files this run holds, whose locks it would wait for in vain.
+    std::vector<FileIdentity> held;
+    for (const auto& [handle, open] : editFiles_)
+      if (open.fd >= 0) held.push_back(open.identity);
     EditFile file;
     SysResult<std::string> path{name, {}};
     if (match != NameMatch::exact)
-      path = openTypedEditFile(calls_, name, file);
-    else if (const int opened = openEditFile(calls_, name, file))
+      path = openTypedEditFile(calls_, name, file, held);
+    else if (const int opened = openEditFile(calls_, name, file, held))
       path.error = systemError(opened);
     if (!path.ok()) return {-1, path.error.number() == EINVAL ? notARegularFile() : path.error};
     const FileHandle handle = file.fd;
