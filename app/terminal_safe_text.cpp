@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "text/hex_digits.h"
-#include "text/utf8.h"
+#include "os/text/hex_digits.h"
+#include "os/text/utf8.h"
 
 namespace {
 

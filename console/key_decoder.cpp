@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "text/utf8.h"
+#include "os/text/utf8.h"
 
 namespace {
 constexpr unsigned char kEscape = 0x1B;

@@ -1,6 +1,6 @@
 #include "console/line_editor.h"
 
-#include "text/utf8.h"
+#include "os/text/utf8.h"
 
 namespace {
 constexpr std::string_view kBell = "\a";

@@ -4,7 +4,7 @@
 
 #include "customizer/edit_image.h"
 #include "customizer/setting_values.h"
-#include "text/hex_digits.h"
+#include "os/text/hex_digits.h"
 
 namespace {
 constexpr std::size_t kHexDigitsKept = 4;  // a number's 16 bits hold four

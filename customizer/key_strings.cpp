@@ -7,7 +7,7 @@
 #include <string>
 
 #include "customizer/setting_values.h"
-#include "text/ascii_case.h"
+#include "os/text/ascii_case.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "text/utf8.h"
+#include "os/text/utf8.h"
 
 namespace {
 

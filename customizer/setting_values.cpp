@@ -1,6 +1,6 @@
 #include "customizer/setting_values.h"
 
-#include "text/hex_digits.h"
+#include "os/text/hex_digits.h"
 
 namespace {
 

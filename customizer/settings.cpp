@@ -12,8 +12,8 @@
 #include "customizer/key_strings.h"
 #include "customizer/keyword_table.h"
 #include "runtime/error_trap.h"
-#include "text/ascii_case.h"
-#include "text/utf8.h"
+#include "os/text/ascii_case.h"
+#include "os/text/utf8.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "text/ascii_case.h"
-#include "text/utf8.h"
+#include "os/text/ascii_case.h"
+#include "os/text/utf8.h"
 
 namespace {
 

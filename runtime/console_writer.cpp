@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/dos_characters.h"
-#include "text/hex_digits.h"
+#include "os/text/hex_digits.h"
 
 namespace {
 constexpr std::uint8_t kCr = 0x0D;

@@ -4,7 +4,7 @@
 
 #include "os/platform.h"
 #include "runtime/error_trap.h"
-#include "text/ascii_case.h"
+#include "os/text/ascii_case.h"
 
 NormalisedName normaliseName(std::string_view typed, std::string_view defaultExtension) {
   std::string name(typed.substr(0, typed.find('\0')));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/ascii_case.h"
-#include "text/hex_digits.h"
+#include "os/text/ascii_case.h"
+#include "os/text/hex_digits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/ascii_case.h"
+#include "os/text/ascii_case.h"
 
 bool localeNameUsesUtf8(std::string_view locale) {
   const std::size_t dot = locale.find('.');

@@ -9,7 +9,7 @@
 #include "os/platform.h"
 #include "os/posix/owned_descriptor.h"
 #include "os/posix/owned_folder_listing.h"
-#include "text/ascii_case.h"
+#include "os/text/ascii_case.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "text/ascii_case.h"
+#include "os/text/ascii_case.h"
 
 SharedFile PageFiles::find(const std::string& name, NameMatch nameMatch) {
   if (const auto exact = files_.find(name); exact != files_.end()) return exact->second;

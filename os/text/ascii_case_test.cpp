@@ -1,4 +1,4 @@
-#include "text/ascii_case.h"
+#include "os/text/ascii_case.h"
 
 #include <gtest/gtest.h>
 
