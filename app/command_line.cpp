@@ -123,18 +123,17 @@ constexpr std::string_view kMissingCodePageLine = "{:<4} {} (this system cannot 
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kOutputShort = "-o";
 constexpr std::string_view kOutputValue = "a file's name";
-constexpr std::string_view kOutputOnlyWith = "--output works only with EDIT DATA or --set";
 constexpr std::string_view kOutputToTerminal =
     "refusing to write the edit file to a terminal; give -o a file's name, or send standard "
     "output to a file or a pipe";
 constexpr std::string_view kStandardOutputOption = "-o -";
-constexpr std::string_view kVerboseOnlyWith = "--verbose works only with EDIT DATA or --set";
 constexpr std::string_view kVerboseOption = "--verbose";
 constexpr std::string_view kVerboseShort = "-v";
 constexpr std::string_view kQuietOption = "--quiet";
 constexpr std::string_view kQuietShort = "-q";
 constexpr std::string_view kColourOption = "--color";
-constexpr std::string_view kQuietOnlyWith = "--quiet works only with EDIT DATA or --set";
+// The options of a run that writes: apply and --set.
+constexpr std::string_view kWritingOptionOnlyWith = "{} works only with EDIT DATA or --set";
 constexpr std::string_view kColourOnlyWith =
     "--color works only with EDIT DATA, --set, --diff or --check";
 constexpr std::string_view kBadColourChoice = "--color takes always, never or auto, not '{}'";
@@ -603,9 +602,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
   const ModeRow& row = rowOf(mode);
   if (options.backup && !row.takesBackup) return bad(std::string(kBackupOnlyWith));
   if (keysOption && !row.takesKeepKeys) return bad(fmt::format(kKeysOptionOnlyWith, *keysOption));
-  if (options.quiet && !row.takesQuiet) return bad(std::string(kQuietOnlyWith));
-  if (options.verbose && !row.takesQuiet) return bad(std::string(kVerboseOnlyWith));
-  if (options.output && !row.takesOutput) return bad(std::string(kOutputOnlyWith));
+  if (options.quiet && !row.takesQuiet)
+    return bad(fmt::format(kWritingOptionOnlyWith, kQuietOption));
+  if (options.verbose && !row.takesQuiet)
+    return bad(fmt::format(kWritingOptionOnlyWith, kVerboseOption));
+  if (options.output && !row.takesOutput)
+    return bad(fmt::format(kWritingOptionOnlyWith, kOutputOption));
   if (options.output == kStandardOutputName && options.backup)
     return bad(fmt::format(kCannotBeCombined, kBackupOption, kStandardOutputOption));
   if (colourGiven && !row.takesColour) return bad(std::string(kColourOnlyWith));
